@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+// The window side of a modal dialog: what a dialog object may ask of the host that shows it.
+// Every call but PostCommand is made on the dialog's own thread.
+class CModalWindow {
+public:
+    virtual ~CModalWindow() = default;
+
+    virtual void SetCaption(const std::string& caption) = 0;
+    virtual void SetItemText(int id, const std::string& text) = 0;
+    virtual void SetProgressRange(int id, int lower, int upper) = 0;
+    virtual void SetProgressPos(int id, int pos) = 0;
+    // Thread-safe. Delivered to CModalDialog::OnCommand on the dialog's thread, in the order
+    // posted; a command posted after the dialog ended is dropped.
+    virtual void PostCommand(unsigned id) = 0;
+    // Ends the modal loop once the command being handled returns; RunModal returns result.
+    virtual void EndDialog(int result) = 0;
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+namespace res {
+
+// One entry of a menu: a command (id, label with "&" mnemonic and optional "\t" accelerator
+// label), a separator (id ID_SEPARATOR, empty label), or a drop-down (non-empty items).
+struct MenuItem {
+    unsigned id = 0;
+    std::string_view label;
+    std::vector<MenuItem> items;
+};
+
+struct Menu {
+    unsigned id = 0;
+    std::vector<MenuItem> items;  // the menu bar's drop-downs, or the context menu's "root"
+};
+
+// Menus 128, 132, 133 and context menus 139, 140, 144, 145; nullptr for any other id.
+const Menu* FindMenu(unsigned id);
+
+}  // namespace res

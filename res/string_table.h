@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The string table: UTF-8 texts by id, exactly as the program shows them.
+namespace res {
+
+// The text of id, or an empty view when the table has no such entry.
+std::string_view LoadString(unsigned id);
+
+// The text of id with every "%1" replaced by arg.
+std::string FormatString(unsigned id, std::string_view arg);
+
+// A command string holds "prompt\ntool tip"; these give either part (the whole text when
+// there is no newline).
+std::string_view PromptOf(unsigned id);
+std::string_view ToolTipOf(unsigned id);
+
+}  // namespace res
