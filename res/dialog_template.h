@@ -8,7 +8,7 @@ namespace res {
 
 // Control and dialog style flags of the templates, our own bits.
 enum DialogStyle : std::uint32_t {
-    kGroup = 1u << 0,       // starts a group (radio groups, tab groups)
+    kGroup = 1u << 0,  // starts a group (radio groups, tab groups)
     kTabStop = 1u << 1,
     kBorder = 1u << 2,
     kAutoHScroll = 1u << 3,
@@ -34,10 +34,20 @@ enum DialogStyle : std::uint32_t {
     kVisible = 1u << 24,
 };
 
-enum class ControlClass { Static, GroupBox, Edit, Button, Radio, CheckBox, ListView, TreeView, Progress };
+enum class ControlClass {
+    Static,
+    GroupBox,
+    Edit,
+    Button,
+    Radio,
+    CheckBox,
+    ListView,
+    TreeView,
+    Progress
+};
 
 struct DialogControl {
-    int id = -1;  // IDC_STATIC (-1) for controls the program never addresses
+    int id = -1;            // IDC_STATIC (-1) for controls the program never addresses
     std::string_view name;  // the id's name ("IDC_FREESIZE"); empty for -1
     ControlClass cls = ControlClass::Static;
     std::string_view text;
@@ -49,7 +59,7 @@ struct DialogTemplate {
     unsigned id = 0;
     std::string_view caption;
     std::uint32_t style = 0;
-    int cx = 0, cy = 0;  // dialog units
+    int cx = 0, cy = 0;         // dialog units
     std::string_view fontName;  // "ＭＳ Ｐゴシック"
     int pointSize = 9;
     std::vector<DialogControl> controls;  // template order = tab order

@@ -90,6 +90,10 @@
 #define AFX_IDS_SCRESTORE 61202
 #define AFX_IDS_SCTASKLIST 61203
 
+// The framework's standard validation prompts of data exchange
+#define AFX_IDP_PARSE_INT 61712
+#define AFX_IDP_PARSE_INT_RANGE 61714
+
 // The program's own strings
 #define IDS_REGISTRY_KEY 61216
 #define IDS_CUTADD_TITLE 61217

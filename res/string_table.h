@@ -12,6 +12,9 @@ std::string_view LoadString(unsigned id);
 // The text of id with every "%1" replaced by arg.
 std::string FormatString(unsigned id, std::string_view arg);
 
+// The text of id with "%1" replaced by arg1 and "%2" by arg2.
+std::string FormatString2(unsigned id, std::string_view arg1, std::string_view arg2);
+
 // A command string holds "prompt\ntool tip"; these give either part (the whole text when
 // there is no newline).
 std::string_view PromptOf(unsigned id);

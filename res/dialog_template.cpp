@@ -1,0 +1,144 @@
+#include "res/dialog_template.h"
+
+#include <array>
+
+#include "res/resource.h"
+#include "res/version_info.h"
+
+namespace res {
+namespace {
+
+constexpr std::string_view kFont = "ＭＳ Ｐゴシック";
+constexpr int kPointSize = 9;
+
+constexpr std::uint32_t kEditStyle = kBorder | kTabStop | kAutoHScroll;
+
+DialogControl Unnamed(ControlClass cls, std::string_view text, std::uint32_t style, int x, int y,
+                      int cx, int cy) {
+    return DialogControl{IDC_STATIC, {}, cls, text, style, x, y, cx, cy};
+}
+
+std::array<DialogTemplate, 6> BuildTemplates() {
+    using enum ControlClass;
+    return {{
+        {IDD_ABOUTBOX,
+         "ﾊﾞｰｼﾞｮﾝ情報",
+         kModalFrame | kCaption | kSysMenu,
+         221,
+         69,
+         kFont,
+         kPointSize,
+         {
+             Unnamed(Static, "128", kIcon, 11, 17, 18, 20),
+             Unnamed(Static, "Kestrup Version 2.10", kCenter | kNoPrefix, 43, 10, 119, 8),
+             Unnamed(Static, GetVersionInfo().legalCopyright, kCenter, 43, 35, 119, 8),
+             {IDOK, "IDOK", Button, "OK", kDefPushButton | kTabStop, 92, 50, 40, 14},
+             Unnamed(Static, "with Microsoft Foundation Class Library 4.0", kCenter, 38, 20, 145,
+                     8),
+         }},
+        {IDD_CUTPAGE,
+         "分割",
+         kPropertyPage,
+         221,
+         132,
+         kFont,
+         kPointSize,
+         {
+             {IDC_FILELIST,
+              "IDC_FILELIST",
+              ListView,
+              {},
+              kReport | kBorder | kTabStop,
+              5,
+              5,
+              210,
+              120},
+         }},
+        {IDD_APPENDPAGE,
+         "結合",
+         kPropertyPage,
+         221,
+         132,
+         kFont,
+         kPointSize,
+         {
+             {IDC_FILETREE,
+              "IDC_FILETREE",
+              TreeView,
+              {},
+              kHasButtons | kHasLines | kLinesAtRoot | kEditLabels | kBorder | kTabStop,
+              5,
+              5,
+              210,
+              120},
+         }},
+        {IDD_CUTPROPPAGE,
+         "分割",
+         kPropertyPage,
+         206,
+         132,
+         kFont,
+         kPointSize,
+         {
+             Unnamed(Static, "出力するﾌｫﾙﾀﾞ(&D)", kLeft | kGroup, 5, 9, 54, 8),
+             {IDC_WRITEDIR, "IDC_WRITEDIR", Edit, {}, kEditStyle, 63, 5, 97, 14},
+             Unnamed(GroupBox, "切断するｻｲｽﾞ(&S)", kGroup, 5, 25, 100, 65),
+             {IDC_SIZE_640K, "IDC_SIZE_640K", Radio, "640KB(&6)", kAutoRadio | kGroup | kTabStop,
+              10, 40, 43, 10},
+             {IDC_SIZE_720K, "IDC_SIZE_720K", Radio, "720KB(&7)", kAutoRadio, 55, 40, 43, 10},
+             {IDC_SIZE_12M, "IDC_SIZE_12M", Radio, "1.2MB(&2)", kAutoRadio, 10, 55, 42, 10},
+             {IDC_SIZE_144M, "IDC_SIZE_144M", Radio, "1.44MB(&4)", kAutoRadio, 55, 55, 45, 10},
+             {IDC_SIZE_FREE, "IDC_SIZE_FREE", Radio, "Free(&F)", kAutoRadio, 10, 70, 38, 10},
+             {IDC_FREESIZE, "IDC_FREESIZE", Edit, {}, kEditStyle | kGroup, 50, 67, 40, 14},
+             Unnamed(GroupBox, "分割したﾌｧｲﾙの拡張子(&E)", kGroup, 115, 25, 85, 45),
+             {IDC_EXT_000, "IDC_EXT_000", Radio, "000から始める(&0)",
+              kAutoRadio | kGroup | kTabStop, 120, 40, 66, 10},
+             {IDC_EXT_001, "IDC_EXT_001", Radio, "001から始める(&1)", kAutoRadio, 120, 55, 66, 10},
+             {IDC_TEXTCUTMODE, "IDC_TEXTCUTMODE", CheckBox, "ﾃｷｽﾄｶｯﾄﾓｰﾄﾞ(&T)",
+              kAutoCheckBox | kGroup | kTabStop, 5, 95, 66, 10},
+             {IDC_LOGGING, "IDC_LOGGING", CheckBox, "ﾛｸﾞﾌｧｲﾙを出力する(&L)",
+              kAutoCheckBox | kTabStop, 5, 105, 81, 10},
+             {IDC_CUTSELECTONLY, "IDC_CUTSELECTONLY", CheckBox,
+              "選択されているﾌｧｲﾙのみ分割する(&O)", kAutoCheckBox | kTabStop, 5, 115, 125, 10},
+             {IDC_BROWSE, "IDC_BROWSE", Button, "参照(&B)", kPushButton | kTabStop, 165, 5, 35, 14},
+         }},
+        {IDD_PROGRESS,
+         "",
+         kVisible | kModalFrame | kCaption,
+         185,
+         72,
+         kFont,
+         kPointSize,
+         {
+             {IDCANCEL, "IDCANCEL", Button, "ｷｬﾝｾﾙ", kPushButton | kTabStop, 67, 50, 50, 14},
+             {IDC_PROGRESS, "IDC_PROGRESS", Progress, {}, kBorder | kClientEdge, 12, 25, 160, 15},
+             {IDC_PROGRESS_TEXT, "IDC_PROGRESS_TEXT", Static, {}, kLeft | kGroup, 10, 10, 165, 8},
+         }},
+        {IDD_APPENDPROPPAGE,
+         "結合",
+         kPropertyPage,
+         206,
+         132,
+         kFont,
+         kPointSize,
+         {
+             Unnamed(Static, "出力するﾌｫﾙﾀﾞ(&D)", kLeft | kGroup, 5, 9, 54, 8),
+             {IDC_WRITEDIR, "IDC_WRITEDIR", Edit, {}, kEditStyle, 63, 5, 97, 14},
+             {IDC_BROWSE, "IDC_BROWSE", Button, "参照(&B)", kPushButton | kTabStop, 165, 5, 35, 14},
+             {IDC_LOGFILESAVE, "IDC_LOGFILESAVE", CheckBox, "ﾛｸﾞﾌｧｲﾙに変更を保存する(&S)",
+              kAutoCheckBox | kTabStop, 5, 30, 115, 10},
+         }},
+    }};
+}
+
+}  // namespace
+
+const DialogTemplate* FindDialogTemplate(unsigned id) {
+    static const std::array<DialogTemplate, 6> templates = BuildTemplates();
+    for (const DialogTemplate& dialog : templates) {
+        if (dialog.id == id) return &dialog;
+    }
+    return nullptr;
+}
+
+}  // namespace res

@@ -1,0 +1,139 @@
+#include "res/string_table.h"
+
+#include <algorithm>
+#include <array>
+#include <iterator>
+
+#include "res/resource.h"
+
+namespace res {
+namespace {
+
+struct Entry {
+    unsigned id;
+    std::string_view text;
+};
+
+// Sorted by id so LoadString can search it.
+constexpr std::array kStrings = std::to_array<Entry>({
+    {IDR_MAINFRAME,
+     "Kestrup\n\nKestrup\nKestrup Files (*.kpl)\n.KPL\nKestrup.LogFile\nKestrup ﾛｸﾞﾌｧｲﾙ"},
+    {ID_CUT_ADD, "切断するﾌｧｲﾙの追加\nﾌｧｲﾙの追加"},
+    {ID_CUT_DELETE, "切断するﾌｧｲﾙの削除\nﾌｧｲﾙの削除"},
+    {ID_CUT_DELETEALL, "すべてのファイルの削除\nすべてのﾌｧｲﾙの削除"},
+    {ID_APPEND_OPENLOG, "切断するときに作成したﾛｸﾞﾌｧｲﾙを開く\nﾛｸﾞﾌｧｲﾙを開く"},
+    {ID_APPEND_ADD, "結合するﾌｧｲﾙの追加\nﾌｧｲﾙの追加"},
+    {ID_APPEND_DELETE, "結合するﾌｧｲﾙの削除\nﾌｧｲﾙの削除"},
+    {ID_CUT, "ﾌｧｲﾙの分割\n分割"},
+    {ID_APPEND, "ﾌｧｲﾙの結合\n結合"},
+    {ID_OPTIONS, "ｵﾌﾟｼｮﾝ\nｵﾌﾟｼｮﾝ"},
+    {ID_APPEND_SORT, "ﾌｧｲﾙのｿｰﾄ\nｿｰﾄ"},
+    {ID_APPEND_NEW, "新しい結合先のﾌｧｲﾙの作成\n新規作成"},
+    {ID_APPEND_RENAME, "名前の変更\n名前の変更"},
+    {AFX_IDS_APP_TITLE, "Kestrup"},
+    {AFX_IDS_IDLEMESSAGE, "ﾍﾙﾌﾟを表示するには [F1] を押してください。"},
+    {AFX_IDS_HELPMODEMESSAGE, "ﾍﾙﾌﾟのﾄﾋﾟｯｸを指定してください。"},
+    {ID_APP_ABOUT, "ﾊﾞｰｼﾞｮﾝ情報を表示\nﾊﾞｰｼﾞｮﾝ情報"},
+    {ID_APP_EXIT, "ｱﾌﾟﾘｹｰｼｮﾝの終了\n終了"},
+    {ID_HELP_INDEX, "ﾍﾙﾌﾟ ﾄﾋﾟｯｸの一覧\nﾍﾙﾌﾟ ｲﾝﾃﾞｯｸｽ"},
+    {ID_HELP_FINDER, "ﾄﾋﾟｯｸの検索\nﾄﾋﾟｯｸの検索"},
+    {ID_HELP_USING, "ﾍﾙﾌﾟの使い方を表示\nﾍﾙﾌﾟ"},
+    {ID_CONTEXT_HELP, "ｸﾘｯｸされたﾎﾞﾀﾝ、ﾒﾆｭｰまたはｳｨﾝﾄﾞｳのﾍﾙﾌﾟを表示\nﾍﾙﾌﾟ"},
+    {ID_HELP, "現在のﾀｽｸまたはｺﾏﾝﾄﾞのﾍﾙﾌﾟを表示\nﾍﾙﾌﾟ"},
+    {ID_INDICATOR_EXT, "EXT"},
+    {ID_INDICATOR_CAPS, "CAP"},
+    {ID_INDICATOR_NUM, "NUM"},
+    {ID_INDICATOR_SCRL, "SCRL"},
+    {ID_INDICATOR_OVR, "上書"},
+    {ID_INDICATOR_REC, "記録"},
+    {ID_INDICATOR_KANA, "ｶﾅ"},
+    {ID_VIEW_TOOLBAR, "ﾂｰﾙ ﾊﾞｰの表示/非表示\nﾂｰﾙ ﾊﾞｰの表示/非表示"},
+    {ID_VIEW_STATUS_BAR, "ｽﾃｰﾀｽ ﾊﾞｰの表示/非表示\nｽﾃｰﾀｽ ﾊﾞｰの表示/非表示"},
+    {AFX_IDS_SCRESTORE, "ｳｨﾝﾄﾞｳを通常のｻｲｽﾞに戻す"},
+    {AFX_IDS_SCTASKLIST, "ｱﾌﾟﾘｹｰｼｮﾝの切り替え"},
+    {IDS_REGISTRY_KEY, "Orlenby"},
+    {IDS_CUTADD_TITLE, "ﾌｧｲﾙの追加"},
+    {IDS_OPENLOG_TITLE, "ﾛｸﾞﾌｧｲﾙを開く"},
+    {IDS_APPENDADD_TITLE, "ﾌｧｲﾙの追加"},
+    {IDS_COLUMN_FILENAME, "ﾌｧｲﾙ名"},
+    {IDS_COLUMN_SIZE, "ｻｲｽﾞ"},
+    {IDP_CANNOT_OPEN, "指定されたﾌｧｲﾙを開けません。"},
+    {IDP_MAPPING_FAILED, "ﾌｧｲﾙﾏｯﾋﾟﾝｸﾞｵﾌﾞｼﾞｪｸﾄの生成に失敗しました。"},
+    {IDP_WRITE_FAILED, "ﾌｧｲﾙへの書き込みに失敗しました。"},
+    {IDP_CANNOT_OPEN_WRITE, "書き込み先のﾌｧｲﾙを開けません。"},
+    {IDP_DISK_FULL, "ﾃﾞｨｽｸがいっぱいです。"},
+    {IDP_CANNOT_MAKE_FOLDER, "書き出し先のﾌｫﾙﾀﾞが作成できませんでした。"},
+    {IDP_CANNOT_OPEN_LOG, "ﾛｸﾞﾌｧｲﾙを開けません。"},
+    {IDP_OUT_OF_MEMORY, "ﾒﾓﾘ不足です。"},
+    {IDP_ALREADY_ADDED, "指定されたﾌｧｲﾙはすでに追加されています。"},
+    {IDP_CANNOT_WRITE_LOG, "ﾛｸﾞﾌｧｲﾙに書き込めません。"},
+    {IDP_OVERWRITE, "すでにﾌｧｲﾙが存在します。上書きしてもよろしいですか。"},
+    {IDS_OPTIONS_CAPTION, "ｵﾌﾟｼｮﾝ"},
+    {IDS_CUTTING_TEXT, "\"%1\"を分割中..."},
+    {IDS_JOINING_TEXT, "\"%1\"を結合中..."},
+    {IDS_CUTTING_CAPTION, "ファイルを分割中"},
+    {IDS_JOINING_CAPTION, "ファイルを結合中"},
+    {IDS_BROWSE_TITLE, "書き出すフォルダを指定してください"},
+    {AFX_IDP_PARSE_INT, "整数を入力してください。"},
+    {AFX_IDP_PARSE_INT_RANGE, "%1 から %2 までの整数を入力してください。"},
+});
+
+static_assert(std::is_sorted(kStrings.begin(), kStrings.end(),
+                             [](const Entry& a, const Entry& b) { return a.id < b.id; }) &&
+                  std::adjacent_find(kStrings.begin(), kStrings.end(),
+                                     [](const Entry& a, const Entry& b) { return a.id == b.id; }) ==
+                      kStrings.end(),
+              "the string table must be sorted by id, without duplicates");
+
+// One pass, so a "%2" inside the first argument is left as it is.
+std::string Substitute(std::string_view text, std::string_view arg1, std::string_view arg2,
+                       bool hasArg2) {
+    std::string out;
+    out.reserve(text.size() + arg1.size() + arg2.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 1 < text.size()) {
+            if (text[i + 1] == '1') {
+                out += arg1;
+                ++i;
+                continue;
+            }
+            if (hasArg2 && text[i + 1] == '2') {
+                out += arg2;
+                ++i;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string_view LoadString(unsigned id) {
+    const auto it = std::lower_bound(kStrings.begin(), kStrings.end(), id,
+                                     [](const Entry& e, unsigned key) { return e.id < key; });
+    if (it == kStrings.end() || it->id != id) return {};
+    return it->text;
+}
+
+std::string FormatString(unsigned id, std::string_view arg) {
+    return Substitute(LoadString(id), arg, {}, false);
+}
+
+std::string FormatString2(unsigned id, std::string_view arg1, std::string_view arg2) {
+    return Substitute(LoadString(id), arg1, arg2, true);
+}
+
+std::string_view PromptOf(unsigned id) {
+    const std::string_view text = LoadString(id);
+    return text.substr(0, text.find('\n'));
+}
+
+std::string_view ToolTipOf(unsigned id) {
+    const std::string_view text = LoadString(id);
+    const std::size_t newline = text.find('\n');
+    return newline == std::string_view::npos ? text : text.substr(newline + 1);
+}
+
+}  // namespace res
