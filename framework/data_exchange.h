@@ -1,0 +1,39 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+class QWidget;
+
+// One exchange between a built dialog's controls and the fields of its object: into the
+// controls, or out of them with validation. A failed validation has shown its prompt and
+// focused the control; it ends the exchange by throwing Failure, which UpdateData catches.
+class CDataExchange {
+public:
+    struct Failure {};
+
+    CDataExchange(QWidget* dialog, bool bSaveAndValidate);
+
+    // Runs exchange over dialog; false when a validation failed (the dialog should stay open).
+    static bool UpdateData(QWidget* dialog, bool bSaveAndValidate,
+                           const std::function<void(CDataExchange&)>& exchange);
+
+    // The control with id, remembered as the one a following validation refers to.
+    QWidget* PrepareCtrl(int id);
+    [[noreturn]] void Fail();
+
+    const bool m_bSaveAndValidate;
+    QWidget* const m_pDlgWnd;
+
+private:
+    QWidget* m_pLastControl = nullptr;
+};
+
+// The index of the checked button of the radio group that starts with control id; -1 for none.
+void DDX_Radio(CDataExchange& dx, int id, int& value);
+void DDX_Check(CDataExchange& dx, int id, bool& value);
+void DDX_Text(CDataExchange& dx, int id, std::string& value);
+// A whole number; anything else shows the framework's prompt AFX_IDP_PARSE_INT.
+void DDX_Text(CDataExchange& dx, int id, int& value);
+// After the exchange of the same control: outside min..max shows AFX_IDP_PARSE_INT_RANGE.
+void DDV_MinMaxInt(CDataExchange& dx, int value, int min, int max);

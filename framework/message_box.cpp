@@ -1,0 +1,156 @@
+#include "framework/message_box.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMetaObject>
+#include <QPushButton>
+#include <QThread>
+#include <future>
+
+#include "platform/prompt.h"
+#include "res/resource.h"
+#include "res/string_table.h"
+
+namespace {
+
+constexpr const char* kAnswerProperty = "answer";
+
+// The framework gives a box without an icon the exclamation mark, except the retry styles.
+unsigned IconOf(unsigned style) {
+    const unsigned icon = style & MB_ICONMASK;
+    if (icon != 0) return icon;
+    switch (style & MB_TYPEMASK) {
+        case MB_ABORTRETRYIGNORE:
+        case MB_RETRYCANCEL:
+            return 0;
+        default:
+            return MB_ICONEXCLAMATION;
+    }
+}
+
+QMessageBox::Icon QtIcon(unsigned icon) {
+    switch (icon) {
+        case MB_ICONHAND:
+            return QMessageBox::Critical;
+        case MB_ICONQUESTION:
+            return QMessageBox::Question;
+        case MB_ICONEXCLAMATION:
+            return QMessageBox::Warning;
+        case MB_ICONASTERISK:
+            return QMessageBox::Information;
+        default:
+            return QMessageBox::NoIcon;
+    }
+}
+
+QWidget* DefaultParent() {
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    return QApplication::activeWindow();
+}
+
+}  // namespace
+
+CMessageBox::CMessageBox(const QString& text, unsigned style, QWidget* parent)
+    : QMessageBox(parent) {
+    setWindowTitle(QString::fromUtf8(res::LoadString(AFX_IDS_APP_TITLE)));
+    setText(text);
+    setIcon(QtIcon(IconOf(style)));
+
+    QAbstractButton* cancel = nullptr;
+    QAbstractButton* first = nullptr;
+    switch (style & MB_TYPEMASK) {
+        case MB_OKCANCEL:
+            first = AddAnswer("OK", AcceptRole, IDOK);
+            cancel = AddAnswer("ｷｬﾝｾﾙ", RejectRole, IDCANCEL);
+            break;
+        case MB_ABORTRETRYIGNORE:
+            first = AddAnswer("中止(&A)", RejectRole, IDABORT);
+            AddAnswer("再試行(&R)", AcceptRole, IDRETRY);
+            AddAnswer("無視(&I)", AcceptRole, IDIGNORE);
+            break;
+        case MB_YESNOCANCEL:
+            first = AddAnswer("はい(&Y)", YesRole, IDYES);
+            AddAnswer("いいえ(&N)", NoRole, IDNO);
+            cancel = AddAnswer("ｷｬﾝｾﾙ", RejectRole, IDCANCEL);
+            break;
+        case MB_YESNO:
+            first = AddAnswer("はい(&Y)", YesRole, IDYES);
+            AddAnswer("いいえ(&N)", NoRole, IDNO);
+            break;
+        case MB_RETRYCANCEL:
+            first = AddAnswer("再試行(&R)", AcceptRole, IDRETRY);
+            cancel = AddAnswer("ｷｬﾝｾﾙ", RejectRole, IDCANCEL);
+            break;
+        default:
+            first = cancel = AddAnswer("OK", AcceptRole, IDOK);
+            break;
+    }
+    setDefaultButton(static_cast<QPushButton*>(first));
+    m_bCancellable = cancel != nullptr;
+    if (m_bCancellable) {
+        setEscapeButton(cancel);
+    } else {
+        setWindowFlags(windowFlags() | Qt::CustomizeWindowHint);
+        setWindowFlag(Qt::WindowCloseButtonHint, false);
+    }
+}
+
+QAbstractButton* CMessageBox::AddAnswer(const char* label, ButtonRole role, int answer) {
+    QPushButton* button = addButton(QString::fromUtf8(label), role);
+    button->setProperty(kAnswerProperty, answer);
+    return button;
+}
+
+int CMessageBox::Answer() const {
+    const QAbstractButton* button = clickedButton();
+    return button ? button->property(kAnswerProperty).toInt() : IDCANCEL;
+}
+
+void CMessageBox::keyPressEvent(QKeyEvent* event) {
+    if (!m_bCancellable && event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QMessageBox::keyPressEvent(event);
+}
+
+void CMessageBox::closeEvent(QCloseEvent* event) {
+    if (!m_bCancellable) {
+        event->ignore();
+        return;
+    }
+    QMessageBox::closeEvent(event);
+}
+
+int CMessageBox::Show(const std::string& text, unsigned style) {
+    const QString qtext = QString::fromStdString(text);
+    QCoreApplication* app = QCoreApplication::instance();
+    if (QThread::currentThread() == app->thread()) {
+        CMessageBox box(qtext, style, DefaultParent());
+        box.exec();
+        return box.Answer();
+    }
+
+    // A modal box here would block the progress dialog's Cancel until answered; a modeless
+    // child of the dialog leaves it usable while this thread waits.
+    std::promise<int> answer;
+    std::future<int> result = answer.get_future();
+    QMetaObject::invokeMethod(
+        app,
+        [&answer, qtext, style] {
+            auto* box = new CMessageBox(qtext, style, DefaultParent());
+            box->setAttribute(Qt::WA_DeleteOnClose);
+            box->setWindowModality(Qt::NonModal);
+            QObject::connect(box, &QDialog::finished, box,
+                             [box, &answer] { answer.set_value(box->Answer()); });
+            box->show();
+        },
+        Qt::QueuedConnection);
+    return result.get();
+}
+
+void CMessageBox::Install() {
+    platform::SetPromptHandler(
+        [](unsigned id, unsigned style) { return Show(std::string(res::LoadString(id)), style); });
+}

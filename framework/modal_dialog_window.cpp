@@ -1,0 +1,91 @@
+#include "framework/modal_dialog_window.h"
+
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMetaObject>
+#include <QProgressBar>
+#include <QPushButton>
+#include <algorithm>
+
+#include "framework/dialog_builder.h"
+#include "platform/modal_dialog.h"
+#include "res/resource.h"
+
+CModalDialogWindow::CModalDialogWindow(const res::DialogTemplate& dialogTemplate,
+                                       CModalDialog& dialog, QWidget* parent)
+    : QDialog(parent), m_dialog(dialog) {
+    CDialogBuilder(dialogTemplate).Build(this);
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        const auto id = static_cast<unsigned>(button->property("controlId").toInt());
+        connect(button, &QPushButton::clicked, this, [this, id] { Deliver(id); });
+    }
+}
+
+CModalDialogWindow::~CModalDialogWindow() {
+    Detach();
+}
+
+void CModalDialogWindow::SetCaption(const std::string& caption) {
+    setWindowTitle(QString::fromStdString(caption));
+}
+
+void CModalDialogWindow::SetItemText(int id, const std::string& text) {
+    const QString value = QString::fromStdString(text);
+    QWidget* item = CDialogBuilder::GetDlgItem(this, id);
+    if (auto* label = qobject_cast<QLabel*>(item)) {
+        label->setText(value);
+    } else if (auto* edit = qobject_cast<QLineEdit*>(item)) {
+        edit->setText(value);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(item)) {
+        button->setText(value);
+    } else if (auto* frame = qobject_cast<QGroupBox*>(item)) {
+        frame->setTitle(value);
+    }
+}
+
+void CModalDialogWindow::SetProgressRange(int id, int lower, int upper) {
+    if (auto* bar = qobject_cast<QProgressBar*>(CDialogBuilder::GetDlgItem(this, id))) {
+        bar->setRange(lower, upper);
+    }
+}
+
+void CModalDialogWindow::SetProgressPos(int id, int pos) {
+    // A position past either end shows the bar at that end (QProgressBar would ignore it).
+    if (auto* bar = qobject_cast<QProgressBar*>(CDialogBuilder::GetDlgItem(this, id))) {
+        bar->setValue(std::clamp(pos, bar->minimum(), bar->maximum()));
+    }
+}
+
+void CModalDialogWindow::PostCommand(unsigned id) {
+    std::lock_guard lock(m_mutex);
+    if (m_bDetached) return;
+    QMetaObject::invokeMethod(
+        this, [this, id] { Deliver(id); }, Qt::QueuedConnection);
+}
+
+void CModalDialogWindow::EndDialog(int result) {
+    if (m_bEnded) return;
+    m_bEnded = true;
+    m_nResult = result;
+    if (isVisible()) done(result);
+}
+
+int CModalDialogWindow::Run() {
+    if (!m_bEnded) exec();
+    return m_nResult;
+}
+
+void CModalDialogWindow::Detach() {
+    std::lock_guard lock(m_mutex);
+    m_bDetached = true;
+}
+
+void CModalDialogWindow::reject() {
+    Deliver(IDCANCEL);
+}
+
+void CModalDialogWindow::Deliver(unsigned id) {
+    if (!m_bEnded) m_dialog.OnCommand(id);
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QDialog>
+#include <mutex>
+
+#include "platform/modal_window.h"
+#include "res/dialog_template.h"
+
+class CModalDialog;
+
+// The Qt window of a modal dialog object, built from its template. Push buttons, Esc and the
+// window manager's close are handed to the object as commands (Esc and close as IDCANCEL); only
+// the object's EndDialog closes the window.
+class CModalDialogWindow : public QDialog, public CModalWindow {
+    Q_OBJECT
+
+public:
+    CModalDialogWindow(const res::DialogTemplate& dialogTemplate, CModalDialog& dialog,
+                       QWidget* parent = nullptr);
+    ~CModalDialogWindow() override;
+
+    void SetCaption(const std::string& caption) override;
+    void SetItemText(int id, const std::string& text) override;
+    void SetProgressRange(int id, int lower, int upper) override;
+    void SetProgressPos(int id, int pos) override;
+    void PostCommand(unsigned id) override;
+    void EndDialog(int result) override;
+
+    // Runs the modal loop unless the dialog has already ended; returns the EndDialog result.
+    int Run();
+    // From here on posted commands are dropped.
+    void Detach();
+
+    void reject() override;
+
+private:
+    void Deliver(unsigned id);
+
+    CModalDialog& m_dialog;
+    bool m_bEnded = false;
+    int m_nResult = 0;
+    std::mutex m_mutex;  // guards m_bDetached against a worker's PostCommand
+    bool m_bDetached = false;
+};
