@@ -1,0 +1,239 @@
+#include "controls/file_list_ctrl.h"
+
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QMimeDatabase>
+#include <QMouseEvent>
+#include <QUrl>
+
+#include "framework/profile.h"
+#include "res/icon_table.h"
+#include "res/icons/icon_resources.h"
+#include "res/menu_table.h"
+#include "res/resource.h"
+#include "res/string_table.h"
+
+namespace {
+
+constexpr std::string_view kSection = "FileListCtrl";
+constexpr std::string_view kFileNameWidth = "FileNameWidth";
+constexpr std::string_view kSizeWidth = "SizeWidth";
+constexpr int kDefaultFileNameWidth = 150;
+constexpr int kDefaultSizeWidth = 100;
+
+constexpr int kColumnName = 0;
+constexpr int kColumnSize = 1;
+
+QString ToQString(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+CFileListCtrl::CFileListCtrl(QWidget* pParent)
+    : QTreeWidget(pParent), m_strModuleName(QCoreApplication::applicationFilePath().toStdString()) {
+    // A report list: several rows selectable, never sorted, no tree decoration, and header
+    // dividers the user drags without the columns stretching or moving.
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSortingEnabled(false);
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setIconSize(QSize(16, 16));
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setDragEnabled(false);
+    header()->setSectionsMovable(false);
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(QHeaderView::Interactive);
+}
+
+CFileListCtrl::~CFileListCtrl() {
+    if (!m_bInitialized) return;
+    profile::WriteProfileInt(kSection, kFileNameWidth, header()->sectionSize(kColumnName));
+    profile::WriteProfileInt(kSection, kSizeWidth, header()->sectionSize(kColumnSize));
+}
+
+void CFileListCtrl::Initialize() {
+    res::InitIcons();
+    m_iconDefault = QIcon(ToQString(res::IconImage(IDI_FILE)));
+
+    setColumnCount(2);
+    QTreeWidgetItem* pHeader = headerItem();
+    pHeader->setText(kColumnName, ToQString(res::LoadString(IDS_COLUMN_FILENAME)));
+    pHeader->setTextAlignment(kColumnName, Qt::AlignLeft | Qt::AlignVCenter);
+    pHeader->setText(kColumnSize, ToQString(res::LoadString(IDS_COLUMN_SIZE)));
+    pHeader->setTextAlignment(kColumnSize, Qt::AlignRight | Qt::AlignVCenter);
+    header()->resizeSection(
+        kColumnName, profile::GetProfileInt(kSection, kFileNameWidth, kDefaultFileNameWidth));
+    header()->resizeSection(kColumnSize,
+                            profile::GetProfileInt(kSection, kSizeWidth, kDefaultSizeWidth));
+
+    setAcceptDrops(true);
+    m_bInitialized = true;
+}
+
+bool CFileListCtrl::AddFile(const std::string& strPath) {
+    qint64 nSize = 0;
+    {
+        QFile file(ToQString(strPath));
+        if (!file.open(QIODevice::ReadOnly)) return false;
+        nSize = file.size();
+    }
+
+    auto* pItem = new QTreeWidgetItem;
+    pItem->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    pItem->setText(kColumnName, ToQString(strPath));
+    pItem->setIcon(kColumnName, GetFileIcon(strPath));
+    pItem->setText(kColumnSize, QString::number(nSize));
+    pItem->setTextAlignment(kColumnSize, Qt::AlignRight | Qt::AlignVCenter);
+    addTopLevelItem(pItem);
+    return true;
+}
+
+bool CFileListCtrl::RemoveFile(const std::string& strPath) {
+    // Exact, case included: two paths differing only in case are two files here.
+    const QString strText = ToQString(strPath);
+    for (int nRow = 0; nRow < topLevelItemCount(); ++nRow) {
+        if (topLevelItem(nRow)->text(kColumnName) == strText) {
+            delete takeTopLevelItem(nRow);
+            return true;
+        }
+    }
+    return false;
+}
+
+std::list<std::string>* CFileListCtrl::GetSelectedFiles() {
+    m_SelectedFiles.clear();
+    for (int nRow = 0; nRow < topLevelItemCount(); ++nRow) {
+        const QTreeWidgetItem* pItem = topLevelItem(nRow);
+        if (pItem->isSelected()) m_SelectedFiles.push_back(pItem->text(kColumnName).toStdString());
+    }
+    return &m_SelectedFiles;
+}
+
+void CFileListCtrl::SetMainWnd(QWidget* pMainWnd) {
+    m_pMainWnd = pMainWnd;
+}
+
+void CFileListCtrl::SetPopupMenuHandler(PopupMenuHandler handler) {
+    m_fnPopupMenu = std::move(handler);
+}
+
+void CFileListCtrl::SetDropHandler(DropHandler handler) {
+    m_fnDrop = std::move(handler);
+}
+
+void CFileListCtrl::contextMenuEvent(QContextMenuEvent* pEvent) {
+    ShowContextMenu();
+    pEvent->accept();
+}
+
+void CFileListCtrl::dragEnterEvent(QDragEnterEvent* pEvent) {
+    if (AcceptFileDrag(pEvent))
+        pEvent->accept();
+    else
+        pEvent->ignore();
+}
+
+void CFileListCtrl::dragMoveEvent(QDragMoveEvent* pEvent) {
+    if (AcceptFileDrag(pEvent))
+        pEvent->accept();
+    else
+        pEvent->ignore();
+}
+
+void CFileListCtrl::dropEvent(QDropEvent* pEvent) {
+    if (!AcceptFileDrag(pEvent)) {
+        pEvent->ignore();
+        return;
+    }
+    pEvent->accept();
+    // Every path goes to the document, folders included: it reports what it cannot take.
+    for (const QUrl& url : pEvent->mimeData()->urls()) {
+        if (url.isLocalFile()) m_fnDrop(url.toLocalFile().toStdString());
+    }
+}
+
+void CFileListCtrl::keyPressEvent(QKeyEvent* pEvent) {
+    // The menu key is handled here: the context menu event Qt would make of it afterwards goes
+    // to the focus widget, which by then is the main window.
+    if (pEvent->key() == Qt::Key_Menu) {
+        ShowContextMenu();
+        pEvent->accept();
+    } else {
+        QTreeWidget::keyPressEvent(pEvent);
+    }
+    // Only after the list has acted on this key, so the next one reaches the main window's
+    // accelerators.
+    if (hasFocus()) GetMainWnd()->setFocus();
+}
+
+void CFileListCtrl::mousePressEvent(QMouseEvent* pEvent) {
+    // A plain right-click below the rows selects nothing, as in a report list view, so the
+    // menu for no selection follows; the item view alone would keep the selection.
+    if (pEvent->button() == Qt::RightButton && pEvent->modifiers() == Qt::NoModifier &&
+        itemAt(pEvent->position().toPoint()) == nullptr) {
+        clearSelection();
+    }
+    QTreeWidget::mousePressEvent(pEvent);
+}
+
+QWidget* CFileListCtrl::GetMainWnd() {
+    return m_pMainWnd ? m_pMainWnd.data() : window();
+}
+
+QIcon CFileListCtrl::GetFileIcon(const std::string& strPath) const {
+    // A log file's type belongs to this program, and so does its executable: neither has an
+    // icon of its own.
+    const QString strFile = ToQString(strPath);
+    if (strFile.endsWith(QLatin1String(".kpl"), Qt::CaseInsensitive) ||
+        strPath == m_strModuleName) {
+        return m_iconDefault;
+    }
+    const QMimeType mime = QMimeDatabase().mimeTypeForFile(strFile);
+    // The catch-all type's theme icon is only the theme's own generic file.
+    if (mime.isDefault()) return m_iconDefault;
+    const QIcon icon = QIcon::fromTheme(mime.iconName(), QIcon::fromTheme(mime.genericIconName()));
+    return icon.isNull() ? m_iconDefault : icon;
+}
+
+void CFileListCtrl::ShowContextMenu() {
+    // The list has already updated its selection for the click that led here.
+    const unsigned nMenuId = GetSelectedFiles()->empty() ? IDR_POPUP_CUTNOSEL : IDR_POPUP_CUTSEL;
+    const QPoint ptScreen = QCursor::pos();
+    if (m_fnPopupMenu)
+        m_fnPopupMenu(nMenuId, ptScreen);
+    else
+        TrackPlainPopupMenu(nMenuId, ptScreen);
+}
+
+void CFileListCtrl::TrackPlainPopupMenu(unsigned nMenuId, const QPoint& ptScreen) {
+    const res::Menu* pMenu = res::FindMenu(nMenuId);
+    if (pMenu == nullptr || pMenu->items.empty()) return;
+    QMenu menu(GetMainWnd());
+    for (const res::MenuItem& item : pMenu->items.front().items) {
+        if (item.id == ID_SEPARATOR) {
+            menu.addSeparator();
+        } else {
+            menu.addAction(ToQString(item.label))->setData(item.id);
+        }
+    }
+    if (const QAction* pChosen = menu.exec(ptScreen)) emit CommandChosen(pChosen->data().toUInt());
+}
+
+bool CFileListCtrl::AcceptFileDrag(QDropEvent* pEvent) const {
+    if (!m_fnDrop || !pEvent->mimeData()->hasUrls()) return false;
+    // Always a copy: accepting a file manager's proposed move would let it delete the source.
+    if (!(pEvent->possibleActions() & Qt::CopyAction)) return false;
+    pEvent->setDropAction(Qt::CopyAction);
+    return true;
+}
