@@ -1,0 +1,17 @@
+#pragma once
+
+// What the engine needs to know about a failed file or folder call.
+namespace platform {
+
+enum class Error {
+    kNone,
+    // A folder to create, or a file to create exclusively, is already there.
+    kAlreadyExists,
+    // ENOSPC or EDQUOT: the user may make room (or change the disk) and try again.
+    kDiskFull,
+    kOther,
+};
+
+Error ErrorFromErrno(int err);
+
+}  // namespace platform

@@ -1,0 +1,128 @@
+#include "platform/file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <utility>
+
+namespace platform {
+namespace {
+
+// Linux moves at most about 2 GiB per write call; smaller chunks keep every call well inside it.
+constexpr std::size_t kMaxChunk = std::size_t{1} << 30;
+
+int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
+    int fd;
+    do {
+        fd = ::open(path, flags | O_CLOEXEC, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+}  // namespace
+
+File::~File() {
+    Close();
+}
+
+File::File(File&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+
+File& File::operator=(File&& other) noexcept {
+    if (this != &other) {
+        Close();
+        m_fd = std::exchange(other.m_fd, -1);
+    }
+    return *this;
+}
+
+Error File::OpenForRead(const std::string& path) {
+    Close();
+    const int fd = OpenRetrying(path.c_str(), O_RDONLY);
+    if (fd < 0) return ErrorFromErrno(errno);
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return Error::kOther;
+    }
+    m_fd = fd;
+    return Error::kNone;
+}
+
+Error File::OpenAlways(const std::string& path, bool& existed) {
+    Close();
+    existed = false;
+    int fd = OpenRetrying(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+    if (fd < 0 && errno == EEXIST) {
+        // O_EXCL refuses links too; this open follows them. O_CREAT covers a file removed in
+        // between (or a dangling link), which then counts as existing.
+        existed = true;
+        fd = OpenRetrying(path.c_str(), O_WRONLY | O_CREAT, 0666);
+    }
+    if (fd < 0) return ErrorFromErrno(errno);
+    m_fd = fd;
+    return Error::kNone;
+}
+
+Error File::GetSize(std::uint64_t& size) const {
+    struct stat st;
+    if (::fstat(m_fd, &st) != 0) return ErrorFromErrno(errno);
+    size = static_cast<std::uint64_t>(st.st_size);
+    return Error::kNone;
+}
+
+Error File::GetId(Id& id) const {
+    struct stat st;
+    if (::fstat(m_fd, &st) != 0) return ErrorFromErrno(errno);
+    id.device = st.st_dev;
+    id.inode = st.st_ino;
+    return Error::kNone;
+}
+
+Error File::Truncate() {
+    struct stat st;
+    if (::fstat(m_fd, &st) != 0) return ErrorFromErrno(errno);
+    if (!S_ISREG(st.st_mode)) return Error::kNone;
+    if (::ftruncate(m_fd, 0) != 0) return ErrorFromErrno(errno);
+    return Error::kNone;
+}
+
+Error File::WriteAll(const void* data, std::size_t size) {
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::write(m_fd, p, std::min(size, kMaxChunk));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return ErrorFromErrno(errno);
+        }
+        if (n == 0) return Error::kOther;
+        p += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return Error::kNone;
+}
+
+Error File::Read(void* buffer, std::size_t size, std::size_t& read) {
+    ssize_t n;
+    do {
+        n = ::read(m_fd, buffer, std::min(size, kMaxChunk));
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) {
+        read = 0;
+        return ErrorFromErrno(errno);
+    }
+    read = static_cast<std::size_t>(n);
+    return Error::kNone;
+}
+
+void File::Close() {
+    if (m_fd >= 0) {
+        // Not retried on EINTR: on Linux the descriptor is gone either way.
+        ::close(m_fd);
+        m_fd = -1;
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,50 @@
+#include "platform/file_mapping.h"
+
+#include <sys/mman.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "platform/file.h"
+
+namespace platform {
+
+FileMapping::~FileMapping() {
+    Unmap();
+}
+
+FileMapping::FileMapping(FileMapping&& other) noexcept
+    : m_data(std::exchange(other.m_data, nullptr)), m_size(std::exchange(other.m_size, 0)) {}
+
+FileMapping& FileMapping::operator=(FileMapping&& other) noexcept {
+    if (this != &other) {
+        Unmap();
+        m_data = std::exchange(other.m_data, nullptr);
+        m_size = std::exchange(other.m_size, 0);
+    }
+    return *this;
+}
+
+Error FileMapping::Map(const File& file) {
+    Unmap();
+    struct stat st;
+    if (::fstat(file.Descriptor(), &st) != 0) return ErrorFromErrno(errno);
+    if (!S_ISREG(st.st_mode) || st.st_size <= 0) return Error::kOther;
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    void* data = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, file.Descriptor(), 0);
+    if (data == MAP_FAILED) return ErrorFromErrno(errno);
+    m_data = static_cast<const std::byte*>(data);
+    m_size = size;
+    return Error::kNone;
+}
+
+void FileMapping::Unmap() {
+    if (m_data != nullptr) {
+        ::munmap(const_cast<std::byte*>(m_data), m_size);
+        m_data = nullptr;
+        m_size = 0;
+    }
+}
+
+}  // namespace platform

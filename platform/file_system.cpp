@@ -1,0 +1,30 @@
+#include "platform/file_system.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+namespace platform {
+
+Error DeleteFile(const std::string& path) {
+    if (::unlink(path.c_str()) != 0) return ErrorFromErrno(errno);
+    return Error::kNone;
+}
+
+Error CreateDirectory(const std::string& path) {
+    if (::mkdir(path.c_str(), 0777) != 0) return ErrorFromErrno(errno);
+    return Error::kNone;
+}
+
+std::string GetCurrentDirectory() {
+    std::vector<char> buffer(1024);
+    while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
+        if (errno != ERANGE) return {};
+        buffer.resize(buffer.size() * 2);
+    }
+    return buffer.data();
+}
+
+}  // namespace platform

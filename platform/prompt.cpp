@@ -1,0 +1,46 @@
+#include "platform/prompt.h"
+
+#include <memory>
+#include <mutex>
+#include <utility>
+
+#include "res/resource.h"
+
+namespace platform {
+namespace {
+
+std::mutex g_mutex;
+std::shared_ptr<const PromptHandler> g_handler;
+
+int DefaultAnswer(unsigned style) {
+    switch (style & MB_TYPEMASK) {
+        case MB_OK:
+            return IDOK;
+        case MB_YESNO:
+            return IDNO;
+        default:
+            return IDCANCEL;
+    }
+}
+
+}  // namespace
+
+void SetPromptHandler(PromptHandler handler) {
+    std::shared_ptr<const PromptHandler> next;
+    if (handler) next = std::make_shared<const PromptHandler>(std::move(handler));
+    std::lock_guard lock(g_mutex);
+    g_handler = std::move(next);
+}
+
+int MessageBox(unsigned id, unsigned style) {
+    std::shared_ptr<const PromptHandler> handler;
+    {
+        std::lock_guard lock(g_mutex);
+        handler = g_handler;
+    }
+    // Called outside the lock: a question may wait for the user as long as it likes, and a
+    // handler replaced meanwhile stays alive until it returns.
+    return handler ? (*handler)(id, style) : DefaultAnswer(style);
+}
+
+}  // namespace platform

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+// Facts about the running program and its system.
+namespace platform {
+
+// The full path of the program's own executable; empty if it cannot be read.
+std::string GetModulePath();
+
+// The kernel's major version (6 for "6.1.0-18-amd64"); 0 if it cannot be read.
+int GetOsMajorVersion();
+
+}  // namespace platform

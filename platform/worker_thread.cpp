@@ -1,0 +1,47 @@
+#include "platform/worker_thread.h"
+
+#include <system_error>
+#include <utility>
+
+namespace platform {
+
+std::unique_ptr<WorkerThread> WorkerThread::CreateSuspended(Proc proc) {
+    std::unique_ptr<WorkerThread> worker(new WorkerThread(std::move(proc)));
+    try {
+        worker->m_thread = std::thread(&WorkerThread::Main, worker.get());
+    } catch (const std::system_error&) {
+        return nullptr;
+    }
+    return worker;
+}
+
+WorkerThread::WorkerThread(Proc proc) : m_proc(std::move(proc)) {}
+
+WorkerThread::~WorkerThread() {
+    Release(false);
+    if (m_thread.joinable()) m_thread.join();
+}
+
+void WorkerThread::Resume() {
+    Release(true);
+}
+
+unsigned WorkerThread::Join() {
+    Release(false);
+    if (m_thread.joinable()) m_thread.join();
+    return m_exitCode;
+}
+
+void WorkerThread::Release(bool run) {
+    if (m_released) return;
+    m_released = true;
+    m_run = run;
+    m_start.release();
+}
+
+void WorkerThread::Main() {
+    m_start.acquire();
+    if (m_run) m_exitCode = m_proc();
+}
+
+}  // namespace platform

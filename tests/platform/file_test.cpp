@@ -1,0 +1,175 @@
+#include "platform/file.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+
+#include "platform/file_mapping.h"
+#include "platform/file_system.h"
+#include "platform/system_info.h"
+#include "tests/support/file_util.h"
+#include "tests/support/temp_dir.h"
+
+using platform::Error;
+using platform::File;
+using platform::FileMapping;
+using test_support::ReadFile;
+using test_support::TempDir;
+using test_support::WriteFile;
+
+TEST(ErrorFromErrno, SortsTheKindsTheEngineActsOn) {
+    EXPECT_EQ(platform::ErrorFromErrno(ENOSPC), Error::kDiskFull);
+    EXPECT_EQ(platform::ErrorFromErrno(EDQUOT), Error::kDiskFull);
+    EXPECT_EQ(platform::ErrorFromErrno(EEXIST), Error::kAlreadyExists);
+    EXPECT_EQ(platform::ErrorFromErrno(EACCES), Error::kOther);
+    EXPECT_EQ(platform::ErrorFromErrno(EIO), Error::kOther);
+}
+
+TEST(File, OpenForReadReadsAFileAndRefusesFoldersAndMissingFiles) {
+    TempDir dir;
+    WriteFile(dir / "a", "hello");
+    File file;
+    ASSERT_EQ(file.OpenForRead(dir / "a"), Error::kNone);
+    char buffer[16];
+    std::size_t n = 0;
+    ASSERT_EQ(file.Read(buffer, sizeof buffer, n), Error::kNone);
+    EXPECT_EQ(std::string(buffer, n), "hello");
+    ASSERT_EQ(file.Read(buffer, sizeof buffer, n), Error::kNone);
+    EXPECT_EQ(n, 0u);
+
+    File folder;
+    EXPECT_EQ(folder.OpenForRead(dir.Path()), Error::kOther);
+    EXPECT_FALSE(folder.IsOpen());
+    File missing;
+    EXPECT_EQ(missing.OpenForRead(dir / "missing"), Error::kOther);
+}
+
+TEST(File, OpenAlwaysTellsWhetherTheFileExistedAndLeavesItsContent) {
+    TempDir dir;
+    bool existed = true;
+    File fresh;
+    ASSERT_EQ(fresh.OpenAlways(dir / "new", existed), Error::kNone);
+    EXPECT_FALSE(existed);
+    EXPECT_TRUE(test_support::Exists(dir / "new"));
+
+    WriteFile(dir / "old", "content");
+    File old;
+    ASSERT_EQ(old.OpenAlways(dir / "old", existed), Error::kNone);
+    EXPECT_TRUE(existed);
+    old.Close();
+    EXPECT_EQ(ReadFile(dir / "old"), "content");
+
+    File folder;
+    EXPECT_EQ(folder.OpenAlways(dir.Path(), existed), Error::kOther);
+    File noParent;
+    EXPECT_EQ(noParent.OpenAlways(dir / "no/such", existed), Error::kOther);
+}
+
+TEST(File, TruncateThenWriteAllLeavesExactlyTheNewBytes) {
+    TempDir dir;
+    WriteFile(dir / "f", std::string(5000, 'x'));
+    const std::string bytes = test_support::Pattern(3 << 20);
+    bool existed = false;
+    File file;
+    ASSERT_EQ(file.OpenAlways(dir / "f", existed), Error::kNone);
+    ASSERT_EQ(file.Truncate(), Error::kNone);
+    ASSERT_EQ(file.WriteAll(bytes.data(), bytes.size()), Error::kNone);
+    file.Close();
+    EXPECT_EQ(ReadFile(dir / "f"), bytes);
+}
+
+TEST(File, WritingThroughALinkToDevFullReportsDiskFull) {
+    TempDir dir;
+    ASSERT_EQ(::symlink("/dev/full", (dir / "piece").c_str()), 0);
+    bool existed = false;
+    File file;
+    ASSERT_EQ(file.OpenAlways(dir / "piece", existed), Error::kNone);
+    EXPECT_TRUE(existed);
+    EXPECT_EQ(file.Truncate(), Error::kNone);  // a device has nothing to discard
+    EXPECT_EQ(file.WriteAll("abc", 3), Error::kDiskFull);
+}
+
+TEST(File, IdTellsLinksOfOneFileFromOtherFiles) {
+    TempDir dir;
+    WriteFile(dir / "a", "1");
+    WriteFile(dir / "b", "1");
+    ASSERT_EQ(::link((dir / "a").c_str(), (dir / "hard").c_str()), 0);
+    ASSERT_EQ(::symlink("a", (dir / "soft").c_str()), 0);
+    auto idOf = [&](const std::string& name) {
+        File file;
+        EXPECT_EQ(file.OpenForRead(dir / name), Error::kNone);
+        File::Id id;
+        EXPECT_EQ(file.GetId(id), Error::kNone);
+        return id;
+    };
+    EXPECT_EQ(idOf("a"), idOf("hard"));
+    EXPECT_EQ(idOf("a"), idOf("soft"));
+    EXPECT_NE(idOf("a"), idOf("b"));
+}
+
+TEST(FileMapping, MapsTheWholeFileAndOutlivesItsDescriptor) {
+    TempDir dir;
+    const std::string bytes = test_support::Pattern(10000);
+    WriteFile(dir / "f", bytes);
+    FileMapping mapping;
+    {
+        File file;
+        ASSERT_EQ(file.OpenForRead(dir / "f"), Error::kNone);
+        ASSERT_EQ(mapping.Map(file), Error::kNone);
+    }
+    ASSERT_TRUE(mapping.IsMapped());
+    ASSERT_EQ(mapping.Size(), bytes.size());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(mapping.Data()), bytes.size()), bytes);
+}
+
+TEST(FileMapping, AnEmptyFileOrADeviceCannotBeMapped) {
+    TempDir dir;
+    WriteFile(dir / "empty", "");
+    for (const std::string& path : {dir / "empty", std::string("/dev/zero")}) {
+        File file;
+        ASSERT_EQ(file.OpenForRead(path), Error::kNone) << path;
+        FileMapping mapping;
+        EXPECT_EQ(mapping.Map(file), Error::kOther) << path;
+        EXPECT_FALSE(mapping.IsMapped());
+    }
+}
+
+TEST(FileSystem, CreateDirectoryMakesOneLevelAndTellsExistingFromFailure) {
+    TempDir dir;
+    EXPECT_EQ(platform::CreateDirectory(dir / "d"), Error::kNone);
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "d"));
+    EXPECT_EQ(platform::CreateDirectory(dir / "d"), Error::kAlreadyExists);
+    EXPECT_EQ(platform::CreateDirectory(dir / "d/"), Error::kAlreadyExists);
+    EXPECT_EQ(platform::CreateDirectory("/"), Error::kAlreadyExists);
+    EXPECT_EQ(platform::CreateDirectory(dir / "missing/d"), Error::kOther);
+    EXPECT_FALSE(test_support::Exists(dir / "missing"));
+}
+
+TEST(FileSystem, DeleteFileRemovesAFileOrALinkOnly) {
+    TempDir dir;
+    WriteFile(dir / "f", "x");
+    ASSERT_EQ(::symlink("f", (dir / "link").c_str()), 0);
+    EXPECT_EQ(platform::DeleteFile(dir / "link"), Error::kNone);
+    EXPECT_TRUE(test_support::Exists(dir / "f"));
+    EXPECT_EQ(platform::DeleteFile(dir / "f"), Error::kNone);
+    EXPECT_FALSE(test_support::Exists(dir / "f"));
+    EXPECT_EQ(platform::DeleteFile(dir / "f"), Error::kOther);
+}
+
+TEST(SystemInfo, ReportsTheProcessAndTheSystem) {
+    TempDir dir;
+    const auto saved = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path());
+    const std::string current = platform::GetCurrentDirectory();
+    std::filesystem::current_path(saved);
+    EXPECT_EQ(std::filesystem::canonical(current), std::filesystem::canonical(dir.Path()));
+
+    const std::string self = platform::GetModulePath();
+    EXPECT_EQ(std::filesystem::path(self).filename(), "platform_tests");
+    EXPECT_TRUE(std::filesystem::is_regular_file(self));
+
+    EXPECT_GE(platform::GetOsMajorVersion(), 3);
+}

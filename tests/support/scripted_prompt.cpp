@@ -1,0 +1,41 @@
+#include "tests/support/scripted_prompt.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+
+#include "platform/prompt.h"
+#include "res/resource.h"
+
+namespace test_support {
+
+ScriptedPrompt::ScriptedPrompt(std::vector<PromptStep> steps) : m_steps(std::move(steps)) {
+    platform::SetPromptHandler([this](unsigned id, unsigned style) { return Answer(id, style); });
+}
+
+ScriptedPrompt::~ScriptedPrompt() {
+    platform::SetPromptHandler({});
+    for (std::size_t i = m_next; i < m_steps.size(); ++i) {
+        ADD_FAILURE() << "question " << m_steps[i].id << " (step " << i << ") was never asked";
+    }
+}
+
+int ScriptedPrompt::Answer(unsigned id, unsigned style) {
+    PromptStep step{};
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_next < m_steps.size() && m_steps[m_next].id == id && m_steps[m_next].style == style) {
+            step = m_steps[m_next++];
+        } else {
+            ADD_FAILURE() << "unexpected question " << id << " with style 0x" << std::hex << style
+                          << " at step " << std::dec << m_next;
+            return (style & MB_TYPEMASK) == MB_YESNO ? IDNO
+                   : (style & MB_TYPEMASK) == MB_OK  ? IDOK
+                                                     : IDCANCEL;
+        }
+    }
+    if (step.action) step.action();
+    return step.answer;
+}
+
+}  // namespace test_support

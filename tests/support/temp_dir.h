@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+namespace test_support {
+
+// A fresh folder under $TMPDIR (or /tmp), removed with everything in it at destruction.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    // The folder, without a trailing '/'.
+    const std::string& Path() const { return m_path; }
+    // Path() + "/" + name.
+    std::string operator/(const std::string& name) const;
+
+private:
+    std::string m_path;
+};
+
+}  // namespace test_support
