@@ -1,0 +1,216 @@
+#include "app/main_frame.h"
+
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QScreen>
+#include <algorithm>
+#include <climits>
+
+#include "framework/cmd_ui.h"
+#include "framework/dialog_builder.h"
+#include "framework/profile.h"
+#include "res/dialog_template.h"
+#include "res/resource.h"
+#include "res/string_table.h"
+
+namespace {
+
+constexpr const char* kSection = "Settings";
+// The visibility bit of a window's style, as the profile has always stored it.
+constexpr int kVisibleStyle = 0x10000000;
+
+const unsigned indicators[] = {
+    ID_SEPARATOR, ID_INDICATOR_KANA, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL,
+};
+
+QString Utf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Squared distance between two rectangles.
+long long Distance(const QRect& a, const QRect& b) {
+    const long long dx = std::max({0, b.left() - a.right(), a.left() - b.right()});
+    const long long dy = std::max({0, b.top() - a.bottom(), a.top() - b.bottom()});
+    return dx * dx + dy * dy;
+}
+
+}  // namespace
+
+const MessageMapEntry CMainFrame::messageEntries[] = {
+    {ID_VIEW_TOOLBAR, framework::OnCommand<&CMainFrame::OnViewToolbar>,
+     framework::OnUpdate<&CMainFrame::OnUpdateViewToolbar>},
+    {ID_HELP_FINDER, framework::OnCommand<&CMainFrame::OnHelpFinder>, nullptr},
+    {ID_DEFAULT_HELP, framework::OnCommand<&CMainFrame::OnHelpFinder>, nullptr},
+    {ID_HELP, framework::OnCommand<&CMainFrame::OnHelp>, nullptr},
+    {ID_CONTEXT_HELP, framework::OnCommand<&CMainFrame::OnContextHelp>, nullptr},
+};
+const MessageMap CMainFrame::messageMap{&CFrameWnd::messageMap, messageEntries};
+
+const MessageMap* CMainFrame::GetMessageMap() const {
+    return &messageMap;
+}
+
+CMainFrame::CMainFrame() : m_wndStatusBar(this), m_wndCutToolBar(this), m_wndAppendToolBar(this) {
+    m_menuCut.LoadMenu(IDR_MENU_CUT, GetCommandActions(), this);
+    m_menuAppend.LoadMenu(IDR_MENU_APPEND, GetCommandActions(), this);
+    // The book is compiled into a static library: its pages are registered by hand.
+    Q_INIT_RESOURCE(help);
+    SetHelpBook(QUrl("qrc:/help/index.html"));
+    m_wndStatusBar.setObjectName("AFX_IDW_STATUS_BAR");
+    m_wndCutToolBar.setObjectName("IDR_TOOLBAR_CUT");
+    m_wndAppendToolBar.setObjectName("IDR_TOOLBAR_APPEND");
+    // Qt's own menu of bars would show the other page's tool bar too.
+    setContextMenuPolicy(Qt::PreventContextMenu);
+}
+
+CMainFrame::~CMainFrame() = default;
+
+bool CMainFrame::PreCreateWindow(Qt::WindowFlags& flags) {
+    if (!CFrameWnd::PreCreateWindow(flags)) return false;
+    // A caption, a system menu and a minimise button; no maximise button.
+    flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+    return true;
+}
+
+int CMainFrame::OnCreate() {
+    if (CFrameWnd::OnCreate() == -1) return -1;
+    // Until the view with its pages fills the client, the client reports the sheet's first
+    // page as the pages do while the frame is created.
+    if (!GetActiveView()) SwitchPage(0, false, true);
+
+    LoadWindowState();
+
+    m_wndCutToolBar.setWhatsThis(Utf8(res::LoadString(ID_VIEW_TOOLBAR)));
+    m_wndAppendToolBar.setWhatsThis(Utf8(res::LoadString(ID_VIEW_TOOLBAR)));
+    for (CToolBar* bar : {&m_wndCutToolBar, &m_wndAppendToolBar}) {
+        // Tool tips and prompts come with the actions; the bars dock on every side.
+        bar->setAllowedAreas(Qt::AllToolBarAreas);
+        bar->setMovable(true);
+        addToolBar(Qt::TopToolBarArea, bar);
+    }
+    if (!m_wndCutToolBar.LoadToolBar(IDR_TOOLBAR_CUT, GetCommandActions())) return -1;
+    if (!m_wndAppendToolBar.LoadToolBar(IDR_TOOLBAR_APPEND, GetCommandActions())) return -1;
+
+    setStatusBar(&m_wndStatusBar);
+    if (!m_wndStatusBar.SetIndicators(indicators, std::size(indicators))) return -1;
+    m_wndStatusBar.setWhatsThis(Utf8(res::LoadString(ID_VIEW_STATUS_BAR)));
+
+    m_bBarsCreated = true;
+    FixWindowSize();
+    SwitchPage(m_nActivePage, true, m_bShowToolbar);
+    ShowControlBar(&m_wndStatusBar, m_bShowStatusBar);
+    KeepOnScreen();
+    return 0;
+}
+
+void CMainFrame::FixWindowSize() {
+    // The client keeps the room of one page; the bars are counted as shown, so that the
+    // size is the same at every start whatever the profile says of them.
+    const res::DialogTemplate* page = res::FindDialogTemplate(IDD_CUTPAGE);
+    const QSize client =
+        page ? CDialogBuilder(*page).MapDialogRect(0, 0, page->cx, page->cy).size() : QSize();
+    const int bars =
+        menuBar()->sizeHint().height() +
+        std::max(m_wndCutToolBar.sizeHint().height(), m_wndAppendToolBar.sizeHint().height()) +
+        m_wndStatusBar.sizeHint().height();
+    setFixedSize(client.width(), client.height() + bars);
+}
+
+void CMainFrame::SwitchPage(int nPage, bool bForce, bool bShowToolBar) {
+    if (!bForce && nPage == m_nActivePage) return;
+    if (IsWindow() && m_bBarsCreated) {
+        CToolBar* shown = nullptr;
+        CToolBar* other = nullptr;
+        if (nPage == 0) {
+            SetMenu(m_menuCut);
+            shown = &m_wndCutToolBar;
+            other = &m_wndAppendToolBar;
+        } else if (nPage == 1) {
+            SetMenu(m_menuAppend);
+            shown = &m_wndAppendToolBar;
+            other = &m_wndCutToolBar;
+        }
+        if (shown) {
+            const bool show = bForce ? bShowToolBar : !IsShown(*shown) && IsShown(*other);
+            ShowControlBar(shown, show);
+            ShowControlBar(other, false);
+        }
+    }
+    m_nActivePage = nPage;
+}
+
+void CMainFrame::LoadWindowState() {
+    const int left = profile::GetProfileInt(kSection, "WindowLeft", 0);
+    const int top = profile::GetProfileInt(kSection, "WindowTop", 0);
+    m_bShowToolbar = profile::GetProfileInt(kSection, "ShowToolbar", 1) != 0;
+    m_bShowStatusBar = profile::GetProfileInt(kSection, "ShowStatusBar", 1) != 0;
+    move(left, top);
+}
+
+void CMainFrame::KeepOnScreen() {
+    // A position that lies off every screen (a screen since removed, a minimised window's
+    // parking place) would leave the window out of reach: it moves onto the nearest screen.
+    // A window that is partly on a screen stays where the user put it.
+    const QRect window(pos(), size());
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    for (const QScreen* screen : screens) {
+        if (window.intersects(screen->geometry())) return;
+    }
+    const QScreen* nearest = nullptr;
+    long long best = LLONG_MAX;
+    for (const QScreen* screen : screens) {
+        const long long distance = Distance(window, screen->geometry());
+        if (distance < best) {
+            best = distance;
+            nearest = screen;
+        }
+    }
+    if (!nearest) return;
+    const QRect area = nearest->availableGeometry();
+    const int x = std::max(area.left(), std::min(window.left(), area.right() + 1 - window.width()));
+    const int y = std::max(area.top(), std::min(window.top(), area.bottom() + 1 - window.height()));
+    move(x, y);
+}
+
+void CMainFrame::SaveWindowState() {
+    const QPoint topLeft = pos();
+    profile::WriteProfileInt(kSection, "WindowLeft", topLeft.x());
+    profile::WriteProfileInt(kSection, "WindowTop", topLeft.y());
+    const bool toolBar = IsShown(m_wndCutToolBar) || IsShown(m_wndAppendToolBar);
+    profile::WriteProfileInt(kSection, "ShowToolbar", toolBar ? 1 : 0);
+    profile::WriteProfileInt(kSection, "ShowStatusBar",
+                             IsShown(m_wndStatusBar) ? kVisibleStyle : 0);
+}
+
+bool CMainFrame::DestroyWindow() {
+    if (!IsWindow()) return false;
+    SaveWindowState();
+    return CFrameWnd::DestroyWindow();
+}
+
+QString CMainFrame::GetHelpTopic() const {
+    switch (m_nActivePage) {
+        case 0:
+            return "cut.html";
+        case 1:
+            return "join.html";
+        default:
+            return {};
+    }
+}
+
+void CMainFrame::OnViewToolbar() {
+    CToolBar* bar = m_nActivePage == 0   ? &m_wndCutToolBar
+                    : m_nActivePage == 1 ? &m_wndAppendToolBar
+                                         : nullptr;
+    if (bar) ShowControlBar(bar, !IsShown(*bar));
+}
+
+void CMainFrame::OnUpdateViewToolbar(CCmdUI& cmdUI) {
+    if (m_nActivePage == 0) {
+        cmdUI.SetCheck(IsShown(m_wndCutToolBar));
+    } else if (m_nActivePage == 1) {
+        cmdUI.SetCheck(IsShown(m_wndAppendToolBar));
+    }
+}

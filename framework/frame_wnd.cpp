@@ -1,0 +1,254 @@
+#include "framework/frame_wnd.h"
+
+#include <QAbstractEventDispatcher>
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QWhatsThis>
+#include <string_view>
+
+#include "framework/cmd_ui.h"
+#include "framework/document.h"
+#include "framework/help_window.h"
+#include "framework/menu.h"
+#include "framework/status_bar.h"
+#include "framework/view.h"
+#include "framework/win_app.h"
+#include "res/icon_table.h"
+#include "res/resource.h"
+#include "res/string_table.h"
+
+namespace {
+
+QString Utf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+bool IsLockKey(int key) {
+    switch (key) {
+        case Qt::Key_CapsLock:
+        case Qt::Key_NumLock:
+        case Qt::Key_ScrollLock:
+        case Qt::Key_Kana_Lock:
+        case Qt::Key_Kana_Shift:
+        case Qt::Key_Hiragana_Katakana:
+        case Qt::Key_Katakana:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+const MessageMapEntry CFrameWnd::messageEntries[] = {
+    {ID_VIEW_STATUS_BAR, framework::OnCommand<&CFrameWnd::OnViewStatusBar>,
+     framework::OnUpdate<&CFrameWnd::OnUpdateViewStatusBar>},
+};
+const MessageMap CFrameWnd::messageMap{&CCmdTarget::messageMap, messageEntries};
+
+const MessageMap* CFrameWnd::GetMessageMap() const {
+    return &messageMap;
+}
+
+CFrameWnd::CFrameWnd()
+    : m_actions(
+          this, [this](unsigned id) { OnCommand(id); }, [this] { UpdateCommandUI(); }) {
+    // Idle: keeps tool bar buttons current without polling.
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(thread())) {
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
+                [this] { UpdateCommandUI(); });
+    }
+    // Accelerators: a stale action must be set right before its key is looked up.
+    qApp->installEventFilter(this);
+}
+
+CFrameWnd::~CFrameWnd() {
+    qApp->removeEventFilter(this);
+}
+
+bool CFrameWnd::LoadFrame(unsigned nIDResource, CDocument* pDocument) {
+    if (m_bCreated || m_bDestroyed) return false;
+    m_pDocument = pDocument;
+    Qt::WindowFlags flags = Qt::Window;
+    if (!PreCreateWindow(flags)) return false;
+    setWindowFlags(flags);
+    const std::string_view resource = res::LoadString(nIDResource);
+    setWindowTitle(Utf8(resource.substr(0, resource.find('\n'))));
+    const std::string_view icon = res::IconImage(nIDResource);
+    if (!icon.empty()) setWindowIcon(QIcon(Utf8(icon)));
+
+    m_bCreated = true;
+    if (OnCreate() == -1) {
+        m_bDestroyed = true;
+        return false;
+    }
+    UpdateIdleMessage();
+    UpdateCommandUI();
+    return true;
+}
+
+bool CFrameWnd::DestroyWindow() {
+    if (!IsWindow()) return false;
+    m_bDestroyed = true;
+    if (m_pHelpWindow) m_pHelpWindow->close();
+    close();
+    if (CWinApp* app = AfxGetApp(); app && app->m_pMainWnd == this) QCoreApplication::quit();
+    return true;
+}
+
+void CFrameWnd::closeEvent(QCloseEvent* event) {
+    if (IsWindow()) DestroyWindow();
+    event->accept();
+}
+
+bool CFrameWnd::PreCreateWindow(Qt::WindowFlags& /*flags*/) {
+    return true;
+}
+
+int CFrameWnd::OnCreate() {
+    return OnCreateClient() ? 0 : -1;
+}
+
+bool CFrameWnd::OnCreateClient() {
+    auto* pane = new QWidget(this);
+    pane->setObjectName("AFX_IDW_PANE_FIRST");
+    setCentralWidget(pane);
+    return true;
+}
+
+CDocument* CFrameWnd::GetActiveDocument() const {
+    return m_pActiveView ? m_pActiveView->GetDocument() : m_pDocument;
+}
+
+bool CFrameWnd::OnCmdMsg(unsigned id, CCmdUI* pCmdUI) {
+    // The view passes on to its document itself.
+    if (m_pActiveView) {
+        if (m_pActiveView->OnCmdMsg(id, pCmdUI)) return true;
+    } else if (m_pDocument && m_pDocument->OnCmdMsg(id, pCmdUI)) {
+        return true;
+    }
+    if (CCmdTarget::OnCmdMsg(id, pCmdUI)) return true;
+    CWinApp* app = AfxGetApp();
+    return app && app->OnCmdMsg(id, pCmdUI);
+}
+
+bool CFrameWnd::OnCommand(unsigned id) {
+    if (!IsWindow()) return false;
+    CCmdUI state(id);
+    if (!OnCmdMsg(id, &state) || !state.m_bEnabled) return false;
+    return OnCmdMsg(id, nullptr);
+}
+
+void CFrameWnd::UpdateCommandUI() {
+    if (!IsWindow()) return;
+    for (const auto& [id, action] : m_actions.All()) {
+        CCmdUI cmdUI(id, action);
+        if (!OnCmdMsg(id, &cmdUI)) cmdUI.Enable(false);
+    }
+}
+
+CStatusBar* CFrameWnd::GetMessageBar() const {
+    return findChild<CStatusBar*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+void CFrameWnd::SetMenu(const CMenu& menu) {
+    // A drop-down still open would be left without its menu bar.
+    while (QWidget* popup = QApplication::activePopupWidget()) {
+        if (!popup->close()) break;
+    }
+    QMenuBar* bar = menuBar();
+    bar->clear();
+    for (const QPointer<QMenu>& dropDown : menu.DropDowns()) {
+        if (dropDown) bar->addMenu(dropDown);
+    }
+}
+
+void CFrameWnd::ShowControlBar(QWidget* pBar, bool bShow) {
+    if (pBar) pBar->setVisible(bShow);
+}
+
+unsigned CFrameWnd::TrackPopupMenu(unsigned menuId, const QPoint& globalPos) {
+    CMenu menu;
+    if (!menu.LoadMenu(menuId, m_actions, this)) return 0;
+    return menu.TrackPopupMenu(globalPos);
+}
+
+QString CFrameWnd::GetHelpTopic() const {
+    return {};
+}
+
+void CFrameWnd::OnViewStatusBar() {
+    if (CStatusBar* bar = GetMessageBar()) ShowControlBar(bar, !bar->isVisibleTo(this));
+}
+
+void CFrameWnd::OnUpdateViewStatusBar(CCmdUI& cmdUI) {
+    CStatusBar* bar = GetMessageBar();
+    cmdUI.Enable(bar != nullptr);
+    cmdUI.SetCheck(bar && bar->isVisibleTo(this));
+}
+
+void CFrameWnd::OnHelpFinder() {
+    ShowHelp(m_helpBook);
+}
+
+void CFrameWnd::OnHelp() {
+    const QString topic = GetHelpTopic();
+    ShowHelp(topic.isEmpty() ? m_helpBook : m_helpBook.resolved(QUrl(topic)));
+}
+
+void CFrameWnd::OnContextHelp() {
+    QWhatsThis::enterWhatsThisMode();
+}
+
+void CFrameWnd::ShowHelp(const QUrl& page) {
+    if (page.isEmpty()) return;
+    if (!m_pHelpWindow) m_pHelpWindow = new CHelpWindow(this);
+    m_pHelpWindow->ShowTopic(page);
+}
+
+void CFrameWnd::UpdateIdleMessage() {
+    CStatusBar* bar = GetMessageBar();
+    const int pane = bar ? bar->CommandToIndex(ID_SEPARATOR) : -1;
+    if (pane < 0) return;
+    bar->SetPaneText(
+        pane, Utf8(res::LoadString(m_bHelpMode ? AFX_IDS_HELPMODEMESSAGE : AFX_IDS_IDLEMESSAGE)));
+}
+
+bool CFrameWnd::event(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::EnterWhatsThisMode:
+        case QEvent::LeaveWhatsThisMode:
+            m_bHelpMode = event->type() == QEvent::EnterWhatsThisMode;
+            UpdateIdleMessage();
+            break;
+        case QEvent::WindowActivate:
+            // A lock may have changed while another window had the keyboard.
+            if (CStatusBar* bar = GetMessageBar()) bar->UpdateIndicators();
+            break;
+        default:
+            break;
+    }
+    return QMainWindow::event(event);
+}
+
+bool CFrameWnd::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::ShortcutOverride:
+            UpdateCommandUI();
+            break;
+        case QEvent::KeyRelease:
+            if (IsLockKey(static_cast<QKeyEvent*>(event)->key()) && watched->isWidgetType() &&
+                static_cast<QWidget*>(watched)->window() == this) {
+                if (CStatusBar* bar = GetMessageBar()) bar->UpdateIndicators();
+            }
+            break;
+        default:
+            break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

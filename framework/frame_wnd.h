@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QUrl>
+
+#include "framework/cmd_target.h"
+#include "framework/command_actions.h"
+#include "framework/help_window.h"
+
+class CDocument;
+class CMenu;
+class CStatusBar;
+class CView;
+
+// A top-level window with a menu, control bars and a client. It owns the shared command
+// actions, routes each command view -> document -> frame -> application, and keeps every
+// action's state current: before a menu opens, when the event loop goes idle, and before a
+// key is looked up among the accelerators. A command its rule disables, or that no class
+// handles, is never carried out.
+class CFrameWnd : public QMainWindow, public CCmdTarget {
+public:
+    CFrameWnd();
+    ~CFrameWnd() override;
+
+    // Creates the window of resource nIDResource (title from the first part of its string,
+    // its icon): PreCreateWindow, then OnCreate. False when either fails.
+    bool LoadFrame(unsigned nIDResource, CDocument* pDocument);
+    // Ends the window; false when it was not there.
+    virtual bool DestroyWindow();
+    bool IsWindow() const { return m_bCreated && !m_bDestroyed; }
+
+    bool OnCmdMsg(unsigned id, CCmdUI* pCmdUI) override;
+    // Carries out id as a menu item would: only when its update rule allows. True when done.
+    bool OnCommand(unsigned id);
+    void UpdateCommandUI();
+
+    CView* GetActiveView() const { return m_pActiveView; }
+    void SetActiveView(CView* pView) { m_pActiveView = pView; }
+    CDocument* GetActiveDocument() const;
+
+    CCommandActions& GetCommandActions() { return m_actions; }
+    CStatusBar* GetMessageBar() const;
+    void SetMenu(const CMenu& menu);
+    void ShowControlBar(QWidget* pBar, bool bShow);
+    // Builds context menu menuId, shows it and carries out the choice; the chosen id or 0.
+    unsigned TrackPopupMenu(unsigned menuId, const QPoint& globalPos);
+
+    bool IsHelpMode() const { return m_bHelpMode; }
+    // The page shown first by the help commands; topics are relative to it.
+    void SetHelpBook(const QUrl& contents) { m_helpBook = contents; }
+    CHelpWindow* GetHelpWindow() const { return m_pHelpWindow; }
+
+protected:
+    virtual bool PreCreateWindow(Qt::WindowFlags& flags);
+    // 0, or -1 to fail the creation.
+    virtual int OnCreate();
+    // Puts the client in place; the default is an empty pane.
+    virtual bool OnCreateClient();
+    // The help page of what the user is doing, relative to the book; empty for its contents.
+    virtual QString GetHelpTopic() const;
+
+    void OnViewStatusBar();
+    void OnUpdateViewStatusBar(CCmdUI& cmdUI);
+    void OnHelpFinder();
+    void OnHelp();
+    void OnContextHelp();
+
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+    const MessageMap* GetMessageMap() const override;
+    static const MessageMapEntry messageEntries[];
+    static const MessageMap messageMap;
+
+private:
+    void UpdateIdleMessage();
+    void ShowHelp(const QUrl& page);
+
+    CCommandActions m_actions;
+    CDocument* m_pDocument = nullptr;
+    CView* m_pActiveView = nullptr;
+    QUrl m_helpBook;
+    QPointer<CHelpWindow> m_pHelpWindow;
+    bool m_bCreated = false;
+    bool m_bDestroyed = false;
+    bool m_bHelpMode = false;
+};

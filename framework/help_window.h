@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QTextBrowser>
+
+class QUrl;
+
+// The window of the help book: pages of HTML that ship with the program.
+class CHelpWindow : public QTextBrowser {
+public:
+    explicit CHelpWindow(QWidget* parent);
+
+    // Shows page (a "qrc:" or file URL, with an optional #anchor) and brings the window up.
+    void ShowTopic(const QUrl& page);
+};

@@ -1,0 +1,10 @@
+#include "framework/view.h"
+
+#include "framework/document.h"
+
+CView::CView(CDocument* pDocument, QWidget* parent) : QWidget(parent), m_pDocument(pDocument) {}
+
+bool CView::OnCmdMsg(unsigned id, CCmdUI* pCmdUI) {
+    if (CCmdTarget::OnCmdMsg(id, pCmdUI)) return true;
+    return m_pDocument && m_pDocument->OnCmdMsg(id, pCmdUI);
+}

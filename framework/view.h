@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QWidget>
+
+#include "framework/cmd_target.h"
+
+class CDocument;
+
+// The frame's client window. It sees commands first and passes what it does not handle on to
+// its document.
+class CView : public QWidget, public CCmdTarget {
+public:
+    CView(CDocument* pDocument, QWidget* parent);
+
+    CDocument* GetDocument() const { return m_pDocument; }
+
+    bool OnCmdMsg(unsigned id, CCmdUI* pCmdUI) override;
+
+private:
+    CDocument* m_pDocument;
+};

@@ -1,0 +1,58 @@
+#include "framework/win_app.h"
+
+#include <QApplication>
+#include <QString>
+
+#include "framework/frame_wnd.h"
+#include "res/resource.h"
+#include "res/string_table.h"
+
+namespace {
+
+CWinApp* g_pApp = nullptr;
+
+QString Text(unsigned id) {
+    const std::string_view text = res::LoadString(id);
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+const MessageMapEntry CWinApp::messageEntries[] = {
+    {ID_APP_EXIT, framework::OnCommand<&CWinApp::OnAppExit>, nullptr},
+};
+const MessageMap CWinApp::messageMap{&CCmdTarget::messageMap, messageEntries};
+
+const MessageMap* CWinApp::GetMessageMap() const {
+    return &messageMap;
+}
+
+CWinApp* AfxGetApp() {
+    return g_pApp;
+}
+
+CWinApp::CWinApp() {
+    g_pApp = this;
+}
+
+CWinApp::~CWinApp() {
+    if (g_pApp == this) g_pApp = nullptr;
+}
+
+void CWinApp::SetRegistryKey(unsigned idOrganisation) {
+    QCoreApplication::setOrganizationName(Text(idOrganisation));
+    QCoreApplication::setApplicationName(Text(AFX_IDS_APP_TITLE));
+}
+
+int CWinApp::Run() {
+    QApplication::exec();
+    return ExitInstance();
+}
+
+int CWinApp::ExitInstance() {
+    return 0;
+}
+
+void CWinApp::OnAppExit() {
+    if (m_pMainWnd) m_pMainWnd->DestroyWindow();
+}
