@@ -82,8 +82,9 @@ QRect CDialogBuilder::MapDialogRect(int x, int y, int cx, int cy) const {
 void CDialogBuilder::Build(QWidget* target) const {
     target->setFont(m_font);
     target->setFixedSize(MapDialogRect(0, 0, m_template.cx, m_template.cy).size());
+    // A page's caption is its tab label.
+    target->setWindowTitle(FromUtf8(m_template.caption));
     if (target->isWindow()) {
-        target->setWindowTitle(FromUtf8(m_template.caption));
         Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
         if (m_template.style & res::kSysMenu) {
             flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;

@@ -30,7 +30,7 @@ public:
     void SetControlFactory(ControlFactory factory) { m_factory = std::move(factory); }
 
     // Creates the controls in template order (which is the tab order) as children of target,
-    // sets target's font and fixed size, and for a window its caption and title bar buttons.
+    // sets target's font, fixed size and caption, and for a window its title bar buttons.
     void Build(QWidget* target) const;
 
     // The control with the given id in a built dialog, or nullptr.

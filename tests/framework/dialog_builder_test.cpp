@@ -123,6 +123,13 @@ TEST(DialogBuilderTest, CaptionAndCloseBoxFollowTheDialogStyle) {
     ASSERT_NE(icon, labels.end());
     EXPECT_EQ((*icon)->pixmap().size(), QSize(32, 32));
 
+    // A page keeps its place in its parent and carries its tab label.
+    QWidget sheet;
+    auto* page = new QWidget(&sheet);
+    CDialogBuilder(Template(IDD_APPENDPROPPAGE)).Build(page);
+    EXPECT_FALSE(page->isWindow());
+    EXPECT_EQ(page->windowTitle(), "結合");
+
     QDialog progress;
     CDialogBuilder(Template(IDD_PROGRESS)).Build(&progress);
     EXPECT_TRUE(progress.windowFlags() & Qt::WindowTitleHint);
