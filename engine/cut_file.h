@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <string>
+
+#include "engine/progress_dlg.h"
+#include "platform/file.h"
+#include "platform/file_mapping.h"
+
+// One file of the cut list. It maps its source read-only for its whole life; each Cut is one
+// run that writes the source as numbered pieces (and, with logging on, the log file naming
+// them) from a worker thread behind the progress dialog, asking the user whenever a piece
+// exists, cannot be created or does not fit.
+class CCutFile {
+public:
+    // Thrown by the constructor once the user has been told why the source cannot be used.
+    class CCutFileException {
+    public:
+        virtual ~CCutFileException() = default;
+        int m_nCause = 0;
+    };
+
+    // How the last run ended.
+    enum class RunEnd {
+        kNone,       // not run yet
+        kCompleted,  // every piece, and the log when logging is on
+        kCancelled,  // Cancel seen before a piece
+        kRefused,    // No to overwriting an existing piece
+        kFailed,     // an error, or Cancel on a retry question
+    };
+
+    explicit CCutFile(std::string strPathName);
+    virtual ~CCutFile() = default;
+    CCutFile(const CCutFile&) = delete;
+    CCutFile& operator=(const CCutFile&) = delete;
+
+    bool MapFile();
+    // One run; returns once the progress dialog has closed. Always true.
+    bool Cut();
+    std::string GetPathName() const { return m_strPathName; }
+    // The path of piece number nNumber; makes its folder when an output folder is set.
+    std::string GetPieceName(int nNumber) const;
+    RunEnd GetRunEnd() const { return m_runEnd; }
+
+    static void SetCutWriteDir(const std::string& strDir);
+    static const std::string& GetCutWriteDir() { return m_strCutWriteDir; }
+
+    // The worker of one run: 1 when it completed, 0 when it ended early.
+    static unsigned CutThreadProc(void* pParam);
+
+    // The cut settings, read by every run.
+    static std::uint32_t m_dwCutSize;
+    static bool m_bTextCutMode;
+    static int m_nExtStart;
+    static bool m_bLogging;
+
+private:
+    unsigned Run();
+    // Creates, fills and closes one piece; kNone when it was written, else how the run ends.
+    RunEnd WritePiece(const std::string& strPiece, const std::byte* pData, std::uint64_t nLength);
+    std::uint64_t PieceLength(const std::byte* pData, std::uint64_t nRemaining) const;
+    unsigned EndRun(RunEnd end);
+    bool IsSource(const platform::File& file) const;
+    bool WriteLogFile();
+
+    static std::string m_strCutWriteDir;
+
+    std::string m_strPathName;
+    platform::FileMapping m_hFileMap;
+    std::uint64_t m_nFileSize = 0;
+    std::string m_strLogFile;
+    std::list<std::string> m_PieceList;
+    CProgressDlg m_dlgProgress;
+    // The source's identity: a piece or log path naming it (by any link) must not be written.
+    platform::File::Id m_sourceId;
+    RunEnd m_runEnd = RunEnd::kNone;
+};

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The rules that name every file a cut or a join writes or reads. Pure string functions:
+// paths are only cut and joined, never canonicalised. Positions count bytes; in UTF-8 the
+// bytes of '.', '/', '\\' and ':' only ever stand for themselves.
+namespace engine {
+
+// Windows style: '\\', a folder is absolute when it holds ':' anywhere (so "\\\\server\\share\\"
+// is relative). POSIX style: '/', absolute when it starts with '/'. The program runs POSIX.
+enum class PathStyle { kWindows, kPosix };
+
+inline constexpr PathStyle kNativeStyle = PathStyle::kPosix;
+
+char Separator(PathStyle style);
+bool IsAbsolute(PathStyle style, std::string_view folder);
+
+// Everything after the last separator (the whole path when it has none).
+std::string_view FileNamePart(PathStyle style, std::string_view path);
+// Everything up to and including the last separator (empty when it has none).
+std::string_view FolderPart(PathStyle style, std::string_view path);
+
+// An output folder as stored: unchanged, plus one separator when it is non-empty and does not
+// end with one.
+std::string NormalizeWriteDir(PathStyle style, std::string_view folder);
+
+// Everything before the last '.' of the whole path (folders included), then extension; the
+// path followed by extension when it has no dot.
+std::string ReplaceExtension(std::string_view path, std::string_view extension);
+
+// ".%03d": three digits with leading zeros up to 999, as many as needed from 1000 on.
+std::string PieceExtension(int number);
+
+// A path and the one folder level to create before writing it (empty: create none).
+struct OutputPath {
+    std::string path;
+    std::string folder;
+};
+
+// Where a cut writes a file whose name (with its new extension) is path, under the output
+// folder writeDir (stored form).
+OutputPath CutOutputPath(PathStyle style, std::string_view path, std::string_view writeDir);
+
+// The file a join writes: target name, the job's log folder (with its separator) and the join
+// folder (stored form). The folder to create keeps its trailing separator.
+OutputPath JoinTargetPath(PathStyle style, std::string_view name, std::string_view logDir,
+                          std::string_view appendDir);
+
+// The target as the join's progress text shows it: the join folder is used as it stands, also
+// when it is relative.
+std::string JoinShownPath(std::string_view name, std::string_view logDir,
+                          std::string_view appendDir);
+
+// The log file of a join target that has none yet: join folder, then the name up to its last
+// dot, then ".kpl". A bare name with no join folder is resolved against the current folder.
+std::string JoinLogPath(std::string_view name, std::string_view appendDir);
+
+// The path a join reads a piece entry from: an absolute entry as it stands, otherwise below
+// the log folder.
+std::string JoinPiecePath(PathStyle style, std::string_view entry, std::string_view logDir);
+
+}  // namespace engine

@@ -1,0 +1,19 @@
+#pragma once
+
+class CModalWindow;
+
+// The progress bar control of a dialog, bound to its id in the dialog's window.
+class CProgressCtrl {
+public:
+    // nullptr unbinds; calls made while unbound only change the kept values.
+    void Bind(CModalWindow* window, int id);
+
+    void SetRange(int lower, int upper);
+    void SetPos(int pos);
+    int GetPos() const { return m_pos; }
+
+private:
+    CModalWindow* m_window = nullptr;
+    int m_id = 0;
+    int m_pos = 0;
+};

@@ -1,0 +1,78 @@
+#include "engine/progress_dlg.h"
+
+#include <climits>
+
+#include "platform/modal_host.h"
+#include "platform/modal_window.h"
+#include "res/resource.h"
+#include "res/string_table.h"
+
+void CProgressDlg::SetCaption(unsigned id) {
+    m_strCaption = res::LoadString(id);
+}
+
+int CProgressDlg::DoModal() {
+    if (!m_pThread) return -1;
+    const int result = platform::ModalHost().RunModal(*this);
+    m_pThread->Join();
+    m_pThread.reset();
+    return result;
+}
+
+void CProgressDlg::PostCommand(unsigned id) {
+    if (m_pWindow != nullptr) m_pWindow->PostCommand(id);
+}
+
+unsigned CProgressDlg::GetTemplateId() const {
+    return IDD_PROGRESS;
+}
+
+void CProgressDlg::AttachWindow(CModalWindow* window) {
+    m_pWindow = window;
+    m_ctrlProgress.Bind(window, IDC_PROGRESS);
+}
+
+bool CProgressDlg::OnInitDialog() {
+    m_pWindow->SetItemText(IDC_PROGRESS_TEXT, m_strText);
+    m_ctrlProgress.SetRange(0, 100);
+    const std::int64_t span = m_nUpper - m_nLower;
+    // With no span no step ever arrives; the value only must not fault.
+    m_dStep = span != 0 ? static_cast<double>(m_nStep) / static_cast<double>(span) * 100.0 : 0.0;
+    m_dPos = 0.0;
+    m_ctrlProgress.SetPos(0);
+    m_pWindow->SetCaption(m_strCaption);
+    m_bAbort = false;
+    m_pThread->Resume();
+    return true;
+}
+
+void CProgressDlg::OnCommand(unsigned id) {
+    switch (id) {
+        case ID_PROGRESS_STEP:
+            OnProgressStep();
+            break;
+        case IDCANCEL:
+            OnCancel();
+            break;
+        case IDOK:
+            OnOK();
+            break;
+        default:
+            break;
+    }
+}
+
+void CProgressDlg::OnProgressStep() {
+    m_dPos += m_dStep;
+    // Beyond 100 the bar shows full; the bound keeps the conversion defined when one piece
+    // stands for far more than the whole (a 4 GiB cut size on a small source).
+    m_ctrlProgress.SetPos(m_dPos < INT_MAX ? static_cast<int>(m_dPos) : INT_MAX);
+}
+
+void CProgressDlg::OnCancel() {
+    m_bAbort = true;
+}
+
+void CProgressDlg::OnOK() {
+    m_pWindow->EndDialog(IDOK);
+}

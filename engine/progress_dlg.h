@@ -1,0 +1,60 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/progress_ctrl.h"
+#include "platform/modal_dialog.h"
+#include "platform/worker_thread.h"
+
+class CModalWindow;
+
+// The modal dialog behind every cut and join run: one line of text, a bar, Cancel. Its worker
+// is created suspended and resumed once the window exists; the worker posts ID_PROGRESS_STEP
+// after each piece and IDOK as its last act, which alone closes the dialog. Cancel only raises
+// the abort flag the worker polls before each piece.
+class CProgressDlg : public CModalDialog {
+public:
+    CProgressDlg() = default;
+
+    // The string-table text of id becomes the caption.
+    void SetCaption(unsigned id);
+
+    // Shows the dialog through the installed modal host, then waits for the worker and drops
+    // it. Without a worker nothing is shown (only the worker could close it); the result is
+    // then -1, otherwise IDOK.
+    int DoModal();
+
+    // For the worker: its PostMessage to the dialog (dropped when no window is up) and the
+    // flag it polls.
+    void PostCommand(unsigned id);
+    bool IsAborted() const { return m_bAbort.load(); }
+
+    unsigned GetTemplateId() const override;
+    void AttachWindow(CModalWindow* window) override;
+    bool OnInitDialog() override;
+    void OnCommand(unsigned id) override;
+
+    void OnProgressStep();
+    void OnCancel();
+    void OnOK();
+
+    CProgressCtrl m_ctrlProgress;
+    std::string m_strText;
+    std::atomic<bool> m_bAbort{false};
+    // 64-bit, so a source of any size gives the right step.
+    std::int64_t m_nLower = 0;
+    std::int64_t m_nUpper = 100;
+    std::int64_t m_nStep = 10;
+    double m_dStep = 0.0;
+    double m_dPos = 0.0;
+    std::string m_strCaption;
+    std::unique_ptr<platform::WorkerThread> m_pThread;
+
+private:
+    // Set by the host before OnInitDialog (so before the worker runs) and cleared after the
+    // worker's last post has been handled.
+    CModalWindow* m_pWindow = nullptr;
+};

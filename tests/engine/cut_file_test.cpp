@@ -1,0 +1,449 @@
+#include "engine/cut_file.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <future>
+#include <string>
+#include <vector>
+
+#include "platform/headless_modal_host.h"
+#include "platform/modal_host.h"
+#include "res/resource.h"
+#include "tests/support/file_util.h"
+#include "tests/support/scripted_prompt.h"
+#include "tests/support/temp_dir.h"
+
+using test_support::Exists;
+using test_support::PromptStep;
+using test_support::ReadFile;
+using test_support::ScriptedPrompt;
+using test_support::WriteFile;
+
+namespace {
+
+constexpr unsigned kOk = MB_OK;
+constexpr unsigned kYesNo = MB_YESNO | MB_ICONEXCLAMATION;
+constexpr unsigned kRetryCancel = MB_RETRYCANCEL | MB_ICONEXCLAMATION;
+
+// The log file as the format lays it out, for short names and short lists.
+std::string LogBytes(const std::string& name, const std::vector<std::string>& pieces) {
+    std::string bytes(1, static_cast<char>(name.size()));
+    bytes += name;
+    bytes += static_cast<char>(pieces.size() & 0xFF);
+    bytes += static_cast<char>(pieces.size() >> 8);
+    for (const std::string& piece : pieces) {
+        bytes += static_cast<char>(piece.size());
+        bytes += piece;
+    }
+    return bytes;
+}
+
+std::string Ext(int n) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, ".%03d", n);
+    return buffer;
+}
+
+class CutFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_host.SetObserver([this](CHeadlessWindow& window, CModalDialog& dialog, unsigned id) {
+            if (id == ID_PROGRESS_STEP) m_positions.push_back(window.GetProgressPos(IDC_PROGRESS));
+            if (id == IDOK) ++m_closed;
+            if (m_onCommand) m_onCommand(dialog, id);
+        });
+        platform::SetModalHost(&m_host);
+    }
+    void TearDown() override {
+        platform::SetModalHost(nullptr);
+        CCutFile::m_dwCutSize = 1457152;
+        CCutFile::m_bTextCutMode = false;
+        CCutFile::m_nExtStart = 0;
+        CCutFile::m_bLogging = true;
+        CCutFile::SetCutWriteDir("");
+    }
+
+    std::string Source(const std::string& name, const std::string& bytes) {
+        WriteFile(m_dir / name, bytes);
+        return m_dir / name;
+    }
+
+    // Pieces base.<first>, base.<first+1>, ... hold the consecutive slices of source with these
+    // sizes, and no piece follows them.
+    void ExpectPieces(const std::string& base, int first, const std::string& source,
+                      const std::vector<std::size_t>& sizes) {
+        std::size_t offset = 0;
+        for (std::size_t i = 0; i < sizes.size(); ++i) {
+            const std::string piece = base + Ext(first + static_cast<int>(i));
+            ASSERT_TRUE(Exists(piece)) << piece;
+            EXPECT_EQ(ReadFile(piece), source.substr(offset, sizes[i])) << piece;
+            offset += sizes[i];
+        }
+        EXPECT_EQ(offset, source.size());
+        EXPECT_FALSE(Exists(base + Ext(first + static_cast<int>(sizes.size()))));
+    }
+
+    test_support::TempDir m_dir;
+    CHeadlessModalHost m_host;
+    std::vector<int> m_positions;
+    int m_closed = 0;
+    std::function<void(CModalDialog&, unsigned)> m_onCommand;
+};
+
+}  // namespace
+
+TEST_F(CutFileTest, ASourceThatCannotBeOpenedOrMappedMakesNoJob) {
+    std::filesystem::create_directory(m_dir / "folder");
+    const struct {
+        std::string path;
+        unsigned message;
+    } cases[] = {
+        {Source("empty.bin", ""), IDP_MAPPING_FAILED},
+        {m_dir / "missing.bin", IDP_CANNOT_OPEN},
+        {m_dir / "folder", IDP_CANNOT_OPEN},
+    };
+    for (const auto& c : cases) {
+        ScriptedPrompt prompt({{c.message, kOk, IDOK}});
+        EXPECT_THROW(CCutFile job(c.path), CCutFile::CCutFileException) << c.path;
+    }
+}
+
+TEST_F(CutFileTest, PiecesPartitionTheSourceAndTheLogNamesThem) {
+    auto text = [](std::size_t size, std::vector<std::size_t> lineFeeds) {
+        std::string s(size, 'a');
+        for (std::size_t at : lineFeeds) s[at] = '\n';
+        return s;
+    };
+    const struct {
+        const char* label;
+        std::string bytes;
+        std::uint32_t cutSize;
+        bool textMode;
+        std::vector<std::size_t> sizes;
+        std::vector<int> positions;
+    } cases[] = {
+        {"smaller than the cut size", test_support::Pattern(50), 100, false, {50}, {200}},
+        {"exact multiple", test_support::Pattern(300), 100, false, {100, 100, 100}, {}},
+        {"250 by 100", test_support::Pattern(250), 100, false, {100, 100, 50}, {40, 80, 120}},
+        {"line feeds do not count outside text mode",
+         text(250, {109}),
+         100,
+         false,
+         {100, 100, 50},
+         {}},
+        {"text: runs on past the line feed at 109",
+         text(250, {109, 230}),
+         100,
+         true,
+         {110, 121, 19},
+         {}},
+        {"text: a line feed at 99 does not end the piece",
+         text(250, {99, 150}),
+         100,
+         true,
+         {151, 99},
+         {}},
+        {"text: no line feed after the cut point takes the rest",
+         text(250, {50}),
+         100,
+         true,
+         {250},
+         {40}},
+        {"text: a piece ending on the last byte", text(250, {99, 249}), 100, true, {250}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        CCutFile::m_dwCutSize = c.cutSize;
+        CCutFile::m_bTextCutMode = c.textMode;
+        test_support::TempDir dir;
+        const std::string path = dir / "movie.avi";
+        WriteFile(path, c.bytes);
+        m_positions.clear();
+        CCutFile job(path);
+        EXPECT_TRUE(job.Cut());
+        EXPECT_EQ(job.GetRunEnd(), CCutFile::RunEnd::kCompleted);
+        ExpectPieces(dir / "movie", 0, c.bytes, c.sizes);
+        std::vector<std::string> names;
+        for (std::size_t i = 0; i < c.sizes.size(); ++i) names.push_back("movie" + Ext(int(i)));
+        EXPECT_EQ(ReadFile(dir / "movie.kpl"), LogBytes("movie.avi", names));
+        if (!c.positions.empty()) {
+            EXPECT_EQ(m_positions, c.positions);
+        }
+    }
+}
+
+TEST_F(CutFileTest, NumbersAndOutputFolders) {
+    const std::string bytes = test_support::Pattern(250);
+    CCutFile::m_dwCutSize = 100;
+
+    CCutFile::m_nExtStart = 998;
+    CCutFile job(Source("movie.avi", bytes));
+    job.Cut();
+    ExpectPieces(m_dir / "movie", 998, bytes, {100, 100, 50});
+    EXPECT_EQ(ReadFile(m_dir / "movie.kpl"),
+              LogBytes("movie.avi", {"movie.998", "movie.999", "movie.1000"}));
+
+    CCutFile::m_nExtStart = 1;
+    CCutFile::SetCutWriteDir("parts");
+    EXPECT_EQ(CCutFile::GetCutWriteDir(), "parts/");
+    job.Cut();
+    ExpectPieces(m_dir / "parts/movie", 1, bytes, {100, 100, 50});
+    EXPECT_EQ(ReadFile(m_dir / "parts/movie.kpl"),
+              LogBytes("movie.avi", {"movie.001", "movie.002", "movie.003"}));
+
+    test_support::TempDir other;
+    CCutFile::SetCutWriteDir(other.Path());
+    job.Cut();
+    ExpectPieces(other / "movie", 1, bytes, {100, 100, 50});
+    EXPECT_TRUE(Exists(other / "movie.kpl"));
+}
+
+TEST_F(CutFileTest, AnOutputFolderThatCannotBeMade) {
+    CCutFile::m_dwCutSize = 100;
+    CCutFile job(Source("movie.avi", test_support::Pattern(250)));
+    CCutFile::SetCutWriteDir(m_dir / "missing/set1");
+    {
+        ScriptedPrompt prompt({{IDP_CANNOT_MAKE_FOLDER, kOk, IDOK}});
+        job.Cut();
+    }
+    EXPECT_EQ(job.GetRunEnd(), CCutFile::RunEnd::kFailed);
+    EXPECT_FALSE(Exists(m_dir / "missing"));
+
+    // Without a log there is no folder step; the first piece cannot be created instead.
+    CCutFile::m_bLogging = false;
+    {
+        ScriptedPrompt prompt({{IDP_CANNOT_OPEN_WRITE, kRetryCancel, IDRETRY},
+                               {IDP_CANNOT_OPEN_WRITE, kRetryCancel, IDCANCEL}});
+        job.Cut();
+    }
+    EXPECT_EQ(job.GetRunEnd(), CCutFile::RunEnd::kFailed);
+    EXPECT_FALSE(Exists(m_dir / "missing"));
+    EXPECT_EQ(m_closed, 2);
+}
+
+TEST_F(CutFileTest, AnExistingPieceIsReplacedOnYesAndEndsTheRunOnNo) {
+    const std::string bytes = test_support::Pattern(250);
+    CCutFile::m_dwCutSize = 100;
+    CCutFile job(Source("movie.avi", bytes));
+
+    WriteFile(m_dir / "movie.000", std::string(500, 'x'));
+    {
+        ScriptedPrompt prompt({{IDP_OVERWRITE, kYesNo, IDYES}});
+        job.Cut();
+    }
+    EXPECT_EQ(job.GetRunEnd(), CCutFile::RunEnd::kCompleted);
+    ExpectPieces(m_dir / "movie", 0, bytes, {100, 100, 50});
+
+    std::filesystem::remove(m_dir / "movie.kpl");
+    std::filesystem::remove(m_dir / "movie.000");
+    std::filesystem::remove(m_dir / "movie.002");
+    WriteFile(m_dir / "movie.001", "keep");
+    {
+        ScriptedPrompt prompt({{IDP_OVERWRITE, kYesNo, IDNO}});
+        job.Cut();
+    }
+    EXPECT_EQ(job.GetRunEnd(), CCutFile::RunEnd::kRefused);
+    EXPECT_EQ(ReadFile(m_dir / "movie.000"), bytes.substr(0, 100));
+    EXPECT_EQ(ReadFile(m_dir / "movie.001"), "keep");
+    EXPECT_FALSE(Exists(m_dir / "movie.002"));
+    EXPECT_FALSE(Exists(m_dir / "movie.kpl"));
+}
+
+TEST_F(CutFileTest, DiskFullDeletesThePartialPieceAndRetryWritesItWhole) {
+    const std::string bytes = test_support::Pattern(250);
+    CCutFile::m_dwCutSize = 100;
+    for (int answer : {IDRETRY, IDCANCEL}) {
+        SCOPED_TRACE(answer);
+        test_support::TempDir dir;
+        WriteFile(dir / "movie.avi", bytes);
+        CCutFile job(dir / "movie.avi");
+        // The second piece lands on a full disk; deleting the link "makes room".
+        ASSERT_EQ(::symlink("/dev/full", (dir / "movie.001").c_str()), 0);
+        {
+            ScriptedPrompt prompt(
+                {{IDP_OVERWRITE, kYesNo, IDYES}, {IDP_DISK_FULL, kRetryCancel, answer}});
+            job.Cut();
+        }
+        if (answer == IDRETRY) {
+            EXPECT_EQ(job.GetRunEnd(), CCutFile::RunEnd::kCompleted);
+            ExpectPieces(dir / "movie", 0, bytes, {100, 100, 50});
+            EXPECT_EQ(ReadFile(dir / "movie.kpl"),
+                      LogBytes("movie.avi", {"movie.000", "movie.001", "movie.002"}));
+        } else {
+            EXPECT_EQ(job.GetRunEnd(), CCutFile::RunEnd::kFailed);
+            EXPECT_TRUE(Exists(dir / "movie.000"));
+            EXPECT_FALSE(Exists(dir / "movie.001"));
+            EXPECT_FALSE(Exists(dir / "movie.002"));
+            EXPECT_FALSE(Exists(dir / "movie.kpl"));
+        }
+    }
+}
+
+TEST_F(CutFileTest, AnyOtherWriteErrorLeavesThePieceCutShort) {
+    CCutFile::m_dwCutSize = 200;
+    const std::string bytes = test_support::Pattern(250);
+    CCutFile job(Source("movie.avi", bytes));
+    // A file size limit makes the write stop at 150 bytes with EFBIG.
+    struct rlimit saved;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = saved;
+    limit.rlim_cur = 150;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    {
+        ScriptedPrompt prompt({{IDP_WRITE_FAILED, kOk, IDOK}});
+        job.Cut();
+    }
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(job.GetRunEnd(), CCutFile::RunEnd::kFailed);
+    EXPECT_EQ(ReadFile(m_dir / "movie.000"), bytes.substr(0, 150));
+    EXPECT_FALSE(Exists(m_dir / "movie.001"));
+    EXPECT_FALSE(Exists(m_dir / "movie.kpl"));
+}
+
+TEST_F(CutFileTest, CancelDuringTheThirdPieceFinishesItAndStops) {
+    const std::string bytes = test_support::Pattern(500);
+    CCutFile::m_dwCutSize = 100;
+    CCutFile job(Source("movie.avi", bytes));
+    // The third piece exists, so its question holds the worker inside that piece while the
+    // user presses Cancel after the second step.
+    WriteFile(m_dir / "movie.002", "old");
+    std::promise<void> inThirdPiece;
+    std::promise<void> cancelled;
+    m_onCommand = [&](CModalDialog& dialog, unsigned id) {
+        if (id == ID_PROGRESS_STEP && m_positions.size() == 2) {
+            inThirdPiece.get_future().wait();
+            dialog.OnCommand(IDCANCEL);
+            cancelled.set_value();
+        }
+    };
+    {
+        ScriptedPrompt prompt({{IDP_OVERWRITE, kYesNo, IDYES, [&] {
+                                    inThirdPiece.set_value();
+                                    cancelled.get_future().wait();
+                                }}});
+        job.Cut();
+    }
+    EXPECT_EQ(job.GetRunEnd(), CCutFile::RunEnd::kCancelled);
+    EXPECT_EQ(m_positions, (std::vector<int>{20, 40, 60}));
+    EXPECT_EQ(m_closed, 1);
+    EXPECT_EQ(ReadFile(m_dir / "movie.002"), bytes.substr(200, 100));
+    EXPECT_FALSE(Exists(m_dir / "movie.003"));
+    EXPECT_FALSE(Exists(m_dir / "movie.kpl"));
+}
+
+TEST_F(CutFileTest, LoggingOffWritesNoLog) {
+    CCutFile::m_dwCutSize = 100;
+    CCutFile::m_bLogging = false;
+    const std::string bytes = test_support::Pattern(250);
+    CCutFile job(Source("movie.avi", bytes));
+    job.Cut();
+    EXPECT_EQ(job.GetRunEnd(), CCutFile::RunEnd::kCompleted);
+    ExpectPieces(m_dir / "movie", 0, bytes, {100, 100, 50});
+    EXPECT_FALSE(Exists(m_dir / "movie.kpl"));
+}
+
+TEST_F(CutFileTest, CuttingTwiceLogsOnlyTheSecondRun) {
+    const std::string bytes = test_support::Pattern(250);
+    CCutFile::m_dwCutSize = 100;
+    CCutFile job(Source("movie.avi", bytes));
+    job.Cut();
+    CCutFile::m_dwCutSize = 200;
+    {
+        // Both pieces exist from the first run; the log is replaced without a question.
+        ScriptedPrompt prompt({{IDP_OVERWRITE, kYesNo, IDYES}, {IDP_OVERWRITE, kYesNo, IDYES}});
+        job.Cut();
+    }
+    EXPECT_EQ(ReadFile(m_dir / "movie.000"), bytes.substr(0, 200));
+    EXPECT_EQ(ReadFile(m_dir / "movie.001"), bytes.substr(200));
+    EXPECT_EQ(ReadFile(m_dir / "movie.kpl"), LogBytes("movie.avi", {"movie.000", "movie.001"}));
+}
+
+TEST_F(CutFileTest, ACutNeverWritesOverItsOwnSource) {
+    CCutFile::m_dwCutSize = 100;
+    const std::string bytes = test_support::Pattern(250);
+    {
+        SCOPED_TRACE("the first piece is the source by name");
+        CCutFile job(Source("movie.000", bytes));
+        ScriptedPrompt prompt({{IDP_CANNOT_OPEN_WRITE, kRetryCancel, IDRETRY},
+                               {IDP_CANNOT_OPEN_WRITE, kRetryCancel, IDCANCEL}});
+        job.Cut();
+        EXPECT_EQ(job.GetRunEnd(), CCutFile::RunEnd::kFailed);
+        EXPECT_EQ(ReadFile(m_dir / "movie.000"), bytes);
+        EXPECT_FALSE(Exists(m_dir / "movie.001"));
+    }
+    {
+        SCOPED_TRACE("a later piece is a hard link to the source");
+        CCutFile job(Source("clip.avi", bytes));
+        ASSERT_EQ(::link((m_dir / "clip.avi").c_str(), (m_dir / "clip.001").c_str()), 0);
+        ScriptedPrompt prompt({{IDP_CANNOT_OPEN_WRITE, kRetryCancel, IDCANCEL}});
+        job.Cut();
+        EXPECT_EQ(ReadFile(m_dir / "clip.avi"), bytes);
+        EXPECT_EQ(ReadFile(m_dir / "clip.000"), bytes.substr(0, 100));
+        EXPECT_FALSE(Exists(m_dir / "clip.002"));
+    }
+    {
+        SCOPED_TRACE("the log path is the source");
+        CCutFile job(Source("old.kpl", bytes));
+        ScriptedPrompt prompt({{IDP_CANNOT_WRITE_LOG, kOk, IDOK}});
+        job.Cut();
+        EXPECT_EQ(job.GetRunEnd(), CCutFile::RunEnd::kFailed);
+        EXPECT_EQ(ReadFile(m_dir / "old.kpl"), bytes);
+        ExpectPieces(m_dir / "old", 0, bytes, {100, 100, 50});
+    }
+}
+
+TEST_F(CutFileTest, AWorkerThatCannotStartShowsNoDialogAndWritesNothing) {
+    CCutFile::m_dwCutSize = 100;
+    CCutFile job(Source("movie.avi", test_support::Pattern(250)));
+    pthread_attr_t saved;
+    ASSERT_EQ(pthread_getattr_default_np(&saved), 0);
+    pthread_attr_t huge;
+    pthread_attr_init(&huge);
+    ASSERT_EQ(pthread_attr_setstacksize(&huge, std::size_t{1} << 46), 0);
+    ASSERT_EQ(pthread_setattr_default_np(&huge), 0);
+    ScriptedPrompt prompt;  // no question either
+    const bool result = job.Cut();
+    pthread_setattr_default_np(&saved);
+    pthread_attr_destroy(&huge);
+    pthread_attr_destroy(&saved);
+    EXPECT_TRUE(result);
+    EXPECT_EQ(job.GetRunEnd(), CCutFile::RunEnd::kFailed);
+    EXPECT_EQ(m_closed, 0);
+    EXPECT_FALSE(Exists(m_dir / "movie.000"));
+    EXPECT_FALSE(Exists(m_dir / "movie.kpl"));
+}
+
+TEST_F(CutFileTest, SourcesBeyond4GiBAreCutWholeWithTheRightSteps) {
+    // A sparse 4 GiB + 100 bytes source; the two 2 GiB pieces go to /dev/null, so the test
+    // reads and writes nothing but the last 100 bytes.
+    const std::string path = m_dir / "big.bin";
+    const std::uint64_t size = (std::uint64_t{4} << 30) + 100;
+    {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(size)), 0);
+        ASSERT_EQ(::pwrite(fd, "tail", 4, static_cast<off_t>(size - 4)), 4);
+        ::close(fd);
+    }
+    ASSERT_EQ(::symlink("/dev/null", (m_dir / "big.000").c_str()), 0);
+    ASSERT_EQ(::symlink("/dev/null", (m_dir / "big.001").c_str()), 0);
+    CCutFile::m_dwCutSize = 0x80000000u;
+    CCutFile job(path);
+    {
+        ScriptedPrompt prompt({{IDP_OVERWRITE, kYesNo, IDYES}, {IDP_OVERWRITE, kYesNo, IDYES}});
+        job.Cut();
+    }
+    EXPECT_EQ(job.GetRunEnd(), CCutFile::RunEnd::kCompleted);
+    EXPECT_EQ(m_positions, (std::vector<int>{49, 99, 149}));
+    EXPECT_EQ(ReadFile(m_dir / "big.002"), std::string(96, '\0') + "tail");
+    EXPECT_EQ(ReadFile(m_dir / "big.kpl"), LogBytes("big.bin", {"big.000", "big.001", "big.002"}));
+}
