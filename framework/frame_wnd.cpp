@@ -158,8 +158,10 @@ CStatusBar* CFrameWnd::GetMessageBar() const {
 
 void CFrameWnd::SetMenu(const CMenu& menu) {
     // A drop-down still open would be left without its menu bar.
-    while (QWidget* popup = QApplication::activePopupWidget()) {
-        if (!popup->close()) break;
+    for (QWidget* popup = QApplication::activePopupWidget(); popup;) {
+        popup->close();
+        QWidget* next = QApplication::activePopupWidget();
+        popup = next == popup ? nullptr : next;
     }
     QMenuBar* bar = menuBar();
     bar->clear();

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSettings>
@@ -262,7 +263,7 @@ TEST_F(MainFrameTest, IndicatorsShowTheirTextOnlyWhileTheLockIsOn) {
 TEST_F(MainFrameTest, HelpCommandsOpenTheBookAtTheRightPage) {
     Start();
     frame->OnCommand(ID_HELP_FINDER);
-    CHelpWindow* help = frame->GetHelpWindow();
+    QPointer<CHelpWindow> help = frame->GetHelpWindow();
     ASSERT_NE(help, nullptr);
     EXPECT_TRUE(help->isVisible());
     EXPECT_EQ(help->source(), QUrl("qrc:/help/index.html"));
@@ -285,8 +286,11 @@ TEST_F(MainFrameTest, HelpCommandsOpenTheBookAtTheRightPage) {
     frame->OnCommand(ID_DEFAULT_HELP);
     EXPECT_EQ(help->source(), QUrl("qrc:/help/index.html"));
 
-    End();
-    EXPECT_FALSE(help && help->isVisible());
+    // The book closes and goes with the window.
+    ASSERT_TRUE(frame->DestroyWindow());
+    EXPECT_FALSE(help->isVisible());
+    frame.reset();
+    EXPECT_TRUE(help.isNull());
 }
 
 }  // namespace
