@@ -1,0 +1,53 @@
+#include "app/kestrup_app.h"
+
+#include "app/about_dlg.h"
+#include "app/main_frame.h"
+#include "document/kestrup_doc.h"
+#include "framework/message_box.h"
+#include "framework/qt_modal_host.h"
+#include "res/icons/icon_resources.h"
+#include "res/resource.h"
+
+const MessageMapEntry CKestrupApp::messageEntries[] = {
+    {ID_APP_ABOUT, framework::OnCommand<&CKestrupApp::OnAppAbout>, nullptr},
+};
+const MessageMap CKestrupApp::messageMap{&CWinApp::messageMap, messageEntries};
+
+const MessageMap* CKestrupApp::GetMessageMap() const {
+    return &messageMap;
+}
+
+CKestrupApp::CKestrupApp() = default;
+
+CKestrupApp::~CKestrupApp() {
+    ExitInstance();
+}
+
+bool CKestrupApp::InitInstance() {
+    SetRegistryKey(IDS_REGISTRY_KEY);
+    res::InitIcons();
+    CMessageBox::Install();
+    CQtModalHost::Install();
+
+    m_pDocument = std::make_unique<CKestrupDoc>();
+    m_pFrame = std::make_unique<CMainFrame>();
+    // Reachable from the moment the client is created, before the window is.
+    m_pMainWnd = m_pFrame.get();
+    if (!m_pFrame->LoadFrame(IDR_MAINFRAME, m_pDocument.get())) return false;
+    m_pFrame->show();
+    return true;
+}
+
+int CKestrupApp::ExitInstance() {
+    // The window stores its values first, the document its settings when it goes.
+    if (m_pFrame) m_pFrame->DestroyWindow();
+    m_pMainWnd = nullptr;
+    m_pFrame.reset();
+    m_pDocument.reset();
+    return 0;
+}
+
+void CKestrupApp::OnAppAbout() {
+    CAboutDlg about(m_pFrame.get());
+    about.exec();
+}

@@ -1,0 +1,113 @@
+#include "document/kestrup_doc.h"
+
+#include <gtest/gtest.h>
+
+#include <QSettings>
+#include <QStringList>
+#include <memory>
+
+#include "engine/cut_file.h"
+#include "framework/profile.h"
+
+namespace {
+
+QSettings Profile() {
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, "Orlenby", "Kestrup");
+}
+
+class KestrupDocTest : public ::testing::Test {
+protected:
+    void SetUp() override { Reset(); }
+
+    static void Reset() {
+        Profile().clear();
+        // The engine's class-wide values as a fresh process has them.
+        CCutFile::m_dwCutSize = 1457152;
+        CCutFile::m_nExtStart = 0;
+        CCutFile::m_bLogging = true;
+        CCutFile::m_bTextCutMode = false;
+        CCutFile::SetCutWriteDir("");
+    }
+
+    static void Set(const char* entry, int value) {
+        profile::WriteProfileInt("Settings", entry, value);
+    }
+    static int Stored(const char* entry) {
+        return profile::GetProfileInt("Settings", entry, -12345);
+    }
+};
+
+TEST_F(KestrupDocTest, FirstStartTakesTheDefaultsAndWritesAllNineAtTheEnd) {
+    {
+        CKestrupDoc doc;
+        EXPECT_EQ(doc.m_nSize, 3);
+        EXPECT_EQ(doc.m_dwFreeSize, 512000u);
+        EXPECT_FALSE(doc.m_bCutSelectOnly);
+        EXPECT_FALSE(doc.m_bLogFileSave);
+        EXPECT_EQ(CCutFile::m_dwCutSize, 1457152u);
+        EXPECT_EQ(CCutFile::m_nExtStart, 0);
+        EXPECT_TRUE(CCutFile::m_bLogging);
+        EXPECT_FALSE(CCutFile::m_bTextCutMode);
+        EXPECT_EQ(CCutFile::GetCutWriteDir(), "");
+        // Nothing is written while the program runs.
+        EXPECT_TRUE(Profile().allKeys().isEmpty());
+    }
+    QSettings settings = Profile();
+    settings.beginGroup("Settings");
+    QStringList keys = settings.childKeys();
+    keys.sort();
+    EXPECT_EQ(keys, QStringList({"AppendWriteDir", "CutSelectOnly", "CutWriteDir", "Ext",
+                                 "FreeSize", "LogFileSave", "Logging", "Size", "TextCutMode"}));
+    EXPECT_EQ(Stored("Size"), 3);
+    EXPECT_EQ(Stored("FreeSize"), 512000);
+    EXPECT_EQ(Stored("Logging"), 1);
+    EXPECT_EQ(settings.value("CutWriteDir").toString(), "");
+}
+
+TEST_F(KestrupDocTest, SizeSettingGivesTheCutSizeAndIsWrittenBackAsRead) {
+    struct Case {
+        int size;
+        int freeSize;
+        std::uint32_t cutSize;
+    };
+    const Case cases[] = {
+        {4, 100000, 100000u},
+        {2, 100000, 1250304u},
+        {0, 5, 637952u},
+        // No preset: the cut size keeps the value it had.
+        {9, 100000, 1457152u},
+        {-1, 100000, 1457152u},
+        {4, 0, 1457152u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size << " " << c.freeSize);
+        Reset();
+        Set("Size", c.size);
+        Set("FreeSize", c.freeSize);
+        auto doc = std::make_unique<CKestrupDoc>();
+        EXPECT_EQ(CCutFile::m_dwCutSize, c.cutSize);
+        doc.reset();
+        EXPECT_EQ(Stored("Size"), c.size);
+        EXPECT_EQ(Stored("FreeSize"), c.freeSize);
+    }
+}
+
+TEST_F(KestrupDocTest, ChangesReachTheProfileOnlyWhenTheDocumentGoes) {
+    profile::WriteProfileString("Settings", "CutWriteDir", "/tmp/pieces");
+    auto doc = std::make_unique<CKestrupDoc>();
+    EXPECT_EQ(CCutFile::GetCutWriteDir(), "/tmp/pieces/");
+
+    doc->m_nSize = 1;
+    doc->m_bLogFileSave = true;
+    CCutFile::m_nExtStart = 1;
+    EXPECT_EQ(Stored("Size"), -12345);
+    EXPECT_EQ(profile::GetProfileString("Settings", "CutWriteDir", ""), "/tmp/pieces");
+
+    doc.reset();
+    EXPECT_EQ(Stored("Size"), 1);
+    EXPECT_EQ(Stored("LogFileSave"), 1);
+    EXPECT_EQ(Stored("Ext"), 1);
+    EXPECT_EQ(profile::GetProfileString("Settings", "CutWriteDir", ""), "/tmp/pieces/");
+}
+
+}  // namespace
