@@ -1,0 +1,195 @@
+#include "cli/cut_options.h"
+
+#include <array>
+#include <cctype>
+#include <limits>
+
+#include "engine/cut_file.h"
+
+namespace {
+
+struct Preset {
+    std::string_view label;
+    std::uint32_t size;
+};
+
+constexpr std::array<Preset, 4> kPresets{{
+    {"640KB", 637952},
+    {"720KB", 730112},
+    {"1.2MB", 1250304},
+    {"1.44MB", 1457152},
+}};
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Splits "--name=value" and "--name value"; false when the value is missing.
+bool TakeValue(const std::vector<std::string>& args, std::size_t& i, std::string_view name,
+               std::string& value, bool& matched) {
+    const std::string& arg = args[i];
+    matched = false;
+    if (arg == name) {
+        matched = true;
+        if (i + 1 >= args.size()) return false;
+        value = args[++i];
+        return true;
+    }
+    if (arg.size() > name.size() && arg.compare(0, name.size(), name) == 0 &&
+        arg[name.size()] == '=') {
+        matched = true;
+        value = arg.substr(name.size() + 1);
+        return true;
+    }
+    return true;
+}
+
+}  // namespace
+
+CutOptions DefaultCutOptions() {
+    CutOptions options;
+    options.cutSize = CCutFile::m_dwCutSize;
+    options.textCutMode = CCutFile::m_bTextCutMode;
+    options.extStart = CCutFile::m_nExtStart;
+    options.logging = CCutFile::m_bLogging;
+    options.writeDir = CCutFile::GetCutWriteDir();
+    return options;
+}
+
+std::optional<std::uint32_t> ParseCutSize(std::string_view text) {
+    for (const Preset& preset : kPresets) {
+        if (EqualsIgnoringCase(text, preset.label)) return preset.size;
+    }
+    std::uint64_t unit = 1;
+    if (!text.empty()) {
+        switch (std::toupper(static_cast<unsigned char>(text.back()))) {
+            case 'K':
+                unit = std::uint64_t{1} << 10;
+                break;
+            case 'M':
+                unit = std::uint64_t{1} << 20;
+                break;
+            case 'G':
+                unit = std::uint64_t{1} << 30;
+                break;
+            default:
+                break;
+        }
+        if (unit != 1) text.remove_suffix(1);
+    }
+    if (text.empty()) return std::nullopt;
+    constexpr std::uint64_t kLargest = std::numeric_limits<std::uint32_t>::max();
+    std::uint64_t count = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        count = count * 10 + static_cast<std::uint64_t>(c - '0');
+        if (count > kLargest) return std::nullopt;
+    }
+    const std::uint64_t size = count * unit;
+    if (size == 0 || size > kLargest) return std::nullopt;
+    return static_cast<std::uint32_t>(size);
+}
+
+std::string FormatCutSize(std::uint32_t size) {
+    for (const Preset& preset : kPresets) {
+        if (preset.size == size) return std::string(preset.label);
+    }
+    return std::to_string(size);
+}
+
+ParseResult ParseCutArguments(const std::vector<std::string>& args, CutOptions& options,
+                              std::string& error) {
+    bool onlyFiles = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (onlyFiles || arg.size() < 2 || arg[0] != '-') {
+            options.files.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            onlyFiles = true;
+        } else if (arg == "-h" || arg == "--help") {
+            return ParseResult::kHelp;
+        } else if (arg == "--text") {
+            options.textCutMode = true;
+        } else if (arg == "--no-log") {
+            options.logging = false;
+        } else if (arg == "--yes") {
+            options.yesToOverwrite = true;
+        } else {
+            std::string value;
+            bool matched = false;
+            for (std::string_view name : {"--size", "--start", "--out"}) {
+                if (!TakeValue(args, i, name, value, matched)) {
+                    error = std::string(name) + " needs a value";
+                    return ParseResult::kUsageError;
+                }
+                if (!matched) continue;
+                if (name == "--size") {
+                    const auto size = ParseCutSize(value);
+                    if (!size) {
+                        error = "not a cut size: " + value;
+                        return ParseResult::kUsageError;
+                    }
+                    options.cutSize = *size;
+                } else if (name == "--start") {
+                    if (value != "0" && value != "1") {
+                        error = "the first number is 0 or 1, not " + value;
+                        return ParseResult::kUsageError;
+                    }
+                    options.extStart = value[0] - '0';
+                } else {
+                    options.writeDir = value;
+                }
+                break;
+            }
+            if (!matched) {
+                error = "unknown option " + arg;
+                return ParseResult::kUsageError;
+            }
+        }
+    }
+    if (options.files.empty()) {
+        error = "no FILE to cut";
+        return ParseResult::kUsageError;
+    }
+    return ParseResult::kRun;
+}
+
+std::string CutUsage(const CutOptions& defaults) {
+    return "usage: kestrup-cli cut [--size SIZE] [--text] [--start N] [--out DIR] [--no-log] "
+           "[--yes] FILE...\n"
+           "\n"
+           "Cuts each FILE into numbered pieces (movie.avi -> movie.000, movie.001, ...) and\n"
+           "writes a log file (movie.kpl) that names them for a later join.\n"
+           "\n"
+           "  --size SIZE  largest piece: 640KB, 720KB, 1.2MB, 1.44MB, or a byte count with an\n"
+           "               optional K, M or G suffix (powers of 1024), 1 to 4G-1 (now " +
+           FormatCutSize(defaults.cutSize) +
+           ")\n"
+           "  --text       text cut mode: a piece runs on to just past the next line feed (now " +
+           std::string(defaults.textCutMode ? "on" : "off") +
+           ")\n"
+           "  --start N    number of the first piece, 0 or 1 (now " +
+           std::to_string(defaults.extStart) +
+           ")\n"
+           "  --out DIR    write pieces and log into DIR; a relative DIR is made below each\n"
+           "               FILE's folder\n"
+           "  --no-log     write no log file (now " +
+           std::string(defaults.logging ? "written" : "not written") +
+           ")\n"
+           "  --yes        answer Yes when a piece already exists\n"
+           "  -h, --help   show this text\n"
+           "\n"
+           "Questions are asked on the terminal; without one, they are answered No or Cancel.\n"
+           "Ctrl+C finishes the piece under way and ends the run.\n"
+           "Exit status: 0 when every FILE was cut completely, 1 when a run ended early or a\n"
+           "FILE was skipped, 2 for a usage error.\n";
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// What `kestrup-cli cut` was asked to do.
+struct CutOptions {
+    std::uint32_t cutSize = 0;
+    bool textCutMode = false;
+    int extStart = 0;
+    bool logging = true;
+    std::string writeDir;
+    bool yesToOverwrite = false;
+    std::vector<std::string> files;
+};
+
+// The options a plain `kestrup-cli cut FILE` uses: the cut settings as they stand.
+CutOptions DefaultCutOptions();
+
+// A preset label (640KB, 720KB, 1.2MB, 1.44MB, any case) or a byte count with an optional
+// K, M or G suffix (powers of 1024), from 1 to 4 GiB - 1.
+std::optional<std::uint32_t> ParseCutSize(std::string_view text);
+
+// The preset label of size, or its byte count.
+std::string FormatCutSize(std::uint32_t size);
+
+enum class ParseResult { kRun, kHelp, kUsageError };
+
+// Fills options (already holding the defaults) from the arguments after "cut"; error says
+// what is wrong on kUsageError.
+ParseResult ParseCutArguments(const std::vector<std::string>& args, CutOptions& options,
+                              std::string& error);
+
+std::string CutUsage(const CutOptions& defaults);

@@ -1,0 +1,57 @@
+#include "cli/interrupt_watcher.h"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <stdexcept>
+
+#include "platform/modal_window.h"
+#include "res/resource.h"
+
+namespace {
+
+sigset_t InterruptSet() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    return set;
+}
+
+}  // namespace
+
+CInterruptWatcher::CInterruptWatcher() {
+    if (::pipe2(m_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
+    const sigset_t set = InterruptSet();
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    m_thread = std::thread(&CInterruptWatcher::Main, this);
+}
+
+CInterruptWatcher::~CInterruptWatcher() {
+    m_stopping = true;
+    pthread_kill(m_thread.native_handle(), SIGINT);
+    m_thread.join();
+    ::close(m_pipe[0]);
+    ::close(m_pipe[1]);
+}
+
+void CInterruptWatcher::SetTarget(CModalWindow* window) {
+    std::lock_guard lock(m_mutex);
+    m_target = window;
+}
+
+void CInterruptWatcher::Main() {
+    const sigset_t set = InterruptSet();
+    for (;;) {
+        int signal = 0;
+        if (sigwait(&set, &signal) != 0) continue;
+        if (m_stopping) return;
+        if (!m_interrupted.exchange(true)) {
+            const char wake = 1;
+            [[maybe_unused]] const ssize_t n = ::write(m_pipe[1], &wake, 1);
+        }
+        std::lock_guard lock(m_mutex);
+        if (m_target != nullptr) m_target->PostCommand(IDCANCEL);
+    }
+}

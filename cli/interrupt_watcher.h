@@ -1,0 +1,36 @@
+#pragma once
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+class CModalWindow;
+
+// Turns Ctrl+C into the progress dialog's Cancel. SIGINT is blocked in every thread and taken
+// by a thread of its own with sigwait, so nothing runs in signal context: it may lock, post
+// to the window and wake a waiting question like any other thread.
+class CInterruptWatcher {
+public:
+    // Must be made before any other thread, which then inherits the blocked SIGINT.
+    CInterruptWatcher();
+    ~CInterruptWatcher();
+    CInterruptWatcher(const CInterruptWatcher&) = delete;
+    CInterruptWatcher& operator=(const CInterruptWatcher&) = delete;
+
+    bool Interrupted() const { return m_interrupted.load(); }
+    // The window that receives IDCANCEL on Ctrl+C (nullptr: none). Posts outside its modal
+    // loop are dropped, so callers also check Interrupted() once the loop runs.
+    void SetTarget(CModalWindow* window);
+    // Becomes readable, and stays so, at the first Ctrl+C.
+    int WakeDescriptor() const { return m_pipe[0]; }
+
+private:
+    void Main();
+
+    std::atomic<bool> m_interrupted{false};
+    std::atomic<bool> m_stopping{false};
+    std::mutex m_mutex;
+    CModalWindow* m_target = nullptr;
+    int m_pipe[2] = {-1, -1};
+    std::thread m_thread;
+};

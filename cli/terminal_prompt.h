@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+class CTerminalOutput;
+
+// Answers the engine's questions on a terminal: the program's own message text, then the
+// keys to press. Without a terminal, Yes/No questions answer No and Retry/Cancel questions
+// Cancel, except that --yes answers Yes to the overwrite question. Once Ctrl+C has been
+// pressed every question is answered the way that ends the run.
+class CTerminalPrompt {
+public:
+    CTerminalPrompt(CTerminalOutput& output, int inputFd, bool interactive, bool yesToOverwrite,
+                    int wakeFd);
+
+    // The file the next questions are about; set while no run is under way.
+    void SetSubject(std::string subject);
+    // The prompt port's handler: callable from the worker.
+    int Ask(unsigned id, unsigned style);
+
+private:
+    // One line typed by the user; false at the end of input or at Ctrl+C.
+    bool ReadLine(std::string& line);
+
+    CTerminalOutput& m_output;
+    int m_inputFd;
+    bool m_interactive;
+    bool m_yesToOverwrite;
+    int m_wakeFd;
+    std::string m_subject;
+};

@@ -1,0 +1,227 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "res/resource.h"
+#include "res/string_table.h"
+#include "tests/support/file_util.h"
+#include "tests/support/temp_dir.h"
+
+using test_support::Exists;
+using test_support::ReadFile;
+using test_support::TempDir;
+using test_support::WriteFile;
+
+namespace {
+
+// kestrup-cli started with standard input from /dev/null (no terminal) and its output in
+// files of the test's folder.
+class CliProcess {
+public:
+    CliProcess(const TempDir& dir, const std::vector<std::string>& args)
+        : m_out(dir / "cli.stdout"), m_err(dir / "cli.stderr") {
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            const int in = ::open("/dev/null", O_RDONLY);
+            const int out = ::open(m_out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int err = ::open(m_err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ::dup2(in, 0);
+            ::dup2(out, 1);
+            ::dup2(err, 2);
+            std::vector<char*> argv{const_cast<char*>(KESTRUP_CLI_PATH)};
+            for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+            argv.push_back(nullptr);
+            ::execv(KESTRUP_CLI_PATH, argv.data());
+            ::_exit(127);
+        }
+    }
+
+    int Wait() {
+        int status = 0;
+        ::waitpid(m_pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    void Interrupt() { ::kill(m_pid, SIGINT); }
+    std::string Out() const { return Exists(m_out) ? ReadFile(m_out) : ""; }
+    std::string Err() const { return Exists(m_err) ? ReadFile(m_err) : ""; }
+    // Waits (up to a minute, so a fault fails instead of hanging) until stderr holds text.
+    bool WaitForErr(const std::string& text) const {
+        for (int i = 0; i < 6000; ++i) {
+            if (Err().find(text) != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
+private:
+    std::string m_out;
+    std::string m_err;
+    pid_t m_pid = -1;
+};
+
+struct Result {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+Result RunCli(const TempDir& dir, const std::vector<std::string>& args) {
+    CliProcess process(dir, args);
+    const int status = process.Wait();
+    return {status, process.Out(), process.Err()};
+}
+
+std::string LogBytes(const std::string& name, const std::vector<std::string>& pieces) {
+    std::string bytes(1, static_cast<char>(name.size()));
+    bytes += name;
+    bytes += static_cast<char>(pieces.size() & 0xFF);
+    bytes += static_cast<char>(pieces.size() >> 8);
+    for (const std::string& piece : pieces) {
+        bytes += static_cast<char>(piece.size());
+        bytes += piece;
+    }
+    return bytes;
+}
+
+bool Contains(const std::string& text, std::string_view part) {
+    return text.find(part) != std::string::npos;
+}
+
+}  // namespace
+
+TEST(CliCut, CutsEachFileInOrderWithOneLinePerFile) {
+    TempDir dir;
+    const std::string a = test_support::Pattern(2500, 3);
+    const std::string b = "one line\nand another\n";
+    WriteFile(dir / "a.bin", a);
+    WriteFile(dir / "b.txt", b);
+    const Result r = RunCli(dir, {"cut", "--size", "1K", dir / "a.bin", dir / "b.txt"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadFile(dir / "a.000"), a.substr(0, 1024));
+    EXPECT_EQ(ReadFile(dir / "a.001"), a.substr(1024, 1024));
+    EXPECT_EQ(ReadFile(dir / "a.002"), a.substr(2048));
+    EXPECT_FALSE(Exists(dir / "a.003"));
+    EXPECT_EQ(ReadFile(dir / "a.kpl"), LogBytes("a.bin", {"a.000", "a.001", "a.002"}));
+    EXPECT_EQ(ReadFile(dir / "b.000"), b);
+    EXPECT_EQ(ReadFile(dir / "b.kpl"), LogBytes("b.txt", {"b.000"}));
+    EXPECT_EQ(r.err, "kestrup-cli: " + (dir / "a.bin") + ": 3 pieces, completed\n" +
+                         "kestrup-cli: " + (dir / "b.txt") + ": 1 piece, completed\n");
+    EXPECT_EQ(r.out, "");
+}
+
+TEST(CliCut, OptionsReachTheEngine) {
+    TempDir dir;
+    std::string text(300, 'x');
+    text[120] = '\n';
+    WriteFile(dir / "notes.txt", text);
+    const Result r = RunCli(dir, {"cut", "--size=100", "--text", "--start", "1", "--out", "parts",
+                                  "--no-log", dir / "notes.txt"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadFile(dir / "parts/notes.001"), text.substr(0, 121));
+    EXPECT_EQ(ReadFile(dir / "parts/notes.002"), text.substr(121));
+    EXPECT_FALSE(Exists(dir / "parts/notes.kpl"));
+}
+
+TEST(CliCut, WithoutATerminalQuestionsAreAnsweredNoUnlessYes) {
+    TempDir dir;
+    const std::string bytes = test_support::Pattern(250);
+    WriteFile(dir / "m.avi", bytes);
+    WriteFile(dir / "m.001", "keep");
+    const std::string question(res::LoadString(IDP_OVERWRITE));
+
+    Result r = RunCli(dir, {"cut", "--size", "100", dir / "m.avi"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(Contains(r.err, question + " -> No")) << r.err;
+    EXPECT_TRUE(Contains(r.err, ": 1 piece, stopped at an existing piece")) << r.err;
+    EXPECT_EQ(ReadFile(dir / "m.001"), "keep");
+    EXPECT_FALSE(Exists(dir / "m.kpl"));
+
+    r = RunCli(dir, {"cut", "--size", "100", "--yes", dir / "m.avi"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Contains(r.err, question + " -> Yes")) << r.err;
+    EXPECT_EQ(ReadFile(dir / "m.001"), bytes.substr(100, 100));
+    EXPECT_EQ(ReadFile(dir / "m.kpl"), LogBytes("m.avi", {"m.000", "m.001", "m.002"}));
+}
+
+TEST(CliCut, FilesThatCannotBeCutAreSkippedAndTheRestIsCut) {
+    TempDir dir;
+    WriteFile(dir / "good.bin", "data");
+    WriteFile(dir / "empty.bin", "");
+    const Result r = RunCli(
+        dir, {"cut", dir / "missing.bin", dir / "empty.bin", dir / "good.bin", dir / "good.bin"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(Contains(
+        r.err, (dir / "missing.bin") + ": " + std::string(res::LoadString(IDP_CANNOT_OPEN))));
+    EXPECT_TRUE(Contains(
+        r.err, (dir / "empty.bin") + ": " + std::string(res::LoadString(IDP_MAPPING_FAILED))));
+    EXPECT_TRUE(Contains(
+        r.err, (dir / "good.bin") + ": " + std::string(res::LoadString(IDP_ALREADY_ADDED))));
+    EXPECT_EQ(ReadFile(dir / "good.000"), "data");
+    EXPECT_TRUE(Exists(dir / "good.kpl"));
+}
+
+TEST(CliCut, CtrlCFinishesThePieceUnderWayAndEndsTheRun) {
+    TempDir dir;
+    const std::size_t kPiece = 200 << 10;
+    const std::string bytes = test_support::Pattern(3 * kPiece);
+    WriteFile(dir / "m.avi", bytes);
+    WriteFile(dir / "z.avi", "later");
+    // The second piece is a FIFO larger than a pipe holds: its write stays under way until
+    // the test reads it, and Ctrl+C comes meanwhile.
+    ASSERT_EQ(::mkfifo((dir / "m.001").c_str(), 0644), 0);
+    const int fifo = ::open((dir / "m.001").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(fifo, 0);
+    CliProcess process(dir, {"cut", "--size", "200K", "--yes", dir / "m.avi", dir / "z.avi"});
+    ASSERT_TRUE(process.WaitForErr(" -> Yes")) << process.Err();
+    process.Interrupt();
+    ASSERT_TRUE(process.WaitForErr("cancelled; the piece under way is finished first"))
+        << process.Err();
+    ::fcntl(fifo, F_SETFL, 0);
+    std::string piece;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fifo, buffer, sizeof buffer)) > 0;) piece.append(buffer, n);
+    ::close(fifo);
+    EXPECT_EQ(process.Wait(), 1) << process.Err();
+    EXPECT_EQ(piece, bytes.substr(kPiece, kPiece));
+    EXPECT_EQ(ReadFile(dir / "m.000"), bytes.substr(0, kPiece));
+    EXPECT_FALSE(Exists(dir / "m.002"));
+    EXPECT_FALSE(Exists(dir / "m.kpl"));
+    EXPECT_FALSE(Exists(dir / "z.000"));
+    EXPECT_TRUE(Contains(process.Err(), ": 2 pieces, cancelled")) << process.Err();
+}
+
+TEST(CliUsage, ErrorsExitWith2AndHelpWith0) {
+    TempDir dir;
+    WriteFile(dir / "f", "x");
+    const std::vector<std::vector<std::string>> errors = {
+        {},
+        {"split", dir / "f"},
+        {"cut"},
+        {"cut", "--size", "0", dir / "f"},
+        {"cut", "--size", "4G", dir / "f"},
+        {"cut", "--start", "5", dir / "f"},
+        {"cut", "--bogus", dir / "f"},
+    };
+    for (const auto& args : errors) {
+        const Result r = RunCli(dir, args);
+        EXPECT_EQ(r.status, 2) << ::testing::PrintToString(args);
+        EXPECT_TRUE(Contains(r.err, "usage: kestrup-cli")) << r.err;
+    }
+    EXPECT_FALSE(Exists(dir / "f.000"));
+
+    Result r = RunCli(dir, {"cut", "--help"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(Contains(r.out, "usage: kestrup-cli cut [--size SIZE]"));
+    EXPECT_TRUE(Contains(r.out, "(now 1.44MB)"));
+    r = RunCli(dir, {"--help"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(Contains(r.out, "  cut "));
+}

@@ -1,0 +1,84 @@
+#include "cli/cut_options.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+TEST(CutOptions, SizesFromLabelsAndByteCounts) {
+    const struct {
+        const char* text;
+        std::optional<std::uint32_t> size;
+    } cases[] = {
+        {"640KB", 637952},
+        {"720kb", 730112},
+        {"1.2Mb", 1250304},
+        {"1.44MB", 1457152},
+        {"1", 1},
+        {"100", 100},
+        {"0100", 100},
+        {"4K", 4096},
+        {"3m", 3 << 20},
+        {"2G", 0x80000000u},
+        {"4294967295", 0xFFFFFFFFu},
+        {"4194303K", 4194303u << 10},
+        {"0", std::nullopt},
+        {"0K", std::nullopt},
+        {"4G", std::nullopt},
+        {"4294967296", std::nullopt},
+        {"99999999999999999999999", std::nullopt},
+        {"", std::nullopt},
+        {"K", std::nullopt},
+        {"1.5M", std::nullopt},
+        {"100KB", std::nullopt},
+        {"1.44", std::nullopt},
+        {"-5", std::nullopt},
+        {"+5", std::nullopt},
+        {" 5", std::nullopt},
+        {"5T", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ParseCutSize(c.text), c.size) << c.text;
+}
+
+TEST(CutOptions, ArgumentsFillTheOptions) {
+    CutOptions options = DefaultCutOptions();
+    EXPECT_EQ(options.cutSize, 1457152u);
+    EXPECT_TRUE(options.logging);
+    std::string error;
+    ASSERT_EQ(ParseCutArguments({"--size", "720KB", "--text", "--start=1", "--out", "parts",
+                                 "--no-log", "--yes", "a.bin", "--", "--b.bin", "-"},
+                                options, error),
+              ParseResult::kRun)
+        << error;
+    EXPECT_EQ(options.cutSize, 730112u);
+    EXPECT_TRUE(options.textCutMode);
+    EXPECT_EQ(options.extStart, 1);
+    EXPECT_EQ(options.writeDir, "parts");
+    EXPECT_FALSE(options.logging);
+    EXPECT_TRUE(options.yesToOverwrite);
+    EXPECT_EQ(options.files, (std::vector<std::string>{"a.bin", "--b.bin", "-"}));
+}
+
+TEST(CutOptions, UsageErrorsAndHelp) {
+    const struct {
+        std::vector<std::string> args;
+        ParseResult result;
+    } cases[] = {
+        {{}, ParseResult::kUsageError},
+        {{"--text"}, ParseResult::kUsageError},
+        {{"--size", "0", "a"}, ParseResult::kUsageError},
+        {{"--size=4G", "a"}, ParseResult::kUsageError},
+        {{"a", "--size"}, ParseResult::kUsageError},
+        {{"--start", "2", "a"}, ParseResult::kUsageError},
+        {{"--colour", "a"}, ParseResult::kUsageError},
+        {{"--sizes=1", "a"}, ParseResult::kUsageError},
+        {{"a", "--help"}, ParseResult::kHelp},
+        {{"-h"}, ParseResult::kHelp},
+    };
+    for (const auto& c : cases) {
+        CutOptions options = DefaultCutOptions();
+        std::string error;
+        EXPECT_EQ(ParseCutArguments(c.args, options, error), c.result)
+            << ::testing::PrintToString(c.args);
+        if (c.result == ParseResult::kUsageError) EXPECT_FALSE(error.empty());
+    }
+}

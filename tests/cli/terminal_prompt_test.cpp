@@ -1,0 +1,113 @@
+#include "cli/terminal_prompt.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "cli/terminal_output.h"
+#include "res/resource.h"
+#include "res/string_table.h"
+
+namespace {
+
+// A prompt reading typed lines from a pipe and writing to a temporary file.
+class TerminalPromptTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(::pipe(m_input), 0);
+        ASSERT_EQ(::pipe(m_wake), 0);
+        m_stream = std::tmpfile();
+        ASSERT_NE(m_stream, nullptr);
+        m_output = std::make_unique<CTerminalOutput>(m_stream);
+    }
+    void TearDown() override {
+        for (int fd : {m_input[0], m_input[1], m_wake[0], m_wake[1]}) {
+            if (fd >= 0) ::close(fd);
+        }
+        std::fclose(m_stream);
+    }
+
+    CTerminalPrompt Make(bool interactive, bool yes) {
+        CTerminalPrompt prompt(*m_output, m_input[0], interactive, yes, m_wake[0]);
+        prompt.SetSubject("movie.avi");
+        return prompt;
+    }
+    void Type(const std::string& text) {
+        ASSERT_EQ(::write(m_input[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    }
+    void EndInput() {
+        ::close(m_input[1]);
+        m_input[1] = -1;
+    }
+    std::string Shown() {
+        std::fflush(m_stream);
+        std::rewind(m_stream);
+        std::string text;
+        for (int c; (c = std::fgetc(m_stream)) != EOF;) text += static_cast<char>(c);
+        return text;
+    }
+
+    int m_input[2] = {-1, -1};
+    int m_wake[2] = {-1, -1};
+    std::FILE* m_stream = nullptr;
+    std::unique_ptr<CTerminalOutput> m_output;
+};
+
+const std::string kOverwrite(res::LoadString(IDP_OVERWRITE));
+const std::string kDiskFull(res::LoadString(IDP_DISK_FULL));
+constexpr unsigned kYesNo = MB_YESNO | MB_ICONEXCLAMATION;
+constexpr unsigned kRetryCancel = MB_RETRYCANCEL | MB_ICONEXCLAMATION;
+
+}  // namespace
+
+TEST_F(TerminalPromptTest, OnATerminalShowsTheMessageAndTheKeysAndAsksUntilAnswered) {
+    CTerminalPrompt prompt = Make(true, false);
+    Type("maybe\n\nYES\n");
+    EXPECT_EQ(prompt.Ask(IDP_OVERWRITE, kYesNo), IDYES);
+    const std::string question = "kestrup-cli: movie.avi: " + kOverwrite + " [y]es/[n]o ";
+    EXPECT_EQ(Shown(), question + question + question);
+
+    Type("n\nr\n");
+    EXPECT_EQ(prompt.Ask(IDP_OVERWRITE, kYesNo), IDNO);
+    EXPECT_EQ(prompt.Ask(IDP_DISK_FULL, kRetryCancel), IDRETRY);
+    EXPECT_NE(Shown().find(kDiskFull + " [r]etry/[c]ancel "), std::string::npos);
+    Type("C\n");
+    EXPECT_EQ(prompt.Ask(IDP_DISK_FULL, kRetryCancel), IDCANCEL);
+}
+
+TEST_F(TerminalPromptTest, EndOfInputOrCtrlCAnswersTheWayThatEndsTheRun) {
+    CTerminalPrompt prompt = Make(true, false);
+    ASSERT_EQ(::write(m_wake[1], "x", 1), 1);
+    EXPECT_EQ(prompt.Ask(IDP_DISK_FULL, kRetryCancel), IDCANCEL);
+    EXPECT_EQ(prompt.Ask(IDP_OVERWRITE, kYesNo), IDNO);
+
+    CTerminalPrompt atEnd(*m_output, m_input[0], true, false, -1);
+    EndInput();
+    EXPECT_EQ(atEnd.Ask(IDP_OVERWRITE, kYesNo), IDNO);
+}
+
+TEST_F(TerminalPromptTest, WithoutATerminalAnswersAtOnce) {
+    const struct {
+        bool yes;
+        unsigned id;
+        unsigned style;
+        int answer;
+        const char* shown;
+    } cases[] = {
+        {false, IDP_OVERWRITE, kYesNo, IDNO, " -> No"},
+        {true, IDP_OVERWRITE, kYesNo, IDYES, " -> Yes"},
+        {true, IDP_DISK_FULL, kRetryCancel, IDCANCEL, " -> Cancel"},
+        {true, IDP_WRITE_FAILED, MB_OK, IDOK, ""},
+    };
+    for (const auto& c : cases) {
+        std::fflush(m_stream);
+        ASSERT_EQ(::ftruncate(::fileno(m_stream), 0), 0);
+        std::rewind(m_stream);
+        CTerminalPrompt prompt = Make(false, c.yes);
+        EXPECT_EQ(prompt.Ask(c.id, c.style), c.answer) << c.id;
+        EXPECT_EQ(Shown(),
+                  "kestrup-cli: movie.avi: " + std::string(res::LoadString(c.id)) + c.shown + "\n");
+    }
+}
