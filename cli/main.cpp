@@ -1,9 +1,11 @@
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "cli/cut_command.h"
+#include "document/settings.h"
 
 namespace {
 
@@ -29,6 +31,13 @@ void PrintUsage(std::FILE* stream) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The settings the program saved are every command's defaults; this tool never writes them.
+    int nSize = 0;
+    std::uint32_t dwFreeSize = 0;
+    bool bCutSelectOnly = false;
+    bool bLogFileSave = false;
+    CSettings::Load(nSize, dwFreeSize, bCutSelectOnly, bLogFileSave);
+
     if (argc < 2) {
         PrintUsage(stderr);
         return 2;

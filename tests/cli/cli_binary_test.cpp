@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,14 +23,20 @@ using test_support::WriteFile;
 
 namespace {
 
-// kestrup-cli started with standard input from /dev/null (no terminal) and its output in
-// files of the test's folder.
+std::string ConfigHome(const TempDir& dir) {
+    return dir / "config";
+}
+
+// kestrup-cli started with standard input from /dev/null (no terminal), its output in files
+// of the test's folder and its profile under the test's folder too.
 class CliProcess {
 public:
     CliProcess(const TempDir& dir, const std::vector<std::string>& args)
         : m_out(dir / "cli.stdout"), m_err(dir / "cli.stderr") {
+        const std::string configHome = ConfigHome(dir);
         m_pid = ::fork();
         if (m_pid == 0) {
+            ::setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
             const int in = ::open("/dev/null", O_RDONLY);
             const int out = ::open(m_out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             const int err = ::open(m_err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -128,6 +135,26 @@ TEST(CliCut, OptionsReachTheEngine) {
     EXPECT_EQ(ReadFile(dir / "parts/notes.001"), text.substr(0, 121));
     EXPECT_EQ(ReadFile(dir / "parts/notes.002"), text.substr(121));
     EXPECT_FALSE(Exists(dir / "parts/notes.kpl"));
+}
+
+// The settings the program saved are the defaults; options still override them.
+TEST(CliCut, TheSavedSettingsAreTheDefaults) {
+    TempDir dir;
+    std::filesystem::create_directories(ConfigHome(dir) + "/Orlenby");
+    WriteFile(ConfigHome(dir) + "/Orlenby/Kestrup.conf",
+              "[Settings]\nSize=4\nFreeSize=100\nExt=1\nLogging=0\nCutWriteDir=parts\n");
+    const std::string bytes = test_support::Pattern(250);
+    WriteFile(dir / "m.avi", bytes);
+    Result r = RunCli(dir, {"cut", dir / "m.avi"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadFile(dir / "parts/m.001"), bytes.substr(0, 100));
+    EXPECT_EQ(ReadFile(dir / "parts/m.003"), bytes.substr(200));
+    EXPECT_FALSE(Exists(dir / "parts/m.kpl"));
+
+    r = RunCli(dir, {"cut", "--size", "1K", "--start", "0", "--out", "", dir / "m.avi"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadFile(dir / "m.000"), bytes);
+    EXPECT_FALSE(Exists(dir / "m.001"));
 }
 
 TEST(CliCut, WithoutATerminalQuestionsAreAnsweredNoUnlessYes) {
