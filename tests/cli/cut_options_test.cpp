@@ -79,6 +79,8 @@ TEST(CutOptions, UsageErrorsAndHelp) {
         std::string error;
         EXPECT_EQ(ParseCutArguments(c.args, options, error), c.result)
             << ::testing::PrintToString(c.args);
-        if (c.result == ParseResult::kUsageError) EXPECT_FALSE(error.empty());
+        if (c.result == ParseResult::kUsageError) {
+            EXPECT_FALSE(error.empty());
+        }
     }
 }
