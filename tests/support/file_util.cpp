@@ -31,4 +31,16 @@ std::string Pattern(std::size_t n, unsigned seed) {
     return s;
 }
 
+std::string LogBytes(const std::string& name, const std::vector<std::string>& pieces) {
+    std::string bytes(1, static_cast<char>(name.size()));
+    bytes += name;
+    bytes += static_cast<char>(pieces.size() & 0xFF);
+    bytes += static_cast<char>(pieces.size() >> 8);
+    for (const std::string& piece : pieces) {
+        bytes += static_cast<char>(piece.size());
+        bytes += piece;
+    }
+    return bytes;
+}
+
 }  // namespace test_support

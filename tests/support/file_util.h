@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Whole-file helpers for fixtures; they throw on failure so a broken fixture cannot pass.
 namespace test_support {
@@ -10,5 +11,7 @@ std::string ReadFile(const std::string& path);
 bool Exists(const std::string& path);
 // A string of n bytes that shows any misplaced or repeated range: byte i is i * 7 + seed.
 std::string Pattern(std::size_t n, unsigned seed = 1);
+// A log file as the format lays it out, for names under 255 bytes and under 65535 pieces.
+std::string LogBytes(const std::string& name, const std::vector<std::string>& pieces);
 
 }  // namespace test_support

@@ -1,0 +1,248 @@
+#include "engine/append_file.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <string_view>
+
+#include "engine/archive.h"
+#include "engine/archive_exception.h"
+#include "engine/path_rules.h"
+#include "platform/file.h"
+#include "platform/file_mapping.h"
+#include "platform/file_system.h"
+#include "platform/prompt.h"
+#include "res/resource.h"
+#include "res/string_table.h"
+
+using platform::Error;
+
+namespace {
+
+constexpr unsigned kRetryCancel = MB_RETRYCANCEL | MB_ICONEXCLAMATION;
+constexpr unsigned kStopped = MB_OK | MB_ICONEXCLAMATION;
+
+// The stored name of a template log file: the target takes the log file's own name instead.
+constexpr std::string_view kShellNew = "ShellNew";
+constexpr std::size_t kLogExtensionLength = 4;  // ".kpl"
+
+unsigned char Fold(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u - 'A' + 'a') : u;
+}
+
+// Whether the open target is one of the pieces by any name (a link, a hard link, the same
+// path): emptying it would destroy data still to be joined.
+bool IsOwnPiece(const platform::File& target, const std::list<std::string>& pieces,
+                const std::string& logDir) {
+    platform::File::Id targetId;
+    if (target.GetId(targetId) != Error::kNone) return true;
+    for (const std::string& entry : pieces) {
+        platform::File piece;
+        platform::File::Id id;
+        if (piece.OpenForRead(engine::JoinPiecePath(engine::kNativeStyle, entry, logDir)) ==
+                Error::kNone &&
+            piece.GetId(id) == Error::kNone && id == targetId) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Copies one piece to the end of the target; kNone when it was written whole.
+CAppendFile::RunEnd CopyPiece(platform::File& target, const std::string& strPiece) {
+    platform::File piece;
+    while (piece.OpenForRead(strPiece) != Error::kNone) {
+        // The moment to put in the disk that holds the piece.
+        if (platform::MessageBox(IDP_CANNOT_OPEN, kRetryCancel) != IDRETRY) {
+            return CAppendFile::RunEnd::kFailed;
+        }
+    }
+    // The whole 64-bit length; an empty piece cannot be mapped.
+    platform::FileMapping view;
+    if (view.Map(piece) != Error::kNone) {
+        platform::MessageBox(IDP_MAPPING_FAILED, kStopped);
+        return CAppendFile::RunEnd::kFailed;
+    }
+    const Error error = target.WriteAll(view.Data(), static_cast<std::size_t>(view.Size()));
+    if (error == Error::kNone) return CAppendFile::RunEnd::kNone;
+    // No retry: the target keeps what reached it.
+    platform::MessageBox(error == Error::kDiskFull ? IDP_DISK_FULL : IDP_WRITE_FAILED, kStopped);
+    return CAppendFile::RunEnd::kFailed;
+}
+
+}  // namespace
+
+std::string CAppendFile::m_strAppendWriteDir;
+
+CAppendFile::CAppendFile(const std::string& strName)
+    : m_strName(strName),
+      m_strLogDir(
+          engine::NormalizeWriteDir(engine::kNativeStyle, platform::GetCurrentDirectory())) {}
+
+void CAppendFile::Serialize(CArchive& ar) {
+    using engine::FileNamePart;
+    using engine::kNativeStyle;
+    if (ar.IsStoring()) {
+        // Folders are never stored: a piece is looked up in the log file's own folder.
+        ar.WriteString(FileNamePart(kNativeStyle, m_strName));
+        ar.WriteCount(m_PieceList.size());
+        for (const std::string& piece : m_PieceList)
+            ar.WriteString(FileNamePart(kNativeStyle, piece));
+        return;
+    }
+    m_strLogFile = ar.GetFilePath();
+    m_strLogDir = std::string(engine::FolderPart(kNativeStyle, m_strLogFile));
+    // Only the last component: a crafted log file must not make a join write outside the
+    // target folder.
+    m_strName = std::string(FileNamePart(kNativeStyle, ar.ReadString()));
+    const std::uint64_t count = ar.ReadCount();
+    for (std::uint64_t i = 0; i < count; ++i) m_PieceList.push_back(ar.ReadString());
+    if (m_strName == kShellNew) {
+        const std::string_view file = FileNamePart(kNativeStyle, m_strLogFile);
+        m_strName = std::string(file.substr(
+            0, file.size() > kLogExtensionLength ? file.size() - kLogExtensionLength : 0));
+    }
+    for (std::string& piece : m_PieceList) piece.insert(0, m_strLogDir);
+}
+
+bool CAppendFile::Append() {
+    m_dlgProgress.m_nLower = 0;
+    m_dlgProgress.m_nUpper = static_cast<std::int64_t>(m_PieceList.size());
+    m_dlgProgress.m_nStep = 1;
+    m_dlgProgress.m_strText = res::FormatString(
+        IDS_JOINING_TEXT, engine::JoinShownPath(m_strName, m_strLogDir, m_strAppendWriteDir));
+    m_dlgProgress.SetCaption(IDS_JOINING_CAPTION);
+    // Stays so when no worker can be started: no dialog, nothing written.
+    m_runEnd = RunEnd::kFailed;
+    m_dlgProgress.m_pThread =
+        platform::WorkerThread::CreateSuspended([this] { return AppendThreadProc(this); });
+    m_dlgProgress.DoModal();
+    return true;
+}
+
+unsigned CAppendFile::AppendThreadProc(void* pParam) {
+    auto* job = static_cast<CAppendFile*>(pParam);
+    return job->EndRun(job->Join());
+}
+
+CAppendFile::RunEnd CAppendFile::Join() {
+    const engine::OutputPath out =
+        engine::JoinTargetPath(engine::kNativeStyle, m_strName, m_strLogDir, m_strAppendWriteDir);
+    if (!out.folder.empty()) {
+        const Error error = platform::CreateDirectory(out.folder);
+        if (error != Error::kNone && error != Error::kAlreadyExists) {
+            platform::MessageBox(IDP_CANNOT_MAKE_FOLDER, MB_OK);
+            return RunEnd::kFailed;
+        }
+    }
+
+    platform::File target;
+    bool existed = false;
+    // Opened without emptying it, so that a target that is one of the pieces is found out
+    // before anything is lost; such a target counts as one that cannot be opened.
+    while (target.OpenAlways(out.path, existed) != Error::kNone ||
+           (existed && IsOwnPiece(target, m_PieceList, m_strLogDir))) {
+        target.Close();
+        if (platform::MessageBox(IDP_CANNOT_OPEN_WRITE, kRetryCancel) != IDRETRY) {
+            return RunEnd::kFailed;
+        }
+    }
+    if (existed) {
+        if (platform::MessageBox(IDP_OVERWRITE, MB_YESNO | MB_ICONEXCLAMATION) != IDYES) {
+            return RunEnd::kRefused;
+        }
+        if (target.Truncate() != Error::kNone) {
+            platform::MessageBox(IDP_WRITE_FAILED, kStopped);
+            return RunEnd::kFailed;
+        }
+    }
+
+    for (const std::string& entry : m_PieceList) {
+        // Looked at once per piece: a piece under way when Cancel is pressed is finished.
+        if (m_dlgProgress.IsAborted()) return RunEnd::kCancelled;
+        const RunEnd end =
+            CopyPiece(target, engine::JoinPiecePath(engine::kNativeStyle, entry, m_strLogDir));
+        if (end != RunEnd::kNone) return end;
+        m_dlgProgress.PostCommand(ID_PROGRESS_STEP);
+    }
+    return RunEnd::kCompleted;
+}
+
+unsigned CAppendFile::EndRun(RunEnd end) {
+    m_runEnd = end;
+    // The last act of the worker, once the target and the pieces are closed: after this post
+    // the job may be destroyed.
+    m_dlgProgress.PostCommand(IDOK);
+    return end == RunEnd::kCompleted ? 1 : 0;
+}
+
+void CAppendFile::SaveLogFile() {
+    if (m_strLogFile.empty()) m_strLogFile = engine::JoinLogPath(m_strName, m_strAppendWriteDir);
+    if (!WriteLogFile()) platform::MessageBox(IDP_CANNOT_WRITE_LOG, MB_OK);
+}
+
+bool CAppendFile::WriteLogFile() {
+    platform::File file;
+    bool existed = false;
+    if (file.OpenAlways(m_strLogFile, existed) != Error::kNone || file.Truncate() != Error::kNone) {
+        return false;
+    }
+    try {
+        CArchive ar(file, CArchive::store, m_strLogFile);
+        Serialize(ar);
+        ar.Close();
+    } catch (const CArchiveException&) {
+        return false;
+    }
+    return true;
+}
+
+int CAppendFile::RemoveFile(const std::string& strName, bool bSaveLog) {
+    if (strName == m_strName) {
+        if (bSaveLog) SaveLogFile();
+        return kDestroyed;
+    }
+    for (auto it = m_PieceList.begin(); it != m_PieceList.end(); ++it) {
+        if (*it == strName) {
+            m_PieceList.erase(it);
+            // A target without pieces goes, and is not written back.
+            return m_PieceList.empty() ? kDestroyed : kRemovedPiece;
+        }
+    }
+    return kNotFound;
+}
+
+int CAppendFile::InsertFile(const std::string& strNew, const std::string& strRef) {
+    if (strRef == m_strName) {
+        m_PieceList.push_back(strNew);
+        return 1;
+    }
+    for (auto it = m_PieceList.begin(); it != m_PieceList.end(); ++it) {
+        if (*it == strRef) {
+            m_PieceList.insert(std::next(it), strNew);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+void CAppendFile::Sort() {
+    // The list's own merge sort is stable, so it gives exactly what inserting each entry before
+    // the first one it sorts strictly before would, in n log n rather than n * n comparisons.
+    m_PieceList.sort(SortsBefore);
+}
+
+bool CAppendFile::SortsBefore(const std::string& a, const std::string& b) {
+    const std::size_t n = a.size() < b.size() ? a.size() : b.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned char ca = Fold(a[i]);
+        const unsigned char cb = Fold(b[i]);
+        if (ca != cb) return ca < cb;
+    }
+    return a.size() < b.size();
+}
+
+void CAppendFile::SetAppendWriteDir(const std::string& strDir) {
+    m_strAppendWriteDir = engine::NormalizeWriteDir(engine::kNativeStyle, strDir);
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <list>
+#include <string>
+
+#include "engine/progress_dlg.h"
+
+class CArchive;
+
+// One join target: the file to make, the ordered pieces that make it up and the log file it
+// came from. Between runs it is edited in place; each Append is one run that copies every piece
+// into the target from a worker thread behind the progress dialog, asking the user when the
+// target exists or cannot be made and when a piece is not there (the moment to put its disk in).
+class CAppendFile {
+public:
+    // How the last run ended.
+    enum class RunEnd {
+        kNone,       // not run yet
+        kCompleted,  // every piece copied
+        kCancelled,  // Cancel seen before a piece
+        kRefused,    // No to overwriting an existing target
+        kFailed,     // an error, or Cancel on a retry question
+    };
+
+    // What RemoveFile did. kDestroyed: the job is to go; the owner erases it and keeps no
+    // pointer to it.
+    enum RemoveResult { kRemovedPiece = 0, kDestroyed = 1, kNotFound = 2 };
+
+    // An empty job, to be filled from a log file by Serialize.
+    CAppendFile() = default;
+    // A target made by hand: its log folder is the current folder.
+    explicit CAppendFile(const std::string& strName);
+    virtual ~CAppendFile() = default;
+    CAppendFile(const CAppendFile&) = delete;
+    CAppendFile& operator=(const CAppendFile&) = delete;
+
+    // Writes the job in the log file's layout, or reads it from a load archive (throws
+    // CArchiveException when the file ends early; the job is then not to be used).
+    void Serialize(CArchive& ar);
+    std::string GetName() const { return m_strName; }
+
+    // One run; returns once the progress dialog has closed. Always true.
+    bool Append();
+    // Writes the job to its log file (choosing one first when it has none); 61258 on failure.
+    void SaveLogFile();
+    // Removes the target itself (after saving it when bSaveLog) or the first piece equal to
+    // strName; a target left without pieces goes too.
+    int RemoveFile(const std::string& strName, bool bSaveLog);
+    // Appends strNew when strRef is the target's name, or inserts it after the first piece
+    // equal to strRef: 1. 0 when strRef names neither.
+    int InsertFile(const std::string& strNew, const std::string& strRef);
+    // Stable, in case-insensitive order (ASCII letters folded, other bytes as they are).
+    void Sort();
+    RunEnd GetRunEnd() const { return m_runEnd; }
+
+    static void SetAppendWriteDir(const std::string& strDir);
+    static const std::string& GetAppendWriteDir() { return m_strAppendWriteDir; }
+
+    // The worker of one run: 1 when it completed, 0 when it ended early.
+    static unsigned AppendThreadProc(void* pParam);
+
+    // True when a sorts strictly before b in the pieces' order.
+    static bool SortsBefore(const std::string& a, const std::string& b);
+
+    std::string m_strName;
+    std::list<std::string> m_PieceList;
+    std::string m_strLogFile;
+    std::string m_strLogDir;
+    CProgressDlg m_dlgProgress;
+
+private:
+    RunEnd Join();
+    unsigned EndRun(RunEnd end);
+    bool WriteLogFile();
+
+    static std::string m_strAppendWriteDir;
+
+    RunEnd m_runEnd = RunEnd::kNone;
+};

@@ -1,0 +1,595 @@
+#include "engine/append_file.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <future>
+#include <string>
+#include <vector>
+
+#include "engine/archive.h"
+#include "engine/archive_exception.h"
+#include "platform/file.h"
+#include "platform/headless_modal_host.h"
+#include "platform/modal_host.h"
+#include "res/resource.h"
+#include "tests/support/file_util.h"
+#include "tests/support/scripted_prompt.h"
+#include "tests/support/temp_dir.h"
+
+using test_support::Exists;
+using test_support::LogBytes;
+using test_support::Pattern;
+using test_support::ReadFile;
+using test_support::ScriptedPrompt;
+using test_support::TempDir;
+using test_support::WriteFile;
+
+namespace {
+
+constexpr unsigned kYesNo = MB_YESNO | MB_ICONEXCLAMATION;
+constexpr unsigned kRetryCancel = MB_RETRYCANCEL | MB_ICONEXCLAMATION;
+constexpr unsigned kStopped = MB_OK | MB_ICONEXCLAMATION;
+
+// Reads a log file the way the document does.
+void ReadLog(CAppendFile& job, const std::string& path) {
+    platform::File file;
+    ASSERT_EQ(file.OpenForRead(path), platform::Error::kNone) << path;
+    CArchive ar(file, CArchive::load, path);
+    job.Serialize(ar);
+}
+
+std::vector<std::string> Pieces(const CAppendFile& job) {
+    return {job.m_PieceList.begin(), job.m_PieceList.end()};
+}
+
+// The total of bytes this process has handed to write(), on any thread: shows how much a
+// write to /dev/null carried.
+std::uint64_t BytesWritten() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::uint64_t value = 0;
+    while (io >> key >> value) {
+        if (key == "wchar:") return value;
+    }
+    return 0;
+}
+
+class AppendFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_host.SetObserver([this](CHeadlessWindow& window, CModalDialog& dialog, unsigned id) {
+            if (id == ID_PROGRESS_STEP) m_positions.push_back(window.GetProgressPos(IDC_PROGRESS));
+            if (id == IDOK) {
+                ++m_closed;
+                m_shownText = window.GetItemText(IDC_PROGRESS_TEXT);
+                m_shownCaption = window.GetCaption();
+            }
+            if (m_onCommand) m_onCommand(dialog, id);
+        });
+        platform::SetModalHost(&m_host);
+    }
+    void TearDown() override {
+        platform::SetModalHost(nullptr);
+        CAppendFile::SetAppendWriteDir("");
+    }
+
+    // Pieces movie.000... of the given contents and their log file movie.kpl in the test's
+    // folder, read into job.
+    void MakeTarget(CAppendFile& job, const std::vector<std::string>& contents) {
+        std::vector<std::string> names;
+        for (std::size_t i = 0; i < contents.size(); ++i) {
+            names.push_back("movie.00" + std::to_string(i));
+            WriteFile(m_dir / names.back(), contents[i]);
+        }
+        WriteFile(m_dir / "movie.kpl", LogBytes("movie.avi", names));
+        ReadLog(job, m_dir / "movie.kpl");
+    }
+
+    TempDir m_dir;
+    CHeadlessModalHost m_host;
+    std::vector<int> m_positions;
+    int m_closed = 0;
+    std::string m_shownText;
+    std::string m_shownCaption;
+    std::function<void(CModalDialog&, unsigned)> m_onCommand;
+};
+
+}  // namespace
+
+TEST_F(AppendFileTest, ReadingTheWorkedExampleGivesPiecesInTheLogFolder) {
+    WriteFile(m_dir / "movie.kpl", LogBytes("movie.avi", {"movie.000", "movie.001", "movie.002"}));
+    CAppendFile job;
+    ReadLog(job, m_dir / "movie.kpl");
+    EXPECT_EQ(job.GetName(), "movie.avi");
+    EXPECT_EQ(job.m_strLogFile, m_dir / "movie.kpl");
+    EXPECT_EQ(job.m_strLogDir, m_dir.Path() + "/");
+    EXPECT_EQ(Pieces(job), (std::vector<std::string>{m_dir / "movie.000", m_dir / "movie.001",
+                                                     m_dir / "movie.002"}));
+}
+
+TEST_F(AppendFileTest, ReadingNamesAsTheyAreStored) {
+    const struct {
+        const char* label;
+        std::string logName;
+        std::string bytes;
+        std::string name;
+        std::vector<std::string> pieces;  // below the log folder
+    } cases[] = {
+        {"the template takes its name from its file",
+         "backup.kpl",
+         std::string("\x08ShellNew\x00\x00", 11),
+         "backup",
+         {}},
+        {"only the exact word counts",
+         "backup.kpl",
+         LogBytes("shellnew", {"a"}),
+         "shellnew",
+         {"a"}},
+        {"count 0 is a target without pieces", "x.kpl", LogBytes("x.bin", {}), "x.bin", {}},
+        {"a stored folder is dropped from the target name",
+         "x.kpl",
+         LogBytes("../../etc/passwd", {"p.000"}),
+         "passwd",
+         {"p.000"}},
+        {"an absolute target name keeps its last component only",
+         "x.kpl",
+         LogBytes("/tmp/evil", {"p.000"}),
+         "evil",
+         {"p.000"}},
+        {"piece entries are only read, folders and all",
+         "x.kpl",
+         LogBytes("x.bin", {"sub/p.000", ""}),
+         "x.bin",
+         {"sub/p.000", ""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir dir;
+        WriteFile(dir / c.logName, c.bytes);
+        CAppendFile job;
+        ReadLog(job, dir / c.logName);
+        EXPECT_EQ(job.GetName(), c.name);
+        std::vector<std::string> expected;
+        for (const std::string& piece : c.pieces) expected.push_back(dir / piece);
+        EXPECT_EQ(Pieces(job), expected);
+    }
+}
+
+TEST_F(AppendFileTest, AFileThatEndsEarlyFailsTheRead) {
+    const std::string cases[] = {
+        std::string("\x09movie.avi\x03\x00\x09movie.000", 22),  // two pieces missing
+        std::string("\x09movie", 6),                            // the name cut short
+        std::string("\x01x\xFF\xFF\xFF\xFF\xFF\x7F", 8),        // a count far beyond the file
+        std::string("\xFF\xFF\xFF\xFF\xFF\xFF\x7Fx", 8),        // a length far beyond the file
+        std::string(),
+    };
+    for (const std::string& bytes : cases) {
+        SCOPED_TRACE(testing::PrintToString(bytes));
+        WriteFile(m_dir / "bad.kpl", bytes);
+        CAppendFile job;
+        try {
+            ReadLog(job, m_dir / "bad.kpl");
+            ADD_FAILURE() << "read";
+        } catch (const CArchiveException& e) {
+            EXPECT_EQ(e.m_cause, CArchiveException::endOfFile);
+        }
+    }
+}
+
+TEST_F(AppendFileTest, SavedTargetsReadBackWithTheirPiecesInTheLogFolder) {
+    TempDir other;
+    CAppendFile job("joined.bin");
+    job.InsertFile(m_dir / "a/part.000", "joined.bin");
+    job.InsertFile(other / "part.001", "joined.bin");
+    job.m_strLogFile = m_dir / "joined.kpl";
+    {
+        ScriptedPrompt prompt;
+        job.SaveLogFile();
+    }
+    EXPECT_EQ(ReadFile(m_dir / "joined.kpl"), LogBytes("joined.bin", {"part.000", "part.001"}));
+    CAppendFile back;
+    ReadLog(back, m_dir / "joined.kpl");
+    EXPECT_EQ(back.GetName(), "joined.bin");
+    EXPECT_EQ(Pieces(back), (std::vector<std::string>{m_dir / "part.000", m_dir / "part.001"}));
+}
+
+TEST_F(AppendFileTest, ATargetMadeByHandLivesInTheCurrentFolderUntilAJoinFolderIsSet) {
+    const auto saved = std::filesystem::current_path();
+    std::filesystem::current_path(m_dir.Path());
+    CAppendFile job("joined.bin");
+    job.InsertFile("/elsewhere/p.000", "joined.bin");
+    EXPECT_EQ(job.m_strLogDir, m_dir.Path() + "/");
+    EXPECT_TRUE(job.m_strLogFile.empty());
+
+    TempDir later;
+    std::filesystem::current_path(later.Path());
+    job.SaveLogFile();
+    EXPECT_EQ(job.m_strLogFile, "joined.kpl");
+    EXPECT_EQ(ReadFile(later / "joined.kpl"), LogBytes("joined.bin", {"p.000"}));
+    std::filesystem::current_path(saved);
+    EXPECT_EQ(job.m_strLogDir, m_dir.Path() + "/");
+
+    // The folder is not made for the log: the save fails with its message, keeping the path.
+    CAppendFile other("archive");  // no dot: the whole name
+    CAppendFile::SetAppendWriteDir(m_dir / "restore");
+    {
+        ScriptedPrompt prompt({{IDP_CANNOT_WRITE_LOG, MB_OK, IDOK}});
+        other.SaveLogFile();
+    }
+    EXPECT_EQ(other.m_strLogFile, m_dir / "restore/archive.kpl");
+    EXPECT_FALSE(Exists(m_dir / "restore"));
+    std::filesystem::create_directory(m_dir / "restore");
+    other.SaveLogFile();
+    EXPECT_EQ(ReadFile(m_dir / "restore/archive.kpl"), LogBytes("archive", {}));
+}
+
+TEST(AppendFileEdit, RemoveFile) {
+    const struct {
+        const char* label;
+        std::vector<std::string> pieces;
+        std::string name;
+        int result;
+        std::vector<std::string> left;
+    } cases[] = {
+        {"the target itself", {"a", "b"}, "t", CAppendFile::kDestroyed, {"a", "b"}},
+        {"the first of two equal pieces",
+         {"a", "b", "a"},
+         "a",
+         CAppendFile::kRemovedPiece,
+         {"b", "a"}},
+        {"the only piece", {"a"}, "a", CAppendFile::kDestroyed, {}},
+        {"names match exactly", {"a"}, "A", CAppendFile::kNotFound, {"a"}},
+        {"nothing", {"a", "b"}, "c", CAppendFile::kNotFound, {"a", "b"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        CAppendFile job("t");
+        job.m_PieceList.assign(c.pieces.begin(), c.pieces.end());
+        ScriptedPrompt prompt;  // asks nothing, saves nothing without the flag
+        EXPECT_EQ(job.RemoveFile(c.name, false), c.result);
+        EXPECT_EQ(Pieces(job), c.left);
+    }
+}
+
+TEST(AppendFileEdit, RemovingTheTargetSavesItOnlyWhenAsked) {
+    TempDir dir;
+    for (bool save : {false, true}) {
+        CAppendFile job("t.bin");
+        job.m_PieceList = {"/x/p.000"};
+        job.m_strLogFile = dir / "t.kpl";
+        EXPECT_EQ(job.RemoveFile("t.bin", save), CAppendFile::kDestroyed);
+        EXPECT_EQ(Exists(dir / "t.kpl"), save);
+    }
+    EXPECT_EQ(ReadFile(dir / "t.kpl"), LogBytes("t.bin", {"p.000"}));
+}
+
+TEST(AppendFileEdit, InsertFile) {
+    const struct {
+        const char* label;
+        std::vector<std::string> pieces;
+        std::string ref;
+        int result;
+        std::vector<std::string> after;
+    } cases[] = {
+        {"after the target's own name: at the end", {"a", "b"}, "t", 1, {"a", "b", "n"}},
+        {"into an empty target", {}, "t", 1, {"n"}},
+        {"after the first of two equal pieces", {"a", "b", "a"}, "a", 1, {"a", "n", "b", "a"}},
+        {"after the last piece", {"a", "b"}, "b", 1, {"a", "b", "n"}},
+        {"a reference that names nothing", {"a"}, "A", 0, {"a"}},
+        {"the same piece again", {"n"}, "n", 1, {"n", "n"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        CAppendFile job("t");
+        job.m_PieceList.assign(c.pieces.begin(), c.pieces.end());
+        EXPECT_EQ(job.InsertFile("n", c.ref), c.result);
+        EXPECT_EQ(Pieces(job), c.after);
+    }
+}
+
+TEST(AppendFileEdit, Sort) {
+    const struct {
+        std::vector<std::string> pieces;
+        std::vector<std::string> sorted;
+    } cases[] = {
+        {{"B.001", "a.000", "A.000"}, {"a.000", "A.000", "B.001"}},
+        {{"A.000", "B.001", "a.000"}, {"A.000", "a.000", "B.001"}},
+        {{"movie.999", "movie.1000"}, {"movie.1000", "movie.999"}},
+        {{"ab", "a", "AB", ""}, {"", "a", "ab", "AB"}},
+        // Only A-Z fold; '_' (0x5F) lies between 'Z' and 'a', bytes above 0x7F after all ASCII.
+        {{"\xEF\xBD\xB1", "_", "z", "Z_"}, {"_", "z", "Z_", "\xEF\xBD\xB1"}},
+        // The folder is part of the entry.
+        {{"/b/x.000", "/a/y.000", "/A/x.001"}, {"/A/x.001", "/a/y.000", "/b/x.000"}},
+        {{}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.pieces));
+        CAppendFile job("t");
+        job.m_PieceList.assign(c.pieces.begin(), c.pieces.end());
+        job.Sort();
+        EXPECT_EQ(Pieces(job), c.sorted);
+    }
+}
+
+TEST_F(AppendFileTest, JoinsThePiecesInOrderIntoTheLogFolder) {
+    const std::vector<std::string> parts = {Pattern(100, 1), Pattern(100, 2), Pattern(100, 3),
+                                            Pattern(7, 4)};
+    CAppendFile job;
+    MakeTarget(job, parts);
+    EXPECT_TRUE(job.Append());
+    EXPECT_EQ(job.GetRunEnd(), CAppendFile::RunEnd::kCompleted);
+    EXPECT_EQ(ReadFile(m_dir / "movie.avi"), parts[0] + parts[1] + parts[2] + parts[3]);
+    EXPECT_EQ(m_positions, (std::vector<int>{25, 50, 75, 100}));
+    EXPECT_EQ(m_closed, 1);
+    EXPECT_EQ(m_shownText, "\"" + m_dir / "movie.avi" + "\"を結合中...");
+    EXPECT_EQ(m_shownCaption, "ファイルを結合中");
+
+    // A run changes nothing of the job: it joins again, this time over its earlier result.
+    ScriptedPrompt prompt({{IDP_OVERWRITE, kYesNo, IDYES}});
+    job.Append();
+    EXPECT_EQ(job.GetRunEnd(), CAppendFile::RunEnd::kCompleted);
+    EXPECT_EQ(ReadFile(m_dir / "movie.avi"), parts[0] + parts[1] + parts[2] + parts[3]);
+}
+
+TEST_F(AppendFileTest, JoinFolders) {
+    CAppendFile job;
+    MakeTarget(job, {"abc", "de"});
+    TempDir restore;
+    const struct {
+        std::string folder;
+        std::string written;
+        std::string shown;
+    } cases[] = {
+        {restore.Path(), restore / "movie.avi", restore / "movie.avi"},
+        {"out", m_dir / "out/movie.avi", "out/movie.avi"},
+        {"out/", m_dir / "out/movie.avi", "out/movie.avi"},  // already made: no error
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        std::filesystem::remove(c.written);
+        CAppendFile::SetAppendWriteDir(c.folder);
+        job.Append();
+        EXPECT_EQ(job.GetRunEnd(), CAppendFile::RunEnd::kCompleted);
+        EXPECT_EQ(ReadFile(c.written), "abcde");
+        EXPECT_EQ(m_shownText, "\"" + c.shown + "\"を結合中...");
+    }
+    EXPECT_FALSE(Exists(m_dir / "movie.avi"));
+
+    CAppendFile::SetAppendWriteDir(m_dir / "missing/set1");
+    ScriptedPrompt prompt({{IDP_CANNOT_MAKE_FOLDER, MB_OK, IDOK}});
+    job.Append();
+    EXPECT_EQ(job.GetRunEnd(), CAppendFile::RunEnd::kFailed);
+    EXPECT_FALSE(Exists(m_dir / "missing"));
+    EXPECT_EQ(m_closed, 4);
+}
+
+TEST_F(AppendFileTest, AnExistingTargetIsReplacedOnYesAndLeftAloneOnNo) {
+    CAppendFile job;
+    MakeTarget(job, {"abc", "de"});
+    const std::string longer(1000, 'x');
+    WriteFile(m_dir / "movie.avi", longer);
+    {
+        // No reads nothing: a missing piece would ask.
+        std::filesystem::remove(m_dir / "movie.001");
+        ScriptedPrompt prompt({{IDP_OVERWRITE, kYesNo, IDNO}});
+        job.Append();
+    }
+    EXPECT_EQ(job.GetRunEnd(), CAppendFile::RunEnd::kRefused);
+    EXPECT_EQ(ReadFile(m_dir / "movie.avi"), longer);
+    EXPECT_TRUE(m_positions.empty());
+
+    WriteFile(m_dir / "movie.001", "de");
+    {
+        ScriptedPrompt prompt({{IDP_OVERWRITE, kYesNo, IDYES}});
+        job.Append();
+    }
+    EXPECT_EQ(job.GetRunEnd(), CAppendFile::RunEnd::kCompleted);
+    EXPECT_EQ(ReadFile(m_dir / "movie.avi"), "abcde");
+}
+
+TEST_F(AppendFileTest, ATargetWithoutPiecesIsAnEmptyFile) {
+    WriteFile(m_dir / "empty.kpl", LogBytes("empty.bin", {}));
+    CAppendFile job;
+    ReadLog(job, m_dir / "empty.kpl");
+    job.Append();
+    EXPECT_EQ(job.GetRunEnd(), CAppendFile::RunEnd::kCompleted);
+    EXPECT_EQ(ReadFile(m_dir / "empty.bin"), "");
+
+    WriteFile(m_dir / "empty.bin", "old");
+    {
+        ScriptedPrompt prompt({{IDP_OVERWRITE, kYesNo, IDYES}});
+        job.Append();
+    }
+    EXPECT_EQ(ReadFile(m_dir / "empty.bin"), "");
+    EXPECT_TRUE(m_positions.empty());
+    EXPECT_EQ(m_closed, 2);
+}
+
+TEST_F(AppendFileTest, AMissingPieceIsAskedForUntilItIsThere) {
+    CAppendFile job;
+    MakeTarget(job, {"abc", "de", "f"});
+    std::filesystem::remove(m_dir / "movie.001");
+    {
+        // The user "changes disks" between the two questions.
+        ScriptedPrompt prompt({{IDP_CANNOT_OPEN, kRetryCancel, IDRETRY},
+                               {IDP_CANNOT_OPEN, kRetryCancel, IDRETRY,
+                                [&] { WriteFile(m_dir / "movie.001", "de"); }}});
+        job.Append();
+    }
+    EXPECT_EQ(job.GetRunEnd(), CAppendFile::RunEnd::kCompleted);
+    EXPECT_EQ(ReadFile(m_dir / "movie.avi"), "abcdef");
+
+    std::filesystem::remove(m_dir / "movie.002");
+    {
+        ScriptedPrompt prompt(
+            {{IDP_OVERWRITE, kYesNo, IDYES}, {IDP_CANNOT_OPEN, kRetryCancel, IDCANCEL}});
+        job.Append();
+    }
+    EXPECT_EQ(job.GetRunEnd(), CAppendFile::RunEnd::kFailed);
+    EXPECT_EQ(ReadFile(m_dir / "movie.avi"), "abcde");
+}
+
+TEST_F(AppendFileTest, AnEmptyPieceEndsTheRunAndKeepsWhatCameBefore) {
+    CAppendFile job;
+    MakeTarget(job, {"abc", "", "f"});
+    {
+        ScriptedPrompt prompt({{IDP_MAPPING_FAILED, kStopped, IDOK}});
+        job.Append();
+    }
+    EXPECT_EQ(job.GetRunEnd(), CAppendFile::RunEnd::kFailed);
+    EXPECT_EQ(ReadFile(m_dir / "movie.avi"), "abc");
+    EXPECT_EQ(m_positions.size(), 1u);
+}
+
+TEST_F(AppendFileTest, ATargetThatCannotBeOpenedIsRetriedOrGivenUp) {
+    CAppendFile job;
+    MakeTarget(job, {"abc"});
+    std::filesystem::create_directory(m_dir / "movie.avi");
+    {
+        ScriptedPrompt prompt({{IDP_CANNOT_OPEN_WRITE, kRetryCancel, IDRETRY,
+                                [&] { std::filesystem::remove(m_dir / "movie.avi"); }}});
+        job.Append();
+    }
+    EXPECT_EQ(job.GetRunEnd(), CAppendFile::RunEnd::kCompleted);
+    EXPECT_EQ(ReadFile(m_dir / "movie.avi"), "abc");
+
+    std::filesystem::remove(m_dir / "movie.avi");
+    std::filesystem::create_directory(m_dir / "movie.avi");
+    {
+        ScriptedPrompt prompt({{IDP_CANNOT_OPEN_WRITE, kRetryCancel, IDCANCEL}});
+        job.Append();
+    }
+    EXPECT_EQ(job.GetRunEnd(), CAppendFile::RunEnd::kFailed);
+}
+
+TEST_F(AppendFileTest, AJoinNeverWritesOverOneOfItsOwnPieces) {
+    const struct {
+        const char* label;
+        std::string name;  // the target's name in the log
+        bool hardLink;     // the target path is a hard link to the second piece
+    } cases[] = {
+        {"the target is the second piece by name", "movie.001", false},
+        {"the target is a hard link to the second piece", "movie.avi", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir dir;
+        WriteFile(dir / "movie.000", "abc");
+        WriteFile(dir / "movie.001", "de");
+        if (c.hardLink) {
+            ASSERT_EQ(::link((dir / "movie.001").c_str(), (dir / c.name).c_str()), 0);
+        }
+        WriteFile(dir / "movie.kpl", LogBytes(c.name, {"movie.000", "movie.001"}));
+        CAppendFile job;
+        ReadLog(job, dir / "movie.kpl");
+        {
+            ScriptedPrompt prompt({{IDP_CANNOT_OPEN_WRITE, kRetryCancel, IDRETRY},
+                                   {IDP_CANNOT_OPEN_WRITE, kRetryCancel, IDCANCEL}});
+            job.Append();
+        }
+        EXPECT_EQ(job.GetRunEnd(), CAppendFile::RunEnd::kFailed);
+        EXPECT_EQ(ReadFile(dir / "movie.000"), "abc");
+        EXPECT_EQ(ReadFile(dir / "movie.001"), "de");
+    }
+}
+
+TEST_F(AppendFileTest, CancelBetweenPiecesKeepsThePiecesJoinedSoFar) {
+    CAppendFile job;
+    MakeTarget(job, {"abc", "de", "f"});
+    // The second piece is missing, so its question holds the worker inside that piece while
+    // the user presses Cancel after the first step.
+    std::filesystem::remove(m_dir / "movie.001");
+    std::promise<void> inSecondPiece;
+    std::promise<void> cancelled;
+    m_onCommand = [&](CModalDialog& dialog, unsigned id) {
+        if (id == ID_PROGRESS_STEP && m_positions.size() == 1) {
+            inSecondPiece.get_future().wait();
+            dialog.OnCommand(IDCANCEL);
+            cancelled.set_value();
+        }
+    };
+    {
+        ScriptedPrompt prompt({{IDP_CANNOT_OPEN, kRetryCancel, IDRETRY, [&] {
+                                    WriteFile(m_dir / "movie.001", "de");
+                                    inSecondPiece.set_value();
+                                    cancelled.get_future().wait();
+                                }}});
+        job.Append();
+    }
+    EXPECT_EQ(job.GetRunEnd(), CAppendFile::RunEnd::kCancelled);
+    EXPECT_EQ(ReadFile(m_dir / "movie.avi"), "abcde");
+    EXPECT_EQ(m_positions.size(), 2u);
+    EXPECT_EQ(m_closed, 1);
+
+    // The next run starts with the flag cleared.
+    m_onCommand = nullptr;
+    ScriptedPrompt prompt({{IDP_OVERWRITE, kYesNo, IDYES}});
+    job.Append();
+    EXPECT_EQ(job.GetRunEnd(), CAppendFile::RunEnd::kCompleted);
+    EXPECT_EQ(ReadFile(m_dir / "movie.avi"), "abcdef");
+}
+
+TEST_F(AppendFileTest, AFullDiskEndsTheRun) {
+    CAppendFile job;
+    MakeTarget(job, {"abc", "de"});
+    ASSERT_EQ(::symlink("/dev/full", (m_dir / "movie.avi").c_str()), 0);
+    ScriptedPrompt prompt({{IDP_OVERWRITE, kYesNo, IDYES}, {IDP_DISK_FULL, kStopped, IDOK}});
+    job.Append();
+    EXPECT_EQ(job.GetRunEnd(), CAppendFile::RunEnd::kFailed);
+    EXPECT_TRUE(m_positions.empty());
+}
+
+TEST_F(AppendFileTest, AnyOtherWriteErrorLeavesTheTargetCutShort) {
+    const std::string first = Pattern(100, 1);
+    const std::string second = Pattern(100, 2);
+    CAppendFile job;
+    MakeTarget(job, {first, second});
+    // A file size limit makes the second write stop at 150 bytes with EFBIG.
+    struct rlimit saved;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = saved;
+    limit.rlim_cur = 150;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    {
+        ScriptedPrompt prompt({{IDP_WRITE_FAILED, kStopped, IDOK}});
+        job.Append();
+    }
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(job.GetRunEnd(), CAppendFile::RunEnd::kFailed);
+    EXPECT_EQ(ReadFile(m_dir / "movie.avi"), first + second.substr(0, 50));
+}
+
+TEST_F(AppendFileTest, PiecesOf4GiBAndMoreAreWrittenWhole) {
+    // A sparse piece of 4 GiB + 100 bytes written to /dev/null: nothing is read or stored, and
+    // the bytes handed to write() show its whole length went out.
+    const std::uint64_t size = (std::uint64_t{4} << 30) + 100;
+    {
+        const int fd = ::open((m_dir / "big.000").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(size)), 0);
+        ::close(fd);
+    }
+    WriteFile(m_dir / "big.001", "tail");
+    WriteFile(m_dir / "big.kpl", LogBytes("big.bin", {"big.000", "big.001"}));
+    ASSERT_EQ(::symlink("/dev/null", (m_dir / "big.bin").c_str()), 0);
+    CAppendFile job;
+    ReadLog(job, m_dir / "big.kpl");
+    const std::uint64_t before = BytesWritten();
+    {
+        ScriptedPrompt prompt({{IDP_OVERWRITE, kYesNo, IDYES}});
+        job.Append();
+    }
+    const std::uint64_t written = BytesWritten() - before;
+    EXPECT_EQ(job.GetRunEnd(), CAppendFile::RunEnd::kCompleted);
+    EXPECT_GE(written, size + 4);
+    EXPECT_LT(written, size + 4 + 4096);
+}
