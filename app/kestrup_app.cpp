@@ -1,5 +1,8 @@
 #include "app/kestrup_app.h"
 
+#include <QIcon>
+#include <QStringList>
+
 #include "app/about_dlg.h"
 #include "app/main_frame.h"
 #include "document/kestrup_doc.h"
@@ -17,6 +20,23 @@ const MessageMap* CKestrupApp::GetMessageMap() const {
     return &messageMap;
 }
 
+namespace {
+
+// Without a desktop's icon theme nearly every file would show the program's own file icon.
+void UseFallbackIconTheme() {
+    QStringList paths = QIcon::themeSearchPaths();
+    const QString systemIcons = "/usr/share/icons";
+    if (!paths.contains(systemIcons)) {
+        paths << systemIcons;
+        QIcon::setThemeSearchPaths(paths);
+    }
+    // The fallback is asked only behind a named theme; hicolor is the base of every theme.
+    if (QIcon::themeName().isEmpty()) QIcon::setThemeName("hicolor");
+    QIcon::setFallbackThemeName("Adwaita");
+}
+
+}  // namespace
+
 CKestrupApp::CKestrupApp() = default;
 
 CKestrupApp::~CKestrupApp() {
@@ -26,6 +46,7 @@ CKestrupApp::~CKestrupApp() {
 bool CKestrupApp::InitInstance() {
     SetRegistryKey(IDS_REGISTRY_KEY);
     res::InitIcons();
+    UseFallbackIconTheme();
     CMessageBox::Install();
     CQtModalHost::Install();
 

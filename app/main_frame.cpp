@@ -6,10 +6,9 @@
 #include <algorithm>
 #include <climits>
 
+#include "app/kestrup_view.h"
 #include "framework/cmd_ui.h"
-#include "framework/dialog_builder.h"
 #include "framework/profile.h"
-#include "res/dialog_template.h"
 #include "res/resource.h"
 #include "res/string_table.h"
 
@@ -74,10 +73,9 @@ bool CMainFrame::PreCreateWindow(Qt::WindowFlags& flags) {
 }
 
 int CMainFrame::OnCreate() {
+    // The view and its pages report the start page and size the window while the bars do
+    // not exist yet.
     if (CFrameWnd::OnCreate() == -1) return -1;
-    // Until the view with its pages fills the client, the client reports the sheet's first
-    // page as the pages do while the frame is created.
-    if (!GetActiveView()) SwitchPage(0, false, true);
 
     LoadWindowState();
 
@@ -97,24 +95,17 @@ int CMainFrame::OnCreate() {
     m_wndStatusBar.setWhatsThis(Utf8(res::LoadString(ID_VIEW_STATUS_BAR)));
 
     m_bBarsCreated = true;
-    FixWindowSize();
     SwitchPage(m_nActivePage, true, m_bShowToolbar);
     ShowControlBar(&m_wndStatusBar, m_bShowStatusBar);
     KeepOnScreen();
     return 0;
 }
 
-void CMainFrame::FixWindowSize() {
-    // The client keeps the room of one page; the bars are counted as shown, so that the
-    // size is the same at every start whatever the profile says of them.
-    const res::DialogTemplate* page = res::FindDialogTemplate(IDD_CUTPAGE);
-    const QSize client =
-        page ? CDialogBuilder(*page).MapDialogRect(0, 0, page->cx, page->cy).size() : QSize();
-    const int bars =
-        menuBar()->sizeHint().height() +
-        std::max(m_wndCutToolBar.sizeHint().height(), m_wndAppendToolBar.sizeHint().height()) +
-        m_wndStatusBar.sizeHint().height();
-    setFixedSize(client.width(), client.height() + bars);
+bool CMainFrame::OnCreateClient() {
+    auto* pView = new CKestrupView(GetActiveDocument(), this);
+    setCentralWidget(pView);
+    SetActiveView(pView);
+    return pView->OnCreate() == 0;
 }
 
 void CMainFrame::SwitchPage(int nPage, bool bForce, bool bShowToolBar) {

@@ -26,6 +26,8 @@ public:
 protected:
     bool PreCreateWindow(Qt::WindowFlags& flags) override;
     int OnCreate() override;
+    // The view, with its property sheet and both pages.
+    bool OnCreateClient() override;
     QString GetHelpTopic() const override;
 
     void OnViewToolbar();
@@ -45,7 +47,6 @@ protected:
 
 private:
     bool IsShown(const QWidget& bar) const { return bar.isVisibleTo(this); }
-    void FixWindowSize();
     void KeepOnScreen();
 
     bool m_bBarsCreated = false;

@@ -1,12 +1,15 @@
 #include "controls/file_list_ctrl.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
-#include <QFile>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
@@ -14,6 +17,7 @@
 #include <QMimeDatabase>
 #include <QMouseEvent>
 #include <QUrl>
+#include <cstdint>
 
 #include "framework/profile.h"
 #include "res/icon_table.h"
@@ -82,12 +86,15 @@ void CFileListCtrl::Initialize() {
 }
 
 bool CFileListCtrl::AddFile(const std::string& strPath) {
-    qint64 nSize = 0;
-    {
-        QFile file(ToQString(strPath));
-        if (!file.open(QIODevice::ReadOnly)) return false;
-        nSize = file.size();
-    }
+    // Opened without blocking: a named pipe would hold the window until a writer came. Only
+    // a regular file has a size to show and bytes to cut.
+    const int fd = ::open(strPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    const bool bRegular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    ::close(fd);
+    if (!bRegular) return false;
+    const auto nSize = static_cast<std::uint64_t>(st.st_size);
 
     auto* pItem = new QTreeWidgetItem;
     pItem->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);

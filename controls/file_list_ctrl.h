@@ -25,7 +25,8 @@ public:
 
     // Once, when the page is set up: columns with their stored widths, the default icon, drops.
     void Initialize();
-    // False when the file cannot be opened for reading (a folder among others); no row then.
+    // False when the file cannot be opened for reading or is no regular file (a folder, a
+    // named pipe); no row then. Never waits on the file.
     bool AddFile(const std::string& strPath);
     // Deletes the first row whose text is exactly strPath; false when no row has it.
     bool RemoveFile(const std::string& strPath);

@@ -2,7 +2,13 @@
 
 #include "framework/document.h"
 
-CView::CView(CDocument* pDocument, QWidget* parent) : QWidget(parent), m_pDocument(pDocument) {}
+CView::CView(CDocument* pDocument, QWidget* parent) : QWidget(parent), m_pDocument(pDocument) {
+    if (m_pDocument) m_pDocument->AddView(this);
+}
+
+CView::~CView() {
+    if (m_pDocument) m_pDocument->RemoveView(this);
+}
 
 bool CView::OnCmdMsg(unsigned id, CCmdUI* pCmdUI) {
     if (CCmdTarget::OnCmdMsg(id, pCmdUI)) return true;

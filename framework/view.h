@@ -11,6 +11,7 @@ class CDocument;
 class CView : public QWidget, public CCmdTarget {
 public:
     CView(CDocument* pDocument, QWidget* parent);
+    ~CView() override;
 
     CDocument* GetDocument() const { return m_pDocument; }
 

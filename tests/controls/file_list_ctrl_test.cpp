@@ -2,6 +2,7 @@
 #include "controls/file_list_ctrl.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QDir>
@@ -121,9 +122,12 @@ TEST_F(FileListCtrlTest, RowsAppendInOrderWithFullSizeInDigits) {
     EXPECT_EQ(pRow->textAlignment(0) & Qt::AlignRight, 0);
 }
 
-TEST_F(FileListCtrlTest, FolderOrMissingFileIsRefusedWithoutARow) {
+// A named pipe without a writer is refused at once: opening it to read would wait for one.
+TEST_F(FileListCtrlTest, FolderPipeOrMissingFileIsRefusedWithoutARow) {
     ASSERT_TRUE(QDir(m_dir.path()).mkdir("folder"));
+    ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0644), 0);
     EXPECT_FALSE(m_pList->AddFile(Path("folder")));
+    EXPECT_FALSE(m_pList->AddFile(Path("pipe")));
     EXPECT_FALSE(m_pList->AddFile(Path("missing.txt")));
     EXPECT_EQ(m_pList->topLevelItemCount(), 0);
 }

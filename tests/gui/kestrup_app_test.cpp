@@ -39,7 +39,7 @@ TEST_F(KestrupAppTest, StartsShowingTheFrameAndEndsWritingWindowValuesAndSetting
     EXPECT_EQ(frame->pos().x(), 30);
     EXPECT_EQ(Profile().allKeys().size(), 2);
 
-    // The document's commands come later: until then they are shown disabled.
+    // With nothing to cut, the cut is shown disabled.
     frame->UpdateCommandUI();
     EXPECT_FALSE(frame->GetCommandActions().Find(ID_CUT)->isEnabled());
     EXPECT_TRUE(frame->GetCommandActions().Find(ID_APP_EXIT)->isEnabled());

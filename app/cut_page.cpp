@@ -1,0 +1,48 @@
+#include "app/cut_page.h"
+
+#include "app/main_frame.h"
+#include "document/kestrup_doc.h"
+#include "framework/dialog_builder.h"
+#include "framework/view.h"
+#include "res/dialog_template.h"
+#include "res/resource.h"
+
+CCutPage::CCutPage() = default;
+
+CCutPage::~CCutPage() = default;
+
+void CCutPage::OnInitDialog() {
+    CDialogBuilder builder(*res::FindDialogTemplate(IDD_CUTPAGE));
+    // The page's own control object takes the template control's place.
+    builder.SetControlFactory(
+        [this](const res::DialogControl& control, QWidget* pParent) -> QWidget* {
+            if (control.id != IDC_FILELIST) return nullptr;
+            m_ctrlFileList.setParent(pParent);
+            return &m_ctrlFileList;
+        });
+    builder.Build(this);
+    m_ctrlFileList.Initialize();
+
+    m_ctrlFileList.SetDropHandler([this](const std::string& strPath) {
+        if (CKestrupDoc* pDoc = GetDocument()) pDoc->AddCutFile(strPath);
+    });
+    // The menus carry the window's shared commands, enabled by the document's rules.
+    m_ctrlFileList.SetPopupMenuHandler([this](unsigned nMenuId, const QPoint& ptScreen) {
+        if (auto* pFrame = dynamic_cast<CFrameWnd*>(window())) {
+            pFrame->TrackPopupMenu(nMenuId, ptScreen);
+        }
+    });
+}
+
+bool CCutPage::OnSetActive() {
+    // The page sits in the frame from the moment the view makes it, so the frame hears the
+    // page even while it is still being created.
+    if (auto* pFrame = dynamic_cast<CMainFrame*>(window())) pFrame->SwitchPage(0, false, true);
+    return true;
+}
+
+CKestrupDoc* CCutPage::GetDocument() const {
+    const auto* pFrame = dynamic_cast<const CFrameWnd*>(window());
+    const CView* pView = pFrame ? pFrame->GetActiveView() : nullptr;
+    return pView ? dynamic_cast<CKestrupDoc*>(pView->GetDocument()) : nullptr;
+}

@@ -1,0 +1,46 @@
+#include "app/kestrup_sheet.h"
+
+#include "framework/profile.h"
+
+namespace {
+
+constexpr std::string_view kSection = "KestrupSheet";
+constexpr std::string_view kActivePage = "ActivePage";
+
+}  // namespace
+
+CKestrupSheet::CKestrupSheet() : m_nStartPage(profile::GetProfileInt(kSection, kActivePage, 0)) {}
+
+CKestrupSheet::~CKestrupSheet() {
+    // The pages are about to go, which would change the tab; the frame must not hear that.
+    disconnect(m_pageChanged);
+    if (m_bCreated) profile::WriteProfileInt(kSection, kActivePage, GetActiveIndex());
+}
+
+void CKestrupSheet::Create(QWidget* pParent) {
+    setParent(pParent);
+    m_pageCut.OnInitDialog();
+    m_pageAppend.OnInitDialog();
+    // The tabs in the pages' dialog font.
+    setFont(m_pageCut.font());
+    addTab(&m_pageCut, m_pageCut.windowTitle());
+    addTab(&m_pageAppend, m_pageAppend.windowTitle());
+    // A stored index that names no page leaves the Cut page in front.
+    SetActivePage(m_nStartPage);
+    m_pageChanged =
+        connect(this, &QTabWidget::currentChanged, this, [this](int nPage) { OnSetActive(nPage); });
+    OnSetActive(GetActiveIndex());
+    m_bCreated = true;
+}
+
+void CKestrupSheet::SetActivePage(int nPage) {
+    if (nPage >= 0 && nPage < count()) setCurrentIndex(nPage);
+}
+
+void CKestrupSheet::OnSetActive(int nPage) {
+    if (nPage == 0) {
+        m_pageCut.OnSetActive();
+    } else if (nPage == 1) {
+        m_pageAppend.OnSetActive();
+    }
+}

@@ -1,0 +1,159 @@
+#include "tests/gui/app_fixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QSettings>
+#include <QTabBar>
+#include <QToolBar>
+#include <QUrl>
+#include <QtTest/QTest>
+
+#include "app/kestrup_app.h"
+#include "app/kestrup_view.h"
+#include "app/main_frame.h"
+#include "controls/file_list_ctrl.h"
+#include "document/kestrup_doc.h"
+#include "engine/cut_file.h"
+#include "platform/modal_host.h"
+#include "platform/prompt.h"
+#include "tests/support/file_util.h"
+
+AppTest::AppTest() = default;
+
+AppTest::~AppTest() = default;
+
+void AppTest::SetUp() {
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, "Orlenby", "Kestrup").clear();
+    Start();
+}
+
+void AppTest::TearDown() {
+    if (m_pApp) End();
+    platform::SetPromptHandler({});
+    platform::SetModalHost(nullptr);
+    CCutFile::m_dwCutSize = 1457152;
+}
+
+void AppTest::Start() {
+    m_pApp = std::make_unique<CKestrupApp>();
+    ASSERT_TRUE(m_pApp->InitInstance());
+    CCutFile::m_dwCutSize = kCutSize;
+    Frame().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+}
+
+void AppTest::End() {
+    m_pApp->ExitInstance();
+    m_pApp.reset();
+}
+
+CKestrupDoc& AppTest::Doc() const {
+    return *m_pApp->GetDocument();
+}
+
+CMainFrame& AppTest::Frame() const {
+    return *m_pApp->GetMainFrame();
+}
+
+CKestrupView& AppTest::View() const {
+    return *Doc().GetView();
+}
+
+CFileListCtrl& AppTest::List() const {
+    return View().m_wndSheet.m_pageCut.m_ctrlFileList;
+}
+
+QAction* AppTest::Action(unsigned id) const {
+    return Frame().GetCommandActions().Find(id);
+}
+
+QToolBar* AppTest::CutBar() const {
+    return Frame().findChild<QToolBar*>("IDR_TOOLBAR_CUT");
+}
+
+QToolBar* AppTest::AppendBar() const {
+    return Frame().findChild<QToolBar*>("IDR_TOOLBAR_APPEND");
+}
+
+bool AppTest::Shown(const QWidget* pBar) const {
+    return pBar->isVisibleTo(&Frame());
+}
+
+QAction* AppTest::FirstCommand() const {
+    return Frame().menuBar()->actions().value(0)->menu()->actions().value(0);
+}
+
+bool AppTest::Enabled(unsigned id) const {
+    Frame().UpdateCommandUI();
+    return Action(id)->isEnabled();
+}
+
+void AppTest::ClickTab(int nPage) const {
+    QTabBar* pTabs = View().m_wndSheet.tabBar();
+    QTest::mouseClick(pTabs, Qt::LeftButton, {}, pTabs->tabRect(nPage).center());
+}
+
+std::string AppTest::MakeFile(const std::string& name, std::size_t size) const {
+    test_support::WriteFile(Path(name), test_support::Pattern(size, static_cast<unsigned>(size)));
+    return Path(name);
+}
+
+void AppTest::Drop(const std::vector<std::string>& paths) const {
+    QMimeData mime;
+    QList<QUrl> urls;
+    for (const std::string& path : paths) urls << QUrl::fromLocalFile(QString::fromStdString(path));
+    mime.setUrls(urls);
+    QWidget* pViewport = List().viewport();
+    const QPoint at(30, 30);
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(pViewport, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(pViewport, &move);
+    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(pViewport, &drop);
+    ASSERT_TRUE(drop.isAccepted());
+}
+
+void AppTest::SelectRows(const std::vector<int>& rows) const {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        QTest::mouseClick(List().viewport(), Qt::LeftButton,
+                          i == 0 ? Qt::NoModifier : Qt::ControlModifier, RowCenter(rows[i]));
+    }
+}
+
+QPoint AppTest::RowCenter(int row) const {
+    return List().visualItemRect(List().topLevelItem(row)).center();
+}
+
+std::vector<std::string> AppTest::RowTexts() const {
+    std::vector<std::string> texts;
+    for (int row = 0; row < List().topLevelItemCount(); ++row) {
+        texts.push_back(List().topLevelItem(row)->text(0).toStdString());
+    }
+    return texts;
+}
+
+std::vector<std::string> AppTest::JobPaths() const {
+    std::vector<std::string> paths;
+    for (const auto& pJob : Doc().m_CutList) paths.push_back(pJob->GetPathName());
+    return paths;
+}
+
+std::string LogBytes(const std::string& source, const std::vector<std::string>& pieces) {
+    std::string bytes(1, static_cast<char>(source.size()));
+    bytes += source;
+    bytes += static_cast<char>(pieces.size());
+    bytes += '\0';
+    for (const std::string& piece : pieces) {
+        bytes += static_cast<char>(piece.size());
+        bytes += piece;
+    }
+    return bytes;
+}
