@@ -11,15 +11,6 @@
 #include "res/icons/icon_resources.h"
 #include "res/resource.h"
 
-const MessageMapEntry CKestrupApp::messageEntries[] = {
-    {ID_APP_ABOUT, framework::OnCommand<&CKestrupApp::OnAppAbout>, nullptr},
-};
-const MessageMap CKestrupApp::messageMap{&CWinApp::messageMap, messageEntries};
-
-const MessageMap* CKestrupApp::GetMessageMap() const {
-    return &messageMap;
-}
-
 namespace {
 
 // Without a desktop's icon theme nearly every file would show the program's own file icon.
@@ -36,6 +27,15 @@ void UseFallbackIconTheme() {
 }
 
 }  // namespace
+
+const MessageMapEntry CKestrupApp::messageEntries[] = {
+    {ID_APP_ABOUT, framework::OnCommand<&CKestrupApp::OnAppAbout>, nullptr},
+};
+const MessageMap CKestrupApp::messageMap{&CWinApp::messageMap, messageEntries};
+
+const MessageMap* CKestrupApp::GetMessageMap() const {
+    return &messageMap;
+}
 
 CKestrupApp::CKestrupApp() = default;
 

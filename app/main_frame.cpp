@@ -1,7 +1,6 @@
 #include "app/main_frame.h"
 
 #include <QGuiApplication>
-#include <QMenuBar>
 #include <QScreen>
 #include <algorithm>
 #include <climits>
