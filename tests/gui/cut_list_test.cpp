@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QWindow>
 #include <QtTest/QTest>
 #include <functional>
 #include <string>
@@ -373,15 +374,24 @@ TEST_F(CutListTest, DropCutAndAnswerEndToEnd) {
     ASSERT_EQ(RowTexts(), (Paths{movie, notes}));
     EXPECT_EQ(List().topLevelItem(0)->text(1), "230");
 
+    // Each question is read once and answered with a click on Yes, again on the next tick
+    // should the click come before the box is up.
     QStringList questions;
+    QPointer<CMessageBox> pAsking;
     QTimer person;
     QObject::connect(&person, &QTimer::timeout, [&] {
         for (QWidget* pWindow : QApplication::topLevelWidgets()) {
             auto* pBox = qobject_cast<CMessageBox*>(pWindow);
-            if (!pBox || !pBox->isVisible() || questions.contains(pBox->text())) continue;
-            questions << pBox->text();
+            if (!pBox || !pBox->isVisible() || !pBox->windowHandle()->isExposed()) continue;
+            if (pBox != pAsking) {
+                pAsking = pBox;
+                questions << pBox->text();
+            }
             for (QAbstractButton* pButton : pBox->buttons()) {
-                if (pButton->text() == "はい(&Y)") QTest::mouseClick(pButton, Qt::LeftButton);
+                if (pButton->text() != "はい(&Y)") continue;
+                // The box may be gone once the click is handled.
+                QTest::mouseClick(pButton, Qt::LeftButton);
+                return;
             }
         }
     });
