@@ -70,6 +70,7 @@ void PressCancel() {
         [] {
             QWidget* pProgress = QApplication::activeModalWidget();
             ASSERT_NE(qobject_cast<CModalDialogWindow*>(pProgress), nullptr);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(pProgress));
             QTest::mouseClick(pProgress->findChild<QPushButton*>("IDCANCEL"), Qt::LeftButton);
         },
         Qt::BlockingQueuedConnection);
