@@ -1,19 +1,13 @@
 #include "cli/cut_command.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <list>
 #include <memory>
 
 #include "cli/cut_options.h"
-#include "cli/interrupt_watcher.h"
-#include "cli/terminal_output.h"
-#include "cli/terminal_progress_host.h"
-#include "cli/terminal_prompt.h"
+#include "cli/terminal_session.h"
 #include "engine/cut_file.h"
-#include "platform/modal_host.h"
 #include "platform/prompt.h"
 #include "res/resource.h"
 
@@ -46,33 +40,17 @@ int RunCutCommand(const std::vector<std::string>& args) {
     CutOptions options = DefaultCutOptions();
     const CutOptions defaults = options;
     std::string error;
-    switch (ParseCutArguments(args, options, error)) {
-        case ParseResult::kHelp:
-            std::fputs(CutUsage(defaults).c_str(), stdout);
-            return 0;
-        case ParseResult::kUsageError:
-            std::fprintf(stderr, "kestrup-cli cut: %s\n\n%s", error.c_str(),
-                         CutUsage(defaults).c_str());
-            return 2;
-        case ParseResult::kRun:
-            break;
-    }
+    const ParseResult parsed = ParseCutArguments(args, options, error);
+    if (const auto status = ReportParse(parsed, "cut", CutUsage(defaults), error)) return *status;
     ApplySettings(options);
 
-    CInterruptWatcher interrupts;  // first, so every later thread leaves SIGINT to it
-    CTerminalOutput output(stderr);
-    CTerminalPrompt prompt(output, STDIN_FILENO, ::isatty(STDIN_FILENO) == 1,
-                           options.yesToOverwrite, interrupts.WakeDescriptor());
-    CTerminalProgressHost host(output, ::isatty(STDERR_FILENO) == 1, interrupts);
-    platform::SetPromptHandler(
-        [&prompt](unsigned id, unsigned style) { return prompt.Ask(id, style); });
-    platform::SetModalHost(&host);
+    CTerminalSession session(options.yesToOverwrite);
 
     // As the document does: every file becomes a job first, then the jobs are cut in order.
     bool allCompleted = true;
     std::list<std::unique_ptr<CCutFile>> jobs;
     for (const std::string& file : options.files) {
-        prompt.SetSubject(file);
+        session.SetSubject(file);
         const bool added = std::any_of(jobs.begin(), jobs.end(),
                                        [&](const auto& job) { return job->GetPathName() == file; });
         if (added) {
@@ -87,20 +65,17 @@ int RunCutCommand(const std::vector<std::string>& args) {
         }
     }
     for (const auto& job : jobs) {
-        if (interrupts.Interrupted()) {
+        if (session.Interrupted()) {
             allCompleted = false;
             break;
         }
-        prompt.SetSubject(job->GetPathName());
+        session.SetSubject(job->GetPathName());
         job->Cut();
-        const int pieces = host.GetSteps();
-        output.Line("kestrup-cli: " + job->GetPathName() + ": " + std::to_string(pieces) +
-                    (pieces == 1 ? " piece, " : " pieces, ") + Describe(job->GetRunEnd()));
+        const int pieces = session.GetSteps();
+        session.Line("kestrup-cli: " + job->GetPathName() + ": " + std::to_string(pieces) +
+                     (pieces == 1 ? " piece, " : " pieces, ") + Describe(job->GetRunEnd()));
         if (job->GetRunEnd() != CCutFile::RunEnd::kCompleted) allCompleted = false;
     }
 
-    jobs.clear();
-    platform::SetModalHost(nullptr);
-    platform::SetPromptHandler({});
     return allCompleted ? 0 : 1;
 }

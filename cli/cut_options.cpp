@@ -4,6 +4,7 @@
 #include <cctype>
 #include <limits>
 
+#include "cli/option_value.h"
 #include "engine/cut_file.h"
 
 namespace {
@@ -27,26 +28,6 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
             std::tolower(static_cast<unsigned char>(b[i]))) {
             return false;
         }
-    }
-    return true;
-}
-
-// Splits "--name=value" and "--name value"; false when the value is missing.
-bool TakeValue(const std::vector<std::string>& args, std::size_t& i, std::string_view name,
-               std::string& value, bool& matched) {
-    const std::string& arg = args[i];
-    matched = false;
-    if (arg == name) {
-        matched = true;
-        if (i + 1 >= args.size()) return false;
-        value = args[++i];
-        return true;
-    }
-    if (arg.size() > name.size() && arg.compare(0, name.size(), name) == 0 &&
-        arg[name.size()] == '=') {
-        matched = true;
-        value = arg.substr(name.size() + 1);
-        return true;
     }
     return true;
 }
@@ -127,7 +108,7 @@ ParseResult ParseCutArguments(const std::vector<std::string>& args, CutOptions& 
             std::string value;
             bool matched = false;
             for (std::string_view name : {"--size", "--start", "--out"}) {
-                if (!TakeValue(args, i, name, value, matched)) {
+                if (!TakeOptionValue(args, i, name, value, matched)) {
                     error = std::string(name) + " needs a value";
                     return ParseResult::kUsageError;
                 }

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/option_value.h"
+
 // What `kestrup-cli cut` was asked to do.
 struct CutOptions {
     std::uint32_t cutSize = 0;
@@ -26,8 +28,6 @@ std::optional<std::uint32_t> ParseCutSize(std::string_view text);
 
 // The preset label of size, or its byte count.
 std::string FormatCutSize(std::uint32_t size);
-
-enum class ParseResult { kRun, kHelp, kUsageError };
 
 // Fills options (already holding the defaults) from the arguments after "cut"; error says
 // what is wrong on kUsageError.

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "cli/cut_command.h"
+#include "cli/join_command.h"
+#include "cli/show_command.h"
 #include "document/settings.h"
 
 namespace {
@@ -18,6 +20,9 @@ struct Command {
 // Each subcommand parses the arguments after its name and returns the exit status.
 constexpr Command kCommands[] = {
     {"cut", "cut files into numbered pieces and write their log file", RunCutCommand},
+    {"join", "join the pieces that log files name into the files they were cut from",
+     RunJoinCommand},
+    {"show", "list what log files hold: the file, its pieces and their sizes", RunShowCommand},
 };
 
 void PrintUsage(std::FILE* stream) {

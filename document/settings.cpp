@@ -3,8 +3,8 @@
 #include <array>
 #include <string>
 
+#include "engine/append_file.h"
 #include "engine/cut_file.h"
-#include "engine/path_rules.h"
 #include "framework/profile.h"
 
 namespace {
@@ -13,10 +13,6 @@ constexpr const char* kSection = "Settings";
 
 constexpr std::array<std::uint32_t, 4> kPresets = {637952, 730112, 1250304, 1457152};
 constexpr int kFreePreset = 4;
-
-// The join side's folder until the join job's class holds it; kept in the setter's form so
-// it is written back as the setter would leave it.
-std::string g_strAppendWriteDir;
 
 }  // namespace
 
@@ -31,8 +27,7 @@ void CSettings::Load(int& nSize, std::uint32_t& dwFreeSize, bool& bCutSelectOnly
     CCutFile::m_bLogging = GetProfileInt(kSection, "Logging", 1) != 0;
     CCutFile::m_bTextCutMode = GetProfileInt(kSection, "TextCutMode", 0) != 0;
     CCutFile::SetCutWriteDir(GetProfileString(kSection, "CutWriteDir", ""));
-    g_strAppendWriteDir = engine::NormalizeWriteDir(
-        engine::kNativeStyle, GetProfileString(kSection, "AppendWriteDir", ""));
+    CAppendFile::SetAppendWriteDir(GetProfileString(kSection, "AppendWriteDir", ""));
     bLogFileSave = GetProfileInt(kSection, "LogFileSave", 0) != 0;
     ApplyPreset(nSize, dwFreeSize);
 }
@@ -47,7 +42,7 @@ void CSettings::Save(int nSize, std::uint32_t dwFreeSize, bool bCutSelectOnly, b
     WriteProfileInt(kSection, "Logging", CCutFile::m_bLogging);
     WriteProfileInt(kSection, "TextCutMode", CCutFile::m_bTextCutMode);
     WriteProfileString(kSection, "CutWriteDir", CCutFile::GetCutWriteDir());
-    WriteProfileString(kSection, "AppendWriteDir", g_strAppendWriteDir);
+    WriteProfileString(kSection, "AppendWriteDir", CAppendFile::GetAppendWriteDir());
     WriteProfileInt(kSection, "LogFileSave", bLogFileSave);
 }
 

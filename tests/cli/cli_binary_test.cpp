@@ -1,108 +1,29 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "res/resource.h"
 #include "res/string_table.h"
+#include "tests/cli/cli_process.h"
 #include "tests/support/file_util.h"
 #include "tests/support/temp_dir.h"
 
 using test_support::Exists;
+using test_support::LogBytes;
 using test_support::ReadFile;
 using test_support::TempDir;
 using test_support::WriteFile;
 
-namespace {
-
-std::string ConfigHome(const TempDir& dir) {
-    return dir / "config";
-}
-
-// kestrup-cli started with standard input from /dev/null (no terminal), its output in files
-// of the test's folder and its profile under the test's folder too.
-class CliProcess {
-public:
-    CliProcess(const TempDir& dir, const std::vector<std::string>& args)
-        : m_out(dir / "cli.stdout"), m_err(dir / "cli.stderr") {
-        const std::string configHome = ConfigHome(dir);
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
-            const int in = ::open("/dev/null", O_RDONLY);
-            const int out = ::open(m_out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int err = ::open(m_err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            ::dup2(in, 0);
-            ::dup2(out, 1);
-            ::dup2(err, 2);
-            std::vector<char*> argv{const_cast<char*>(KESTRUP_CLI_PATH)};
-            for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-            argv.push_back(nullptr);
-            ::execv(KESTRUP_CLI_PATH, argv.data());
-            ::_exit(127);
-        }
-    }
-
-    int Wait() {
-        int status = 0;
-        ::waitpid(m_pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    void Interrupt() { ::kill(m_pid, SIGINT); }
-    std::string Out() const { return Exists(m_out) ? ReadFile(m_out) : ""; }
-    std::string Err() const { return Exists(m_err) ? ReadFile(m_err) : ""; }
-    // Waits (up to a minute, so a fault fails instead of hanging) until stderr holds text.
-    bool WaitForErr(const std::string& text) const {
-        for (int i = 0; i < 6000; ++i) {
-            if (Err().find(text) != std::string::npos) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
-    }
-
-private:
-    std::string m_out;
-    std::string m_err;
-    pid_t m_pid = -1;
-};
-
-struct Result {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-Result RunCli(const TempDir& dir, const std::vector<std::string>& args) {
-    CliProcess process(dir, args);
-    const int status = process.Wait();
-    return {status, process.Out(), process.Err()};
-}
-
-std::string LogBytes(const std::string& name, const std::vector<std::string>& pieces) {
-    std::string bytes(1, static_cast<char>(name.size()));
-    bytes += name;
-    bytes += static_cast<char>(pieces.size() & 0xFF);
-    bytes += static_cast<char>(pieces.size() >> 8);
-    for (const std::string& piece : pieces) {
-        bytes += static_cast<char>(piece.size());
-        bytes += piece;
-    }
-    return bytes;
-}
-
-bool Contains(const std::string& text, std::string_view part) {
-    return text.find(part) != std::string::npos;
-}
-
-}  // namespace
+using cli_test::CliProcess;
+using cli_test::ConfigHome;
+using cli_test::Contains;
+using cli_test::Result;
+using cli_test::RunCli;
 
 TEST(CliCut, CutsEachFileInOrderWithOneLinePerFile) {
     TempDir dir;

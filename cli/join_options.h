@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "cli/cut_options.h"
+
+// What `kestrup-cli join` was asked to do.
+struct JoinOptions {
+    std::string writeDir;
+    bool yesToOverwrite = false;
+    std::vector<std::string> logFiles;
+};
+
+// The options a plain `kestrup-cli join LOG` uses: the join folder as it stands.
+JoinOptions DefaultJoinOptions();
+
+// Fills options (already holding the defaults) from the arguments after "join"; error says
+// what is wrong on kUsageError.
+ParseResult ParseJoinArguments(const std::vector<std::string>& args, JoinOptions& options,
+                               std::string& error);
+
+std::string JoinUsage(const JoinOptions& defaults);

@@ -1,0 +1,112 @@
+#include "cli/show_command.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string_view>
+
+#include "cli/log_file_reader.h"
+#include "engine/append_file.h"
+#include "engine/path_rules.h"
+#include "platform/file.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: kestrup-cli show LOG.kpl...\n"
+    "\n"
+    "Prints what each log file holds: the name of the file it joins into, the log file's\n"
+    "folder, and each piece in join order with its size, or \"missing\" when it cannot be\n"
+    "opened, then the total.\n"
+    "\n"
+    "  -h, --help   show this text\n"
+    "\n"
+    "Exit status: 0 when every log file was read, 1 when one could not be, 2 for a usage\n"
+    "error.\n";
+
+// Names come from the file as they are: control bytes are shown escaped, so that a name can
+// neither break the one-line-per-piece layout nor steer the terminal.
+std::string Printable(std::string_view text) {
+    std::string shown;
+    shown.reserve(text.size());
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F || c == '\\') {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", u);
+            shown += escaped;
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
+void Show(const CAppendFile& job) {
+    std::printf("target: %s\n", Printable(job.m_strName).c_str());
+    // An empty log folder: the log file was named without one, relative to the current folder.
+    std::printf("log folder: %s\n", job.m_strLogDir.empty() ? "(the current folder)"
+                                                            : Printable(job.m_strLogDir).c_str());
+    std::uint64_t total = 0;
+    std::size_t missing = 0;
+    for (const std::string& entry : job.m_PieceList) {
+        const std::string path =
+            engine::JoinPiecePath(engine::kNativeStyle, entry, job.m_strLogDir);
+        platform::File piece;
+        std::uint64_t size = 0;
+        if (piece.OpenForRead(path) != platform::Error::kNone ||
+            piece.GetSize(size) != platform::Error::kNone) {
+            ++missing;
+            std::printf("  %12s  %s\n", "missing", Printable(path).c_str());
+            continue;
+        }
+        total += size;
+        std::printf("  %12llu  %s\n", static_cast<unsigned long long>(size),
+                    Printable(path).c_str());
+    }
+    const std::size_t count = job.m_PieceList.size();
+    std::printf("total: %zu %s, %llu bytes", count, count == 1 ? "piece" : "pieces",
+                static_cast<unsigned long long>(total));
+    if (missing != 0) std::printf(", %zu missing", missing);
+    std::printf("\n");
+}
+
+}  // namespace
+
+int RunShowCommand(const std::vector<std::string>& args) {
+    std::vector<std::string> logFiles;
+    bool onlyFiles = false;
+    for (const std::string& arg : args) {
+        if (onlyFiles || arg.size() < 2 || arg[0] != '-') {
+            logFiles.push_back(arg);
+        } else if (arg == "--") {
+            onlyFiles = true;
+        } else if (arg == "-h" || arg == "--help") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else {
+            std::fprintf(stderr, "kestrup-cli show: unknown option %s\n\n%s", arg.c_str(), kUsage);
+            return 2;
+        }
+    }
+    if (logFiles.empty()) {
+        std::fprintf(stderr, "kestrup-cli show: no LOG.kpl to show\n\n%s", kUsage);
+        return 2;
+    }
+    int status = 0;
+    bool first = true;
+    for (const std::string& log : logFiles) {
+        std::string error;
+        const std::unique_ptr<CAppendFile> job = ReadLogFile(log, error);
+        if (!job) {
+            std::fflush(stdout);
+            std::fprintf(stderr, "kestrup-cli: %s: %s\n", Printable(log).c_str(), error.c_str());
+            status = 1;
+            continue;
+        }
+        if (!first) std::printf("\n");
+        first = false;
+        Show(*job);
+    }
+    return status;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <utility>
+
+#include "cli/interrupt_watcher.h"
+#include "cli/terminal_output.h"
+#include "cli/terminal_progress_host.h"
+#include "cli/terminal_prompt.h"
+
+// Everything a command that runs jobs needs on a terminal: Ctrl+C as Cancel, questions asked
+// on the terminal and the progress dialog drawn there. Installed as the engine's prompt and
+// modal host for its lifetime. Make it before any other thread.
+class CTerminalSession {
+public:
+    explicit CTerminalSession(bool yesToOverwrite);
+    ~CTerminalSession();
+    CTerminalSession(const CTerminalSession&) = delete;
+    CTerminalSession& operator=(const CTerminalSession&) = delete;
+
+    bool Interrupted() const { return m_interrupts.Interrupted(); }
+    // The file the next questions are about.
+    void SetSubject(std::string subject) { m_prompt.SetSubject(std::move(subject)); }
+    // Pieces finished in the last run.
+    int GetSteps() const { return m_host.GetSteps(); }
+    // A line on the terminal's error stream, between runs or questions.
+    void Line(const std::string& text) { m_output.Line(text); }
+
+private:
+    CInterruptWatcher m_interrupts;  // first, so every later thread leaves SIGINT to it
+    CTerminalOutput m_output;
+    CTerminalPrompt m_prompt;
+    CTerminalProgressHost m_host;
+};

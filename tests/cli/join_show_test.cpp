@@ -1,0 +1,232 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "res/resource.h"
+#include "res/string_table.h"
+#include "tests/cli/cli_process.h"
+#include "tests/support/file_util.h"
+#include "tests/support/temp_dir.h"
+
+using cli_test::CliProcess;
+using cli_test::ConfigHome;
+using cli_test::Contains;
+using cli_test::Result;
+using cli_test::RunCli;
+using test_support::Exists;
+using test_support::LogBytes;
+using test_support::Pattern;
+using test_support::ReadFile;
+using test_support::TempDir;
+using test_support::WriteFile;
+
+namespace {
+
+// Pieces base.000... of the given contents and their log base.kpl naming the target name.
+std::string MakeLog(const TempDir& dir, const std::string& base, const std::string& name,
+                    const std::vector<std::string>& contents) {
+    std::vector<std::string> pieces;
+    for (std::size_t i = 0; i < contents.size(); ++i) {
+        pieces.push_back(base + ".00" + std::to_string(i));
+        WriteFile(dir / pieces.back(), contents[i]);
+    }
+    WriteFile(dir / (base + ".kpl"), LogBytes(name, pieces));
+    return dir / (base + ".kpl");
+}
+
+std::string Message(unsigned id) {
+    return std::string(res::LoadString(id));
+}
+
+}  // namespace
+
+TEST(CliJoin, JoinsEachLogIntoItsTargetWithOneLinePerLog) {
+    TempDir dir;
+    const std::string a = MakeLog(dir, "a", "a.bin", {Pattern(300, 1), Pattern(300, 2), "end"});
+    const std::string b = MakeLog(dir, "b", "b.txt", {"only\n"});
+    const Result r = RunCli(dir, {"join", a, b});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadFile(dir / "a.bin"), Pattern(300, 1) + Pattern(300, 2) + "end");
+    EXPECT_EQ(ReadFile(dir / "b.txt"), "only\n");
+    EXPECT_EQ(r.err, "kestrup-cli: " + (dir / "a.bin") + ": 3 of 3 pieces joined, completed\n" +
+                         "kestrup-cli: " + (dir / "b.txt") + ": 1 of 1 pieces joined, completed\n");
+    EXPECT_EQ(r.out, "");
+}
+
+TEST(CliJoin, TheJoinFolderComesFromOutOrTheSavedSetting) {
+    TempDir dir;
+    const std::string log = MakeLog(dir, "m", "m.avi", {"ab", "cd"});
+    TempDir restore;
+    std::filesystem::create_directories(ConfigHome(dir) + "/Orlenby");
+    WriteFile(ConfigHome(dir) + "/Orlenby/Kestrup.conf",
+              "[Settings]\nAppendWriteDir=" + restore.Path() + "\n");
+    const struct {
+        std::vector<std::string> args;
+        std::string written;
+    } cases[] = {
+        {{"join", log}, restore / "m.avi"},
+        {{"join", "--out", "out", log}, dir / "out/m.avi"},
+        {{"join", "--out=" + (dir / "abs"), log}, dir / "abs/m.avi"},
+        {{"join", "--out", "", log}, dir / "m.avi"},
+    };
+    for (const auto& c : cases) {
+        const Result r = RunCli(dir, c.args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(ReadFile(c.written), "abcd") << c.written;
+        EXPECT_TRUE(Contains(r.err, c.written + ": 2 of 2 pieces joined, completed")) << r.err;
+    }
+}
+
+TEST(CliJoin, WithoutATerminalAnExistingTargetIsKeptUnlessYes) {
+    TempDir dir;
+    const std::string log = MakeLog(dir, "m", "m.avi", {"ab", "cd"});
+    WriteFile(dir / "m.avi", "a longer file that is already there");
+    Result r = RunCli(dir, {"join", log});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(Contains(r.err, log + ": " + Message(IDP_OVERWRITE) + " -> No")) << r.err;
+    EXPECT_TRUE(Contains(r.err, ": 0 of 2 pieces joined, stopped: the file already exists"));
+    EXPECT_EQ(ReadFile(dir / "m.avi"), "a longer file that is already there");
+
+    r = RunCli(dir, {"join", "--yes", log});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadFile(dir / "m.avi"), "abcd");
+}
+
+TEST(CliJoin, AMissingPieceIsRetriedWhenThePersonPressesR) {
+    TempDir dir;
+    const std::string log = MakeLog(dir, "m", "m.avi", {"ab", "cd", "ef"});
+    std::filesystem::remove(dir / "m.001");
+    CliProcess process(dir, {"join", log}, true);
+    const std::string question =
+        "kestrup-cli: " + log + ": " + Message(IDP_CANNOT_OPEN) + " [r]etry/[c]ancel";
+    ASSERT_TRUE(process.WaitForErr(question)) << process.Err();
+    process.Type("r\n");  // not there yet: asked again
+    ASSERT_TRUE(process.WaitForErr(question + " " + question)) << process.Err();
+    WriteFile(dir / "m.001", "cd");
+    process.Type("r\n");
+    EXPECT_EQ(process.Wait(), 0) << process.Err();
+    EXPECT_EQ(ReadFile(dir / "m.avi"), "abcdef");
+}
+
+TEST(CliJoin, WithoutATerminalAMissingPieceEndsTheRun) {
+    TempDir dir;
+    const std::string log = MakeLog(dir, "m", "m.avi", {"ab", "cd", "ef"});
+    std::filesystem::remove(dir / "m.001");
+    const Result r = RunCli(dir, {"join", log});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(Contains(r.err, Message(IDP_CANNOT_OPEN) + " -> Cancel")) << r.err;
+    EXPECT_TRUE(Contains(r.err, ": 1 of 3 pieces joined, failed")) << r.err;
+    EXPECT_EQ(ReadFile(dir / "m.avi"), "ab");
+}
+
+TEST(CliJoin, CtrlCFinishesThePieceUnderWayAndEndsTheRun) {
+    TempDir dir;
+    const std::size_t kPiece = 200 << 10;
+    const std::string log = MakeLog(dir, "m", "m.avi", {Pattern(kPiece, 1), Pattern(kPiece, 2)});
+    const std::string later = MakeLog(dir, "z", "z.avi", {"later"});
+    // The target is a FIFO larger writes than a pipe holds: the first piece stays under way
+    // until the test reads it, and Ctrl+C comes meanwhile.
+    ASSERT_EQ(::mkfifo((dir / "m.avi").c_str(), 0644), 0);
+    const int fifo = ::open((dir / "m.avi").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(fifo, 0);
+    CliProcess process(dir, {"join", "--yes", log, later});
+    ASSERT_TRUE(process.WaitForErr(" -> Yes")) << process.Err();
+    process.Interrupt();
+    ASSERT_TRUE(process.WaitForErr("cancelled; the piece under way is finished first"))
+        << process.Err();
+    ::fcntl(fifo, F_SETFL, 0);
+    std::string joined;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fifo, buffer, sizeof buffer)) > 0;) joined.append(buffer, n);
+    ::close(fifo);
+    EXPECT_EQ(process.Wait(), 1) << process.Err();
+    EXPECT_TRUE(joined == Pattern(kPiece, 1));
+    EXPECT_FALSE(Exists(dir / "z.avi"));
+    EXPECT_TRUE(Contains(process.Err(), ": 1 of 2 pieces joined, cancelled")) << process.Err();
+}
+
+TEST(CliJoinShow, MalformedLogFilesAreReportedAndTheOthersStillRun) {
+    TempDir dir;
+    const std::string good = MakeLog(dir, "g", "g.bin", {"good"});
+    std::filesystem::create_directory(dir / "folder.kpl");
+    const struct {
+        std::string name;
+        std::string bytes;  // none: not written
+        const char* reason;
+    } cases[] = {
+        {"missing.kpl", "", nullptr},
+        {"folder.kpl", "", nullptr},
+        {"empty.kpl", std::string(), "ends before"},
+        {"short.kpl", std::string("\x05g.bin\x02\x00\x04g.00", 12), "ends before"},
+        {"count.kpl", std::string("\x05g.bin\xFF\xFF\xFF\xFF\xFF\x7F", 12), "ends before"},
+        {"length.kpl", std::string("\xFF\xFF\xFF\x00\x00\x00\x01x", 8), "ends before"},
+    };
+    std::vector<std::string> logs;
+    for (const auto& c : cases) {
+        if (c.reason != nullptr) WriteFile(dir / c.name, c.bytes);
+        logs.push_back(dir / c.name);
+    }
+    logs.push_back(good);
+    for (const char* command : {"show", "join"}) {
+        SCOPED_TRACE(command);
+        std::vector<std::string> args{command};
+        args.insert(args.end(), logs.begin(), logs.end());
+        const Result r = RunCli(dir, args);
+        EXPECT_EQ(r.status, 1);
+        for (const auto& c : cases) {
+            const std::string line =
+                "kestrup-cli: " + (dir / c.name) + ": " + Message(IDP_CANNOT_OPEN_LOG) +
+                (c.reason ? " (it ends before the contents it declares)\n" : "\n");
+            EXPECT_TRUE(Contains(r.err, line)) << line << r.err;
+        }
+    }
+    EXPECT_EQ(ReadFile(dir / "g.bin"), "good");
+}
+
+TEST(CliShow, PrintsTheTargetItsFolderAndEachPieceWithItsSize) {
+    TempDir dir;
+    const std::string m = MakeLog(dir, "m", "m.avi", {Pattern(1000), "", "tail"});
+    std::filesystem::remove(dir / "m.001");
+    WriteFile(dir / "odd.kpl", LogBytes("x\x1b[2Jy", {"a\nb"}));
+    const Result r = RunCli(dir, {"show", m, dir / "odd.kpl"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string folder = dir.Path() + "/";
+    EXPECT_EQ(r.out,
+              "target: m.avi\n"
+              "log folder: " +
+                  folder + "\n" + "          1000  " + folder + "m.000\n" + "       missing  " +
+                  folder + "m.001\n" + "             4  " + folder + "m.002\n" +
+                  "total: 3 pieces, 1004 bytes, 1 missing\n"
+                  "\n"
+                  "target: x\\x1B[2Jy\n"
+                  "log folder: " +
+                  folder + "\n" + "       missing  " + folder + "a\\x0Ab\n" +
+                  "total: 1 piece, 0 bytes, 1 missing\n");
+    EXPECT_EQ(r.err, "");
+}
+
+TEST(CliJoinShow, UsageErrorsExitWith2AndHelpWith0) {
+    TempDir dir;
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"join"},
+                                               {"join", "--out"},
+                                               {"join", "--bogus", "x.kpl"},
+                                               {"show"},
+                                               {"show", "--bogus", "x.kpl"}}) {
+        const Result r = RunCli(dir, args);
+        EXPECT_EQ(r.status, 2) << ::testing::PrintToString(args);
+        EXPECT_TRUE(Contains(r.err, "usage: kestrup-cli " + args[0])) << r.err;
+    }
+    for (const char* command : {"join", "show"}) {
+        const Result r = RunCli(dir, {command, "--help"});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_TRUE(Contains(r.out, std::string("usage: kestrup-cli ") + command)) << r.out;
+    }
+    const Result r = RunCli(dir, {"--help"});
+    EXPECT_TRUE(Contains(r.out, "  join ") && Contains(r.out, "  show ")) << r.out;
+}
