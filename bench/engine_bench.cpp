@@ -1,0 +1,99 @@
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/append_file.h"
+#include "engine/archive.h"
+#include "engine/path_rules.h"
+#include "platform/file.h"
+
+namespace {
+
+// A log file of n pieces in a fresh temporary folder, removed with the object.
+class LogFixture {
+public:
+    explicit LogFixture(std::size_t n) {
+        char folder[] = "/tmp/kestrup-bench-XXXXXX";
+        if (::mkdtemp(folder) == nullptr) std::abort();
+        m_folder = folder;
+        m_path = m_folder + "/movie.kpl";
+        CAppendFile job("movie.avi");
+        for (std::size_t i = 0; i < n; ++i) {
+            job.m_PieceList.push_back("movie" + engine::PieceExtension(static_cast<int>(i)));
+        }
+        job.m_strLogFile = m_path;
+        job.SaveLogFile();
+    }
+    ~LogFixture() {
+        ::unlink(m_path.c_str());
+        ::rmdir(m_folder.c_str());
+    }
+    const std::string& Path() const { return m_path; }
+
+private:
+    std::string m_folder;
+    std::string m_path;
+};
+
+void ReadLog100000(benchmark::State& state) {
+    const LogFixture log(100000);
+    for (auto _ : state) {
+        platform::File file;
+        if (file.OpenForRead(log.Path()) != platform::Error::kNone) std::abort();
+        CArchive ar(file, CArchive::load, log.Path());
+        CAppendFile job;
+        job.Serialize(ar);
+        benchmark::DoNotOptimize(job.m_PieceList.size());
+    }
+}
+BENCHMARK(ReadLog100000)->Unit(benchmark::kMillisecond);
+
+void Sort10000(benchmark::State& state) {
+    // Full paths in one folder, case mixed, in random order, as pieces dropped by hand come.
+    std::vector<std::string> names;
+    for (int i = 0; i < 10000; ++i) {
+        names.push_back(std::string(i % 3 ? "/home/user/Movies/Movie" : "/home/user/movies/movie") +
+                        engine::PieceExtension(i));
+    }
+    std::shuffle(names.begin(), names.end(), std::mt19937(1));
+    CAppendFile job("movie.avi");
+    for (auto _ : state) {
+        state.PauseTiming();
+        job.m_PieceList.assign(names.begin(), names.end());
+        state.ResumeTiming();
+        job.Sort();
+        benchmark::DoNotOptimize(job.m_PieceList.front());
+    }
+}
+BENCHMARK(Sort10000)->Unit(benchmark::kMillisecond);
+
+// The rules a cut applies per piece and a join per target and piece.
+void PathRules(benchmark::State& state) {
+    using engine::kNativeStyle;
+    int number = 0;
+    for (auto _ : state) {
+        const engine::OutputPath piece =
+            engine::CutOutputPath(kNativeStyle,
+                                  engine::ReplaceExtension("/home/user/Movies/holiday.avi",
+                                                           engine::PieceExtension(number++ % 2000)),
+                                  "parts/");
+        const engine::OutputPath target = engine::JoinTargetPath(
+            kNativeStyle, "holiday.avi", "/home/user/Movies/parts/", "restore/");
+        const std::string read = engine::JoinPiecePath(
+            kNativeStyle, engine::FileNamePart(kNativeStyle, piece.path), "/media/disk/");
+        benchmark::DoNotOptimize(piece.path.data());
+        benchmark::DoNotOptimize(target.path.data());
+        benchmark::DoNotOptimize(read.data());
+    }
+}
+BENCHMARK(PathRules);
+
+}  // namespace
+
+BENCHMARK_MAIN();
