@@ -1,9 +1,9 @@
 #include "app/cut_page.h"
 
+#include "app/kestrup_view.h"
 #include "app/main_frame.h"
 #include "document/kestrup_doc.h"
 #include "framework/dialog_builder.h"
-#include "framework/view.h"
 #include "res/dialog_template.h"
 #include "res/resource.h"
 
@@ -43,6 +43,7 @@ bool CCutPage::OnSetActive() {
 
 CKestrupDoc* CCutPage::GetDocument() const {
     const auto* pFrame = dynamic_cast<const CFrameWnd*>(window());
-    const CView* pView = pFrame ? pFrame->GetActiveView() : nullptr;
-    return pView ? dynamic_cast<CKestrupDoc*>(pView->GetDocument()) : nullptr;
+    const auto* pView =
+        pFrame ? dynamic_cast<const CKestrupView*>(pFrame->GetActiveView()) : nullptr;
+    return pView ? pView->GetDocument() : nullptr;
 }
