@@ -55,7 +55,9 @@ pieces=()
 for ((i = 0; i < count; i++)); do pieces+=("$(printf '%s/cut/src.%03d' "$dir" "$i")"); done
 
 cut_k=() cut_s=() join_k=() join_c=()
-for ((r = 1; r <= runs; r++)); do
+# Round 0 is a warm-up, not counted: on a virtual machine the first pass over memory the
+# page cache has not used yet costs several times more than any later one.
+for ((r = 0; r <= runs; r++)); do
     cut_s+=("$(timed 'rm -rf "$dir/split"; mkdir "$dir/split"' \
         split -b "$piece" -a 4 "$dir/src.bin" "$dir/split/src.")")
     cut_k+=("$(timed 'rm -rf "$dir/cut"' "$cli" cut --size "$piece" --out cut "$dir/src.bin")")
@@ -63,6 +65,7 @@ for ((r = 1; r <= runs; r++)); do
         sh "$dir/cat.bin" "${pieces[@]}")")
     join_k+=("$(timed 'rm -rf "$dir/joined"' "$cli" join --out "$dir/joined" "$dir/cut/src.kpl")")
     echo "run $r: cut ${cut_k[-1]} split ${cut_s[-1]} join ${join_k[-1]} cat ${join_c[-1]} (us)"
+    if ((r == 0)); then cut_k=() cut_s=() join_k=() join_c=(); fi
 done
 cmp -s "$dir/src.bin" "$dir/joined/src.bin" || { echo "joined file differs" >&2; exit 1; }
 cmp -s "$dir/src.bin" "$dir/cat.bin" || { echo "cat's file differs" >&2; exit 1; }

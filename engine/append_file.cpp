@@ -92,6 +92,12 @@ void CAppendFile::Serialize(CArchive& ar) {
         return;
     }
     m_strLogFile = ar.GetFilePath();
+    // The pieces are kept as full paths; from a log named relative to the current folder they
+    // would be taken as relative entries and looked for below the log folder a second time.
+    if (!engine::IsAbsolute(kNativeStyle, m_strLogFile)) {
+        m_strLogFile.insert(
+            0, engine::NormalizeWriteDir(kNativeStyle, platform::GetCurrentDirectory()));
+    }
     m_strLogDir = std::string(engine::FolderPart(kNativeStyle, m_strLogFile));
     // Only the last component: a crafted log file must not make a join write outside the
     // target folder.

@@ -1,14 +1,10 @@
 #include "engine/append_file.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <future>
 #include <string>
 #include <vector>
@@ -16,10 +12,10 @@
 #include "engine/archive.h"
 #include "engine/archive_exception.h"
 #include "platform/file.h"
-#include "platform/headless_modal_host.h"
-#include "platform/modal_host.h"
 #include "res/resource.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/file_util.h"
+#include "tests/support/job_test.h"
 #include "tests/support/scripted_prompt.h"
 #include "tests/support/temp_dir.h"
 
@@ -61,22 +57,10 @@ std::uint64_t BytesWritten() {
     return 0;
 }
 
-class AppendFileTest : public ::testing::Test {
+class AppendFileTest : public test_support::JobTest {
 protected:
-    void SetUp() override {
-        m_host.SetObserver([this](CHeadlessWindow& window, CModalDialog& dialog, unsigned id) {
-            if (id == ID_PROGRESS_STEP) m_positions.push_back(window.GetProgressPos(IDC_PROGRESS));
-            if (id == IDOK) {
-                ++m_closed;
-                m_shownText = window.GetItemText(IDC_PROGRESS_TEXT);
-                m_shownCaption = window.GetCaption();
-            }
-            if (m_onCommand) m_onCommand(dialog, id);
-        });
-        platform::SetModalHost(&m_host);
-    }
     void TearDown() override {
-        platform::SetModalHost(nullptr);
+        JobTest::TearDown();
         CAppendFile::SetAppendWriteDir("");
     }
 
@@ -91,14 +75,6 @@ protected:
         WriteFile(m_dir / "movie.kpl", LogBytes("movie.avi", names));
         ReadLog(job, m_dir / "movie.kpl");
     }
-
-    TempDir m_dir;
-    CHeadlessModalHost m_host;
-    std::vector<int> m_positions;
-    int m_closed = 0;
-    std::string m_shownText;
-    std::string m_shownCaption;
-    std::function<void(CModalDialog&, unsigned)> m_onCommand;
 };
 
 }  // namespace
@@ -112,6 +88,23 @@ TEST_F(AppendFileTest, ReadingTheWorkedExampleGivesPiecesInTheLogFolder) {
     EXPECT_EQ(job.m_strLogDir, m_dir.Path() + "/");
     EXPECT_EQ(Pieces(job), (std::vector<std::string>{m_dir / "movie.000", m_dir / "movie.001",
                                                      m_dir / "movie.002"}));
+}
+
+TEST_F(AppendFileTest, ALogNamedRelativeToTheCurrentFolderJoinsFromItsFolder) {
+    std::filesystem::create_directory(m_dir / "cut");
+    WriteFile(m_dir / "cut/movie.000", "abc");
+    WriteFile(m_dir / "cut/movie.001", "de");
+    WriteFile(m_dir / "cut/movie.kpl", LogBytes("movie.avi", {"movie.000", "movie.001"}));
+    const auto saved = std::filesystem::current_path();
+    std::filesystem::current_path(m_dir.Path());
+    CAppendFile job;
+    ReadLog(job, "cut/movie.kpl");
+    std::filesystem::current_path(saved);
+    EXPECT_EQ(job.m_strLogFile, m_dir / "cut/movie.kpl");
+    EXPECT_EQ(job.m_strLogDir, m_dir / "cut/");
+    job.Append();
+    EXPECT_EQ(job.GetRunEnd(), CAppendFile::RunEnd::kCompleted);
+    EXPECT_EQ(ReadFile(m_dir / "cut/movie.avi"), "abcde");
 }
 
 TEST_F(AppendFileTest, ReadingNamesAsTheyAreStored) {
@@ -551,19 +544,12 @@ TEST_F(AppendFileTest, AnyOtherWriteErrorLeavesTheTargetCutShort) {
     const std::string second = Pattern(100, 2);
     CAppendFile job;
     MakeTarget(job, {first, second});
-    // A file size limit makes the second write stop at 150 bytes with EFBIG.
-    struct rlimit saved;
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limit = saved;
-    limit.rlim_cur = 150;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
     {
+        // The second write stops at 150 bytes with EFBIG.
+        test_support::FileSizeLimit limit(150);
         ScriptedPrompt prompt({{IDP_WRITE_FAILED, kStopped, IDOK}});
         job.Append();
     }
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
     EXPECT_EQ(job.GetRunEnd(), CAppendFile::RunEnd::kFailed);
     EXPECT_EQ(ReadFile(m_dir / "movie.avi"), first + second.substr(0, 50));
 }
@@ -572,12 +558,7 @@ TEST_F(AppendFileTest, PiecesOf4GiBAndMoreAreWrittenWhole) {
     // A sparse piece of 4 GiB + 100 bytes written to /dev/null: nothing is read or stored, and
     // the bytes handed to write() show its whole length went out.
     const std::uint64_t size = (std::uint64_t{4} << 30) + 100;
-    {
-        const int fd = ::open((m_dir / "big.000").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(size)), 0);
-        ::close(fd);
-    }
+    test_support::WriteSparseFile(m_dir / "big.000", size);
     WriteFile(m_dir / "big.001", "tail");
     WriteFile(m_dir / "big.kpl", LogBytes("big.bin", {"big.000", "big.001"}));
     ASSERT_EQ(::symlink("/dev/null", (m_dir / "big.bin").c_str()), 0);
