@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QHeaderView>
+#include <QIcon>
 #include <QMenu>
 #include <QMimeData>
 #include <QSettings>
@@ -38,6 +39,12 @@ QImage Picture(const QIcon& icon) {
 
 class FileListCtrlTest : public ::testing::Test {
 protected:
+    // An icon theme that knows the common file types, as a desktop has.
+    static void SetUpTestSuite() {
+        QIcon::setThemeSearchPaths(QIcon::themeSearchPaths() << "/usr/share/icons");
+        QIcon::setThemeName("Adwaita");
+    }
+
     void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
         QSettings(QSettings::NativeFormat, QSettings::UserScope, "Orlenby", "Kestrup")

@@ -1,26 +1,25 @@
 #include "engine/cut_file.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <pthread.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
-#include <functional>
 #include <future>
 #include <string>
 #include <vector>
 
-#include "platform/headless_modal_host.h"
-#include "platform/modal_host.h"
+#include "engine/path_rules.h"
 #include "res/resource.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/file_util.h"
+#include "tests/support/job_test.h"
 #include "tests/support/scripted_prompt.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/thread_creation_blocker.h"
 
+using engine::PieceExtension;
 using test_support::Exists;
+using test_support::LogBytes;
 using test_support::PromptStep;
 using test_support::ReadFile;
 using test_support::ScriptedPrompt;
@@ -32,37 +31,10 @@ constexpr unsigned kOk = MB_OK;
 constexpr unsigned kYesNo = MB_YESNO | MB_ICONEXCLAMATION;
 constexpr unsigned kRetryCancel = MB_RETRYCANCEL | MB_ICONEXCLAMATION;
 
-// The log file as the format lays it out, for short names and short lists.
-std::string LogBytes(const std::string& name, const std::vector<std::string>& pieces) {
-    std::string bytes(1, static_cast<char>(name.size()));
-    bytes += name;
-    bytes += static_cast<char>(pieces.size() & 0xFF);
-    bytes += static_cast<char>(pieces.size() >> 8);
-    for (const std::string& piece : pieces) {
-        bytes += static_cast<char>(piece.size());
-        bytes += piece;
-    }
-    return bytes;
-}
-
-std::string Ext(int n) {
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, ".%03d", n);
-    return buffer;
-}
-
-class CutFileTest : public ::testing::Test {
+class CutFileTest : public test_support::JobTest {
 protected:
-    void SetUp() override {
-        m_host.SetObserver([this](CHeadlessWindow& window, CModalDialog& dialog, unsigned id) {
-            if (id == ID_PROGRESS_STEP) m_positions.push_back(window.GetProgressPos(IDC_PROGRESS));
-            if (id == IDOK) ++m_closed;
-            if (m_onCommand) m_onCommand(dialog, id);
-        });
-        platform::SetModalHost(&m_host);
-    }
     void TearDown() override {
-        platform::SetModalHost(nullptr);
+        JobTest::TearDown();
         CCutFile::m_dwCutSize = 1457152;
         CCutFile::m_bTextCutMode = false;
         CCutFile::m_nExtStart = 0;
@@ -81,20 +53,14 @@ protected:
                       const std::vector<std::size_t>& sizes) {
         std::size_t offset = 0;
         for (std::size_t i = 0; i < sizes.size(); ++i) {
-            const std::string piece = base + Ext(first + static_cast<int>(i));
+            const std::string piece = base + PieceExtension(first + static_cast<int>(i));
             ASSERT_TRUE(Exists(piece)) << piece;
             EXPECT_EQ(ReadFile(piece), source.substr(offset, sizes[i])) << piece;
             offset += sizes[i];
         }
         EXPECT_EQ(offset, source.size());
-        EXPECT_FALSE(Exists(base + Ext(first + static_cast<int>(sizes.size()))));
+        EXPECT_FALSE(Exists(base + PieceExtension(first + static_cast<int>(sizes.size()))));
     }
-
-    test_support::TempDir m_dir;
-    CHeadlessModalHost m_host;
-    std::vector<int> m_positions;
-    int m_closed = 0;
-    std::function<void(CModalDialog&, unsigned)> m_onCommand;
 };
 
 }  // namespace
@@ -171,7 +137,8 @@ TEST_F(CutFileTest, PiecesPartitionTheSourceAndTheLogNamesThem) {
         EXPECT_EQ(job.GetRunEnd(), CCutFile::RunEnd::kCompleted);
         ExpectPieces(dir / "movie", 0, c.bytes, c.sizes);
         std::vector<std::string> names;
-        for (std::size_t i = 0; i < c.sizes.size(); ++i) names.push_back("movie" + Ext(int(i)));
+        for (std::size_t i = 0; i < c.sizes.size(); ++i)
+            names.push_back("movie" + PieceExtension(int(i)));
         EXPECT_EQ(ReadFile(dir / "movie.kpl"), LogBytes("movie.avi", names));
         if (!c.positions.empty()) {
             EXPECT_EQ(m_positions, c.positions);
@@ -290,19 +257,12 @@ TEST_F(CutFileTest, AnyOtherWriteErrorLeavesThePieceCutShort) {
     CCutFile::m_dwCutSize = 200;
     const std::string bytes = test_support::Pattern(250);
     CCutFile job(Source("movie.avi", bytes));
-    // A file size limit makes the write stop at 150 bytes with EFBIG.
-    struct rlimit saved;
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limit = saved;
-    limit.rlim_cur = 150;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
     {
+        // The write stops at 150 bytes with EFBIG.
+        test_support::FileSizeLimit limit(150);
         ScriptedPrompt prompt({{IDP_WRITE_FAILED, kOk, IDOK}});
         job.Cut();
     }
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
     EXPECT_EQ(job.GetRunEnd(), CCutFile::RunEnd::kFailed);
     EXPECT_EQ(ReadFile(m_dir / "movie.000"), bytes.substr(0, 150));
     EXPECT_FALSE(Exists(m_dir / "movie.001"));
@@ -404,17 +364,12 @@ TEST_F(CutFileTest, ACutNeverWritesOverItsOwnSource) {
 TEST_F(CutFileTest, AWorkerThatCannotStartShowsNoDialogAndWritesNothing) {
     CCutFile::m_dwCutSize = 100;
     CCutFile job(Source("movie.avi", test_support::Pattern(250)));
-    pthread_attr_t saved;
-    ASSERT_EQ(pthread_getattr_default_np(&saved), 0);
-    pthread_attr_t huge;
-    pthread_attr_init(&huge);
-    ASSERT_EQ(pthread_attr_setstacksize(&huge, std::size_t{1} << 46), 0);
-    ASSERT_EQ(pthread_setattr_default_np(&huge), 0);
     ScriptedPrompt prompt;  // no question either
-    const bool result = job.Cut();
-    pthread_setattr_default_np(&saved);
-    pthread_attr_destroy(&huge);
-    pthread_attr_destroy(&saved);
+    bool result;
+    {
+        test_support::ThreadCreationBlocker noThreads;
+        result = job.Cut();
+    }
     EXPECT_TRUE(result);
     EXPECT_EQ(job.GetRunEnd(), CCutFile::RunEnd::kFailed);
     EXPECT_EQ(m_closed, 0);
@@ -427,13 +382,7 @@ TEST_F(CutFileTest, SourcesBeyond4GiBAreCutWholeWithTheRightSteps) {
     // reads and writes nothing but the last 100 bytes.
     const std::string path = m_dir / "big.bin";
     const std::uint64_t size = (std::uint64_t{4} << 30) + 100;
-    {
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(size)), 0);
-        ASSERT_EQ(::pwrite(fd, "tail", 4, static_cast<off_t>(size - 4)), 4);
-        ::close(fd);
-    }
+    test_support::WriteSparseFile(path, size, "tail");
     ASSERT_EQ(::symlink("/dev/null", (m_dir / "big.000").c_str()), 0);
     ASSERT_EQ(::symlink("/dev/null", (m_dir / "big.001").c_str()), 0);
     CCutFile::m_dwCutSize = 0x80000000u;

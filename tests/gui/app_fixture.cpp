@@ -145,15 +145,3 @@ std::vector<std::string> AppTest::JobPaths() const {
     for (const auto& pJob : Doc().m_CutList) paths.push_back(pJob->GetPathName());
     return paths;
 }
-
-std::string LogBytes(const std::string& source, const std::vector<std::string>& pieces) {
-    std::string bytes(1, static_cast<char>(source.size()));
-    bytes += source;
-    bytes += static_cast<char>(pieces.size());
-    bytes += '\0';
-    for (const std::string& piece : pieces) {
-        bytes += static_cast<char>(piece.size());
-        bytes += piece;
-    }
-    return bytes;
-}

@@ -68,6 +68,3 @@ protected:
     test_support::TempDir m_dir;
     std::unique_ptr<CKestrupApp> m_pApp;
 };
-
-// The bytes of a log file naming the source and its pieces.
-std::string LogBytes(const std::string& source, const std::vector<std::string>& pieces);

@@ -33,6 +33,7 @@
 namespace {
 
 using test_support::Exists;
+using test_support::LogBytes;
 using test_support::PromptStep;
 using test_support::ReadFile;
 using test_support::ScriptedPrompt;

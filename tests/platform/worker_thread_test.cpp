@@ -1,11 +1,13 @@
 #include "platform/worker_thread.h"
 
 #include <gtest/gtest.h>
-#include <pthread.h>
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
+
+#include "tests/support/thread_creation_blocker.h"
 
 using platform::WorkerThread;
 
@@ -41,16 +43,10 @@ TEST(WorkerThread, NeverResumedEndsWithoutRunning) {
 }
 
 TEST(WorkerThread, CreationFailureGivesNoThread) {
-    pthread_attr_t saved;
-    ASSERT_EQ(pthread_getattr_default_np(&saved), 0);
-    pthread_attr_t huge;
-    pthread_attr_init(&huge);
-    // No system grants a 64 TiB stack, so thread creation fails with EAGAIN.
-    ASSERT_EQ(pthread_attr_setstacksize(&huge, std::size_t{1} << 46), 0);
-    ASSERT_EQ(pthread_setattr_default_np(&huge), 0);
-    auto worker = WorkerThread::CreateSuspended([] { return 1u; });
-    pthread_setattr_default_np(&saved);
-    pthread_attr_destroy(&huge);
-    pthread_attr_destroy(&saved);
+    std::unique_ptr<WorkerThread> worker;
+    {
+        test_support::ThreadCreationBlocker noThreads;
+        worker = WorkerThread::CreateSuspended([] { return 1u; });
+    }
     EXPECT_EQ(worker, nullptr);
 }

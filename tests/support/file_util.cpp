@@ -1,6 +1,8 @@
 #include "tests/support/file_util.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <iterator>
@@ -41,6 +43,17 @@ std::string LogBytes(const std::string& name, const std::vector<std::string>& pi
         bytes += piece;
     }
     return bytes;
+}
+
+void WriteSparseFile(const std::string& path, std::uint64_t size, const std::string& tail) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) throw std::runtime_error("cannot create " + path);
+    const bool written =
+        ::ftruncate(fd, static_cast<off_t>(size)) == 0 &&
+        ::pwrite(fd, tail.data(), tail.size(), static_cast<off_t>(size - tail.size())) ==
+            static_cast<ssize_t>(tail.size());
+    ::close(fd);
+    if (!written) throw std::runtime_error("cannot write " + path);
 }
 
 }  // namespace test_support

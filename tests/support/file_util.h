@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,5 +14,7 @@ bool Exists(const std::string& path);
 std::string Pattern(std::size_t n, unsigned seed = 1);
 // A log file as the format lays it out, for names under 255 bytes and under 65535 pieces.
 std::string LogBytes(const std::string& name, const std::vector<std::string>& pieces);
+// A sparse file of size bytes ending in tail: large sizes cost no disk space or time.
+void WriteSparseFile(const std::string& path, std::uint64_t size, const std::string& tail = "");
 
 }  // namespace test_support
