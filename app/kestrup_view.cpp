@@ -11,8 +11,6 @@ namespace {
 
 // The static edge around the client, on every side.
 constexpr int kEdge = 1;
-// Room for the menu, the tool bar and the status bar below the sheet.
-constexpr int kBarsHeight = 100;
 
 }  // namespace
 
@@ -28,14 +26,14 @@ int CKestrupView::OnCreate() {
     m_wndSheet.Create(this);
     // The pages have fixed sizes, which only the minimum hint counts: pages, tabs and frame.
     m_wndSheet.setGeometry(QRect(QPoint(kEdge, kEdge), m_wndSheet.minimumSizeHint()));
-
-    // The frame cannot be resized, so this size holds for the whole run. The edge's two
-    // pixels are counted on systems of version 4 and later.
-    const int nEdges = platform::GetOsMajorVersion() >= 4 ? 2 * kEdge : 0;
-    window()->setFixedSize(m_wndSheet.width() + nEdges, m_wndSheet.height() + kBarsHeight);
-
     m_wndSheet.show();
     return 0;
+}
+
+QSize CKestrupView::GetSheetClientSize() const {
+    // The side edges' two pixels are counted on systems of version 4 and later only.
+    const int nSideEdges = platform::GetOsMajorVersion() >= 4 ? 2 * kEdge : 0;
+    return {m_wndSheet.width() + nSideEdges, m_wndSheet.height() + 2 * kEdge};
 }
 
 void CKestrupView::paintEvent(QPaintEvent* /*pEvent*/) {

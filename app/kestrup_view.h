@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QSize>
+
 #include "app/kestrup_sheet.h"
 #include "framework/view.h"
 
@@ -14,9 +16,11 @@ public:
 
     CKestrupDoc* GetDocument() const;
 
-    // Creates the sheet on its start page, sizes the frame once to fit the sheet and the bars,
-    // then shows the sheet. 0, as the sheet's creation cannot fail.
+    // Creates the sheet on its start page and shows it. 0, as the sheet's creation cannot fail.
     int OnCreate();
+    // The client size that shows the whole sheet inside the edge: what the frame adds its
+    // bars to when it sizes itself, once, after making them.
+    QSize GetSheetClientSize() const;
 
     CKestrupSheet m_wndSheet;
 

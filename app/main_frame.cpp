@@ -1,6 +1,7 @@
 #include "app/main_frame.h"
 
 #include <QGuiApplication>
+#include <QMenuBar>
 #include <QScreen>
 #include <algorithm>
 #include <climits>
@@ -72,8 +73,7 @@ bool CMainFrame::PreCreateWindow(Qt::WindowFlags& flags) {
 }
 
 int CMainFrame::OnCreate() {
-    // The view and its pages report the start page and size the window while the bars do
-    // not exist yet.
+    // The view and its pages report the start page while the bars do not exist yet.
     if (CFrameWnd::OnCreate() == -1) return -1;
 
     LoadWindowState();
@@ -96,6 +96,7 @@ int CMainFrame::OnCreate() {
     m_bBarsCreated = true;
     SwitchPage(m_nActivePage, true, m_bShowToolbar);
     ShowControlBar(&m_wndStatusBar, m_bShowStatusBar);
+    FitToSheet();
     KeepOnScreen();
     return 0;
 }
@@ -136,6 +137,19 @@ void CMainFrame::LoadWindowState() {
     m_bShowToolbar = profile::GetProfileInt(kSection, "ShowToolbar", 1) != 0;
     m_bShowStatusBar = profile::GetProfileInt(kSection, "ShowStatusBar", 1) != 0;
     move(left, top);
+}
+
+void CMainFrame::FitToSheet() {
+    // Every bar counts as shown, so that the size is the same whichever bars the profile
+    // hides, and a bar hidden later leaves button face below the sheet. The window cannot be
+    // resized: this size holds for the whole run.
+    const auto* pView = static_cast<const CKestrupView*>(GetActiveView());
+    const QSize client = pView->GetSheetClientSize();
+    const int toolBar =
+        std::max(m_wndCutToolBar.sizeHint().height(), m_wndAppendToolBar.sizeHint().height());
+    const int bars =
+        menuBar()->heightForWidth(client.width()) + toolBar + m_wndStatusBar.sizeHint().height();
+    setFixedSize(client.width(), client.height() + bars);
 }
 
 void CMainFrame::KeepOnScreen() {

@@ -47,6 +47,7 @@ protected:
 
 private:
     bool IsShown(const QWidget& bar) const { return bar.isVisibleTo(this); }
+    void FitToSheet();
     void KeepOnScreen();
 
     bool m_bBarsCreated = false;

@@ -4,6 +4,8 @@
 
 #include <QAction>
 #include <QImage>
+#include <QMenuBar>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -40,7 +42,7 @@ protected:
 };
 
 // Both pages come from their templates, each with its control in the template's place, and
-// the window is the sheet's size plus the edge and the room for the bars.
+// the window is the sheet's size plus the edge and the bars.
 TEST_F(KestrupViewTest, FirstStartShowsTheCutPageInAWindowSizedToTheSheet) {
     ExpectCutPage();
     EXPECT_EQ(Sheet().count(), 2);
@@ -63,7 +65,12 @@ TEST_F(KestrupViewTest, FirstStartShowsTheCutPageInAWindowSizedToTheSheet) {
     EXPECT_GT(Sheet().width(), page.width());
     EXPECT_GE(Sheet().height(), page.height() + Sheet().tabBar()->height());
     EXPECT_EQ(Sheet().pos(), QPoint(1, 1));
-    EXPECT_EQ(Frame().size(), QSize(Sheet().width() + 2, Sheet().height() + 100));
+    // The view holds the sheet and its edge exactly, between the menu and tool bar above and
+    // the status bar below.
+    EXPECT_EQ(View().size(), QSize(Sheet().width() + 2, Sheet().height() + 2));
+    const int bars =
+        Frame().menuBar()->height() + CutBar()->height() + Frame().statusBar()->height();
+    EXPECT_EQ(Frame().size(), QSize(Sheet().width() + 2, Sheet().height() + 2 + bars));
     EXPECT_EQ(Frame().minimumSize(), Frame().maximumSize());
 }
 
