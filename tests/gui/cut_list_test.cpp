@@ -42,7 +42,7 @@ using Paths = std::vector<std::string>;
 
 constexpr unsigned kOverwrite = MB_YESNO | MB_ICONEXCLAMATION;
 
-// Records the text of every progress dialog shown, in order: one per job cut.
+// Records the text and the parent of every progress dialog shown, in order: one per job cut.
 class ProgressLog : public QObject {
 public:
     ProgressLog() { qApp->installEventFilter(this); }
@@ -52,12 +52,14 @@ public:
         if (pEvent->type() == QEvent::Show) {
             if (auto* pWindow = qobject_cast<CModalDialogWindow*>(pObject)) {
                 texts.push_back(pWindow->findChild<QLabel*>("IDC_PROGRESS_TEXT")->text());
+                parents.push_back(pWindow->parentWidget());
             }
         }
         return false;
     }
 
     QStringList texts;
+    QList<QWidget*> parents;
 };
 
 QString CuttingText(const std::string& path) {
@@ -226,6 +228,8 @@ TEST_F(CutListTest, SelectOnlyCutsTheSelectedFilesInListOrder) {
     EXPECT_TRUE(Enabled(ID_CUT));
     Key(Qt::Key_C);
     EXPECT_EQ(progress.texts, (QStringList{CuttingText(files[0]), CuttingText(files[2])}));
+    // Each job's window belongs to the main window, also when no window is active between jobs.
+    EXPECT_EQ(progress.parents, (QList<QWidget*>{&Frame(), &Frame()}));
     EXPECT_TRUE(FullyCut("a") && FullyCut("c"));
     EXPECT_FALSE(Exists(Path("b.000")));
     EXPECT_EQ(ReadFile(Path("c.kpl")), LogBytes("c.bin", {"c.000", "c.001", "c.002"}));
