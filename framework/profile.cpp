@@ -43,10 +43,9 @@ void WriteProfileInt(std::string_view section, std::string_view entry, int value
     Open()->setValue(Key(section, entry), value);
 }
 
-void WriteProfileString(std::string_view section, std::string_view entry,
-                        std::string_view value) {
+void WriteProfileString(std::string_view section, std::string_view entry, std::string_view value) {
     Open()->setValue(Key(section, entry),
-                      QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())));
+                     QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())));
 }
 
 }  // namespace profile
