@@ -46,7 +46,6 @@ public:
     // Builds context menu menuId, shows it and carries out the choice; the chosen id or 0.
     unsigned TrackPopupMenu(unsigned menuId, const QPoint& globalPos);
 
-    bool IsHelpMode() const { return m_bHelpMode; }
     // The page shown first by the help commands; topics are relative to it.
     void SetHelpBook(const QUrl& contents) { m_helpBook = contents; }
     CHelpWindow* GetHelpWindow() const { return m_pHelpWindow; }

@@ -172,8 +172,8 @@ TEST(PathRules, JoinTargetsInPosixStyle) {
              "/restore/", "/restore/movie.avi", "/restore/movie.kpl"},
             {"relative join folder", "movie.avi", "/data/parts/", "out/",
              "/data/parts/out/movie.avi", "/data/parts/out/", "out/movie.avi", "out/movie.kpl"},
-            {"made by hand", "joined.bin", "/work/", "", "/work/joined.bin", "", "/work/joined.bin",
-             "joined.kpl"},
+            {"made by hand", "joined.bin", "/home/user/", "", "/home/user/joined.bin", "",
+             "/home/user/joined.bin", "joined.kpl"},
         });
 }
 
