@@ -54,16 +54,23 @@ median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2
 pieces=()
 for ((i = 0; i < count; i++)); do pieces+=("$(printf '%s/cut/src.%03d' "$dir" "$i")"); done
 
+run_split() { cut_s+=("$(timed 'rm -rf "$dir/split"; mkdir "$dir/split"' \
+    split -b "$piece" -a 4 "$dir/src.bin" "$dir/split/src.")"); }
+run_cut() { cut_k+=("$(timed 'rm -rf "$dir/cut"' "$cli" cut --size "$piece" --out cut "$dir/src.bin")"); }
+run_cat() { join_c+=("$(timed 'rm -f "$dir/cat.bin"' sh -c 'out=$1; shift; exec cat "$@" >"$out"' \
+    sh "$dir/cat.bin" "${pieces[@]}")"); }
+run_join() { join_k+=("$(timed 'rm -rf "$dir/joined"' "$cli" join --out "$dir/joined" "$dir/cut/src.kpl")"); }
+
 cut_k=() cut_s=() join_k=() join_c=()
 # Round 0 is a warm-up, not counted: on a virtual machine the first pass over memory the
-# page cache has not used yet costs several times more than any later one.
+# page cache has not used yet costs several times more than any later one. The order swaps
+# every round, because here the command after a given one is measurably slower or faster.
 for ((r = 0; r <= runs; r++)); do
-    cut_s+=("$(timed 'rm -rf "$dir/split"; mkdir "$dir/split"' \
-        split -b "$piece" -a 4 "$dir/src.bin" "$dir/split/src.")")
-    cut_k+=("$(timed 'rm -rf "$dir/cut"' "$cli" cut --size "$piece" --out cut "$dir/src.bin")")
-    join_c+=("$(timed 'rm -f "$dir/cat.bin"' sh -c 'out=$1; shift; exec cat "$@" >"$out"' \
-        sh "$dir/cat.bin" "${pieces[@]}")")
-    join_k+=("$(timed 'rm -rf "$dir/joined"' "$cli" join --out "$dir/joined" "$dir/cut/src.kpl")")
+    if ((r % 2)); then
+        run_split; run_cut; run_cat; run_join
+    else
+        run_cut; run_split; run_join; run_cat
+    fi
     echo "run $r: cut ${cut_k[-1]} split ${cut_s[-1]} join ${join_k[-1]} cat ${join_c[-1]} (us)"
     if ((r == 0)); then cut_k=() cut_s=() join_k=() join_c=(); fi
 done

@@ -64,6 +64,7 @@ CAppendFile::RunEnd CopyPiece(platform::File& target, const std::string& strPiec
         platform::MessageBox(IDP_MAPPING_FAILED, kStopped);
         return CAppendFile::RunEnd::kFailed;
     }
+    view.Prefault(0, view.Size());
     const Error error = target.WriteAll(view.Data(), static_cast<std::size_t>(view.Size()));
     if (error == Error::kNone) return CAppendFile::RunEnd::kNone;
     // No retry: the target keeps what reached it.

@@ -92,6 +92,7 @@ unsigned CCutFile::Run() {
         if (m_dlgProgress.IsAborted()) return EndRun(RunEnd::kCancelled);
         const std::string piece = GetPieceName(number);
         const std::uint64_t length = PieceLength(position, remaining);
+        m_hFileMap.Prefault(static_cast<std::uint64_t>(position - m_hFileMap.Data()), length);
         const RunEnd end = WritePiece(piece, position, length);
         if (end != RunEnd::kNone) return EndRun(end);
         m_dlgProgress.PostCommand(ID_PROGRESS_STEP);

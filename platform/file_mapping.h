@@ -24,6 +24,10 @@ public:
     Error Map(const File& file);
     void Unmap();
 
+    // Maps in the pages of [offset, offset + size) at once, so that a write straight from the
+    // mapping does not stop at each page fault. A hint only: a failure changes nothing.
+    void Prefault(std::uint64_t offset, std::uint64_t size) const;
+
     bool IsMapped() const { return m_data != nullptr; }
     const std::byte* Data() const { return m_data; }
     std::uint64_t Size() const { return m_size; }
