@@ -23,7 +23,8 @@ CliProcess::CliProcess(const test_support::TempDir& dir, const std::vector<std::
     : m_out(dir / "cli.stdout"), m_err(dir / "cli.stderr") {
     std::string terminalName;
     if (onTerminal) {
-        m_terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+        // Close-on-exec: a child holding the master too would never see the terminal hang up.
+        m_terminal = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
         if (m_terminal < 0 || ::grantpt(m_terminal) != 0 || ::unlockpt(m_terminal) != 0) {
             throw std::runtime_error("no pseudo-terminal");
         }
@@ -49,11 +50,18 @@ CliProcess::CliProcess(const test_support::TempDir& dir, const std::vector<std::
 
 CliProcess::~CliProcess() {
     if (m_terminal >= 0) ::close(m_terminal);
+    // A test that stopped early must not leave the program waiting at a question: it would keep
+    // the test runner's output pipe open.
+    if (m_pid > 0) {
+        ::kill(m_pid, SIGKILL);
+        ::waitpid(m_pid, nullptr, 0);
+    }
 }
 
 int CliProcess::Wait() {
     int status = 0;
     ::waitpid(m_pid, &status, 0);
+    m_pid = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
