@@ -555,6 +555,11 @@ TEST_F(AppendFileTest, AnyOtherWriteErrorLeavesTheTargetCutShort) {
 }
 
 TEST_F(AppendFileTest, PiecesOf4GiBAndMoreAreWrittenWhole) {
+#if defined(__SANITIZE_THREAD__)
+    // The sanitizer shadows every byte handed to write(): some 13 GiB for this one test. What
+    // it checks is lengths, not threads, and the other builds run it.
+    GTEST_SKIP() << "too large for ThreadSanitizer";
+#endif
     // A sparse piece of 4 GiB + 100 bytes written to /dev/null: nothing is read or stored, and
     // the bytes handed to write() show its whole length went out.
     const std::uint64_t size = (std::uint64_t{4} << 30) + 100;

@@ -378,6 +378,11 @@ TEST_F(CutFileTest, AWorkerThatCannotStartShowsNoDialogAndWritesNothing) {
 }
 
 TEST_F(CutFileTest, SourcesBeyond4GiBAreCutWholeWithTheRightSteps) {
+#if defined(__SANITIZE_THREAD__)
+    // The sanitizer shadows every byte handed to write(): some 13 GiB for this one test. What
+    // it checks is lengths, not threads, and the other builds run it.
+    GTEST_SKIP() << "too large for ThreadSanitizer";
+#endif
     // A sparse 4 GiB + 100 bytes source; the two 2 GiB pieces go to /dev/null, so the test
     // reads and writes nothing but the last 100 bytes.
     const std::string path = m_dir / "big.bin";
