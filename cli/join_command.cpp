@@ -6,6 +6,7 @@
 
 #include "cli/join_options.h"
 #include "cli/log_file_reader.h"
+#include "cli/printable.h"
 #include "cli/terminal_session.h"
 #include "engine/append_file.h"
 #include "engine/path_rules.h"
@@ -62,7 +63,7 @@ int RunJoinCommand(const std::vector<std::string>& args) {
             engine::JoinTargetPath(engine::kNativeStyle, job->m_strName, job->m_strLogDir,
                                    CAppendFile::GetAppendWriteDir())
                 .path;
-        session.Line("kestrup-cli: " + target + ": " + std::to_string(pieces) + " of " +
+        session.Line("kestrup-cli: " + Printable(target) + ": " + std::to_string(pieces) + " of " +
                      std::to_string(job->m_PieceList.size()) + " pieces joined, " +
                      Describe(job->GetRunEnd()));
         if (job->GetRunEnd() != CAppendFile::RunEnd::kCompleted) allCompleted = false;

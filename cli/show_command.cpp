@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
-#include <string_view>
 
 #include "cli/log_file_reader.h"
+#include "cli/printable.h"
 #include "engine/append_file.h"
 #include "engine/path_rules.h"
 #include "platform/file.h"
@@ -23,24 +23,6 @@ constexpr const char* kUsage =
     "\n"
     "Exit status: 0 when every log file was read, 1 when one could not be, 2 for a usage\n"
     "error.\n";
-
-// Names come from the file as they are: control bytes are shown escaped, so that a name can
-// neither break the one-line-per-piece layout nor steer the terminal.
-std::string Printable(std::string_view text) {
-    std::string shown;
-    shown.reserve(text.size());
-    for (const char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7F || c == '\\') {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", u);
-            shown += escaped;
-        } else {
-            shown += c;
-        }
-    }
-    return shown;
-}
 
 void Show(const CAppendFile& job) {
     std::printf("target: %s\n", Printable(job.m_strName).c_str());

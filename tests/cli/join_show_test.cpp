@@ -188,6 +188,16 @@ TEST(CliJoinShow, MalformedLogFilesAreReportedAndTheOthersStillRun) {
     EXPECT_EQ(ReadFile(dir / "g.bin"), "good");
 }
 
+TEST(CliJoin, ATargetNameFromTheLogCannotSteerTheTerminal) {
+    TempDir dir;
+    const std::string log = MakeLog(dir, "odd", "x\x1b[2Jy", {"data"});
+    const Result r = RunCli(dir, {"join", log});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadFile(dir / "x\x1b[2Jy"), "data");
+    EXPECT_EQ(r.err,
+              "kestrup-cli: " + (dir / "x\\x1B[2Jy") + ": 1 of 1 pieces joined, completed\n");
+}
+
 TEST(CliShow, PrintsTheTargetItsFolderAndEachPieceWithItsSize) {
     TempDir dir;
     const std::string m = MakeLog(dir, "m", "m.avi", {Pattern(1000), "", "tail"});
