@@ -16,9 +16,12 @@ constexpr std::size_t kMaxChunk = std::size_t{1} << 30;
 
 int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
     int fd;
+    // Without O_NONBLOCK a named pipe with no one at its other end holds the open for good,
+    // deaf to Ctrl+C; with it, a pipe opens (then cannot be mapped) or fails at once.
     do {
-        fd = ::open(path, flags | O_CLOEXEC, mode);
+        fd = ::open(path, flags | O_CLOEXEC | O_NONBLOCK, mode);
     } while (fd < 0 && errno == EINTR);
+    if (fd >= 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
 }
 

@@ -1,10 +1,15 @@
 #include "platform/file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <string>
 
 #include "platform/file_mapping.h"
@@ -45,6 +50,35 @@ TEST(File, OpenForReadReadsAFileAndRefusesFoldersAndMissingFiles) {
     EXPECT_FALSE(folder.IsOpen());
     File missing;
     EXPECT_EQ(missing.OpenForRead(dir / "missing"), Error::kOther);
+}
+
+TEST(File, OpeningANamedPipeWithNoOneAtTheOtherEndDoesNotWait) {
+    TempDir dir;
+    const std::string fifo = dir / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        const char* label;
+        std::function<Error()> open;
+        int otherEnd;  // opened by the test to free an open that waits
+    } cases[] = {
+        {"read", [&] { return File().OpenForRead(fifo); }, O_WRONLY},
+        {"write",
+         [&] {
+             bool existed;
+             return File().OpenAlways(fifo, existed);
+         },
+         O_RDONLY},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::future<Error> opened = std::async(std::launch::async, c.open);
+        if (opened.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            ADD_FAILURE() << "the open waits for the other end";
+            const int fd = ::open(fifo.c_str(), c.otherEnd);
+            opened.wait();
+            ::close(fd);
+        }
+    }
 }
 
 TEST(File, OpenAlwaysTellsWhetherTheFileExistedAndLeavesItsContent) {
