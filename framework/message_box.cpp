@@ -145,6 +145,10 @@ int CMessageBox::Show(const std::string& text, unsigned style) {
             QObject::connect(box, &QDialog::finished, box,
                              [box, &answer] { answer.set_value(box->Answer()); });
             box->show();
+            // A window manager puts a new window that does not take the focus below the
+            // focused one, here the progress dialog, which would hide the question.
+            box->raise();
+            box->activateWindow();
         },
         Qt::QueuedConnection);
     return result.get();
