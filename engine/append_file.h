@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/progress_dlg.h"
+#include "engine/run_end.h"
 
 class CArchive;
 
@@ -13,14 +14,7 @@ class CArchive;
 // target exists or cannot be made and when a piece is not there (the moment to put its disk in).
 class CAppendFile {
 public:
-    // How the last run ended.
-    enum class RunEnd {
-        kNone,       // not run yet
-        kCompleted,  // every piece copied
-        kCancelled,  // Cancel seen before a piece
-        kRefused,    // No to overwriting an existing target
-        kFailed,     // an error, or Cancel on a retry question
-    };
+    using RunEnd = ::RunEnd;
 
     // What RemoveFile did. kDestroyed: the job is to go; the owner erases it and keeps no
     // pointer to it.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/progress_dlg.h"
+#include "engine/run_end.h"
 #include "platform/file.h"
 #include "platform/file_mapping.h"
 
@@ -22,14 +23,7 @@ public:
         int m_nCause = 0;
     };
 
-    // How the last run ended.
-    enum class RunEnd {
-        kNone,       // not run yet
-        kCompleted,  // every piece, and the log when logging is on
-        kCancelled,  // Cancel seen before a piece
-        kRefused,    // No to overwriting an existing piece
-        kFailed,     // an error, or Cancel on a retry question
-    };
+    using RunEnd = ::RunEnd;
 
     explicit CCutFile(std::string strPathName);
     virtual ~CCutFile() = default;
