@@ -1,20 +1,13 @@
 #include "app/kestrup_sheet.h"
 
-#include "framework/profile.h"
+#include "settings/stored_values.h"
 
-namespace {
-
-constexpr std::string_view kSection = "KestrupSheet";
-constexpr std::string_view kActivePage = "ActivePage";
-
-}  // namespace
-
-CKestrupSheet::CKestrupSheet() : m_nStartPage(profile::GetProfileInt(kSection, kActivePage, 0)) {}
+CKestrupSheet::CKestrupSheet() : m_nStartPage(settings::kActivePage.Get()) {}
 
 CKestrupSheet::~CKestrupSheet() {
     // The pages are about to go, which would change the tab; the frame must not hear that.
     disconnect(m_pageChanged);
-    if (m_bCreated) profile::WriteProfileInt(kSection, kActivePage, GetActiveIndex());
+    if (m_bCreated) settings::kActivePage.Set(GetActiveIndex());
 }
 
 void CKestrupSheet::Create(QWidget* pParent) {

@@ -8,15 +8,11 @@
 
 #include "app/kestrup_view.h"
 #include "framework/cmd_ui.h"
-#include "framework/profile.h"
 #include "res/resource.h"
 #include "res/string_table.h"
+#include "settings/stored_values.h"
 
 namespace {
-
-constexpr const char* kSection = "Settings";
-// The visibility bit of a window's style, as the profile has always stored it.
-constexpr int kVisibleStyle = 0x10000000;
 
 const unsigned indicators[] = {
     ID_SEPARATOR, ID_INDICATOR_KANA, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL,
@@ -132,10 +128,10 @@ void CMainFrame::SwitchPage(int nPage, bool bForce, bool bShowToolBar) {
 }
 
 void CMainFrame::LoadWindowState() {
-    const int left = profile::GetProfileInt(kSection, "WindowLeft", 0);
-    const int top = profile::GetProfileInt(kSection, "WindowTop", 0);
-    m_bShowToolbar = profile::GetProfileInt(kSection, "ShowToolbar", 1) != 0;
-    m_bShowStatusBar = profile::GetProfileInt(kSection, "ShowStatusBar", 1) != 0;
+    const int left = settings::kWindowLeft.Get();
+    const int top = settings::kWindowTop.Get();
+    m_bShowToolbar = settings::kShowToolbar.Get();
+    m_bShowStatusBar = settings::kShowStatusBar.Get() != 0;
     move(left, top);
 }
 
@@ -179,12 +175,10 @@ void CMainFrame::KeepOnScreen() {
 
 void CMainFrame::SaveWindowState() {
     const QPoint topLeft = pos();
-    profile::WriteProfileInt(kSection, "WindowLeft", topLeft.x());
-    profile::WriteProfileInt(kSection, "WindowTop", topLeft.y());
-    const bool toolBar = IsShown(m_wndCutToolBar) || IsShown(m_wndAppendToolBar);
-    profile::WriteProfileInt(kSection, "ShowToolbar", toolBar ? 1 : 0);
-    profile::WriteProfileInt(kSection, "ShowStatusBar",
-                             IsShown(m_wndStatusBar) ? kVisibleStyle : 0);
+    settings::kWindowLeft.Set(topLeft.x());
+    settings::kWindowTop.Set(topLeft.y());
+    settings::kShowToolbar.Set(IsShown(m_wndCutToolBar) || IsShown(m_wndAppendToolBar));
+    settings::kShowStatusBar.Set(IsShown(m_wndStatusBar) ? settings::kVisibleStyle : 0);
 }
 
 bool CMainFrame::DestroyWindow() {

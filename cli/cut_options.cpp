@@ -1,25 +1,15 @@
 #include "cli/cut_options.h"
 
-#include <array>
 #include <cctype>
 #include <limits>
 
 #include "cli/option_value.h"
 #include "engine/cut_file.h"
+#include "engine/path_rules.h"
+#include "settings/cut_size_presets.h"
+#include "settings/stored_values.h"
 
 namespace {
-
-struct Preset {
-    std::string_view label;
-    std::uint32_t size;
-};
-
-constexpr std::array<Preset, 4> kPresets{{
-    {"640KB", 637952},
-    {"720KB", 730112},
-    {"1.2MB", 1250304},
-    {"1.44MB", 1457152},
-}};
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -36,16 +26,19 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
 
 CutOptions DefaultCutOptions() {
     CutOptions options;
-    options.cutSize = CCutFile::m_dwCutSize;
-    options.textCutMode = CCutFile::m_bTextCutMode;
-    options.extStart = CCutFile::m_nExtStart;
-    options.logging = CCutFile::m_bLogging;
-    options.writeDir = CCutFile::GetCutWriteDir();
+    // As the window would cut: where the stored size names no preset, the engine's own.
+    options.cutSize = settings::CutSizeOf(settings::kSize.Get(), settings::kFreeSize.Get())
+                          .value_or(CCutFile::m_dwCutSize);
+    options.textCutMode = settings::kTextCutMode.Get();
+    options.extStart = settings::kExt.Get();
+    options.logging = settings::kLogging.Get();
+    options.writeDir =
+        engine::NormalizeWriteDir(engine::kNativeStyle, settings::kCutWriteDir.Get());
     return options;
 }
 
 std::optional<std::uint32_t> ParseCutSize(std::string_view text) {
-    for (const Preset& preset : kPresets) {
+    for (const settings::CutSizePreset& preset : settings::kCutSizePresets) {
         if (EqualsIgnoringCase(text, preset.label)) return preset.size;
     }
     std::uint64_t unit = 1;
@@ -79,7 +72,7 @@ std::optional<std::uint32_t> ParseCutSize(std::string_view text) {
 }
 
 std::string FormatCutSize(std::uint32_t size) {
-    for (const Preset& preset : kPresets) {
+    for (const settings::CutSizePreset& preset : settings::kCutSizePresets) {
         if (preset.size == size) return std::string(preset.label);
     }
     return std::to_string(size);

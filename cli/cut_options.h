@@ -19,7 +19,8 @@ struct CutOptions {
     std::vector<std::string> files;
 };
 
-// The options a plain `kestrup-cli cut FILE` uses: the cut settings as they stand.
+// The options a plain `kestrup-cli cut FILE` uses: the cut settings the program saved (this
+// tool never writes them).
 CutOptions DefaultCutOptions();
 
 // A preset label (640KB, 720KB, 1.2MB, 1.44MB, any case) or a byte count with an optional

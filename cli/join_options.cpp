@@ -1,11 +1,13 @@
 #include "cli/join_options.h"
 
 #include "cli/option_value.h"
-#include "engine/append_file.h"
+#include "engine/path_rules.h"
+#include "settings/stored_values.h"
 
 JoinOptions DefaultJoinOptions() {
     JoinOptions options;
-    options.writeDir = CAppendFile::GetAppendWriteDir();
+    options.writeDir =
+        engine::NormalizeWriteDir(engine::kNativeStyle, settings::kAppendWriteDir.Get());
     return options;
 }
 

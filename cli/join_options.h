@@ -12,7 +12,7 @@ struct JoinOptions {
     std::vector<std::string> logFiles;
 };
 
-// The options a plain `kestrup-cli join LOG` uses: the join folder as it stands.
+// The options a plain `kestrup-cli join LOG` uses: the join folder the program saved.
 JoinOptions DefaultJoinOptions();
 
 // Fills options (already holding the defaults) from the arguments after "join"; error says

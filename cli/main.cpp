@@ -1,4 +1,3 @@
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -7,7 +6,6 @@
 #include "cli/cut_command.h"
 #include "cli/join_command.h"
 #include "cli/show_command.h"
-#include "document/settings.h"
 
 namespace {
 
@@ -36,13 +34,6 @@ void PrintUsage(std::FILE* stream) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The settings the program saved are every command's defaults; this tool never writes them.
-    int nSize = 0;
-    std::uint32_t dwFreeSize = 0;
-    bool bCutSelectOnly = false;
-    bool bLogFileSave = false;
-    CSettings::Load(nSize, dwFreeSize, bCutSelectOnly, bLogFileSave);
-
     if (argc < 2) {
         PrintUsage(stderr);
         return 2;

@@ -19,20 +19,14 @@
 #include <QUrl>
 #include <cstdint>
 
-#include "framework/profile.h"
 #include "res/icon_table.h"
 #include "res/icons/icon_resources.h"
 #include "res/menu_table.h"
 #include "res/resource.h"
 #include "res/string_table.h"
+#include "settings/stored_values.h"
 
 namespace {
-
-constexpr std::string_view kSection = "FileListCtrl";
-constexpr std::string_view kFileNameWidth = "FileNameWidth";
-constexpr std::string_view kSizeWidth = "SizeWidth";
-constexpr int kDefaultFileNameWidth = 150;
-constexpr int kDefaultSizeWidth = 100;
 
 constexpr int kColumnName = 0;
 constexpr int kColumnSize = 1;
@@ -62,8 +56,8 @@ CFileListCtrl::CFileListCtrl(QWidget* pParent)
 
 CFileListCtrl::~CFileListCtrl() {
     if (!m_bInitialized) return;
-    profile::WriteProfileInt(kSection, kFileNameWidth, header()->sectionSize(kColumnName));
-    profile::WriteProfileInt(kSection, kSizeWidth, header()->sectionSize(kColumnSize));
+    settings::kFileNameWidth.Set(header()->sectionSize(kColumnName));
+    settings::kSizeWidth.Set(header()->sectionSize(kColumnSize));
 }
 
 void CFileListCtrl::Initialize() {
@@ -76,10 +70,8 @@ void CFileListCtrl::Initialize() {
     pHeader->setTextAlignment(kColumnName, Qt::AlignLeft | Qt::AlignVCenter);
     pHeader->setText(kColumnSize, ToQString(res::LoadString(IDS_COLUMN_SIZE)));
     pHeader->setTextAlignment(kColumnSize, Qt::AlignRight | Qt::AlignVCenter);
-    header()->resizeSection(
-        kColumnName, profile::GetProfileInt(kSection, kFileNameWidth, kDefaultFileNameWidth));
-    header()->resizeSection(kColumnSize,
-                            profile::GetProfileInt(kSection, kSizeWidth, kDefaultSizeWidth));
+    header()->resizeSection(kColumnName, settings::kFileNameWidth.Get());
+    header()->resizeSection(kColumnSize, settings::kSizeWidth.Get());
 
     setAcceptDrops(true);
     m_bInitialized = true;

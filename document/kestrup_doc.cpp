@@ -6,11 +6,13 @@
 #include "app/kestrup_view.h"
 #include "app/main_frame.h"
 #include "controls/file_list_ctrl.h"
-#include "document/settings.h"
+#include "engine/append_file.h"
 #include "framework/cmd_ui.h"
 #include "platform/prompt.h"
 #include "res/resource.h"
 #include "res/string_table.h"
+#include "settings/cut_size_presets.h"
+#include "settings/stored_values.h"
 
 namespace {
 
@@ -51,11 +53,32 @@ CKestrupDoc::~CKestrupDoc() {
 }
 
 void CKestrupDoc::LoadSettings() {
-    CSettings::Load(m_nSize, m_dwFreeSize, m_bCutSelectOnly, m_bLogFileSave);
+    m_nSize = settings::kSize.Get();
+    m_dwFreeSize = settings::kFreeSize.Get();
+    m_bCutSelectOnly = settings::kCutSelectOnly.Get();
+    CCutFile::m_nExtStart = settings::kExt.Get();
+    CCutFile::m_bLogging = settings::kLogging.Get();
+    CCutFile::m_bTextCutMode = settings::kTextCutMode.Get();
+    CCutFile::SetCutWriteDir(settings::kCutWriteDir.Get());
+    CAppendFile::SetAppendWriteDir(settings::kAppendWriteDir.Get());
+    m_bLogFileSave = settings::kLogFileSave.Get();
+    ApplyCutSize();
 }
 
 void CKestrupDoc::SaveSettings() {
-    CSettings::Save(m_nSize, m_dwFreeSize, m_bCutSelectOnly, m_bLogFileSave);
+    settings::kSize.Set(m_nSize);
+    settings::kFreeSize.Set(m_dwFreeSize);
+    settings::kCutSelectOnly.Set(m_bCutSelectOnly);
+    settings::kExt.Set(CCutFile::m_nExtStart);
+    settings::kLogging.Set(CCutFile::m_bLogging);
+    settings::kTextCutMode.Set(CCutFile::m_bTextCutMode);
+    settings::kCutWriteDir.Set(CCutFile::GetCutWriteDir());
+    settings::kAppendWriteDir.Set(CAppendFile::GetAppendWriteDir());
+    settings::kLogFileSave.Set(m_bLogFileSave);
+}
+
+void CKestrupDoc::ApplyCutSize() {
+    if (const auto size = settings::CutSizeOf(m_nSize, m_dwFreeSize)) CCutFile::m_dwCutSize = *size;
 }
 
 CKestrupView* CKestrupDoc::GetView() const {

@@ -8,6 +8,7 @@
 
 #include "engine/cut_file.h"
 #include "framework/document.h"
+#include "settings/stored_values.h"
 
 class CArchive;
 class CCmdUI;
@@ -44,10 +45,10 @@ public:
     std::list<std::unique_ptr<CCutFile>> m_CutList;
 
     // Index of the cut size preset, 0 to 4; 4 takes m_dwFreeSize.
-    int m_nSize = 3;
-    std::uint32_t m_dwFreeSize = 512000;
-    bool m_bCutSelectOnly = false;
-    bool m_bLogFileSave = false;
+    int m_nSize = settings::kSize.Default();
+    std::uint32_t m_dwFreeSize = settings::kFreeSize.Default();
+    bool m_bCutSelectOnly = settings::kCutSelectOnly.Default();
+    bool m_bLogFileSave = settings::kLogFileSave.Default();
 
     // How ID_CUT_ADD asks for the files; the system's file dialog unless replaced.
     ChooseFiles m_fnChooseCutFiles;
@@ -55,6 +56,9 @@ public:
 protected:
     void LoadSettings();
     void SaveSettings();
+    // Sets the engine's cut size from m_nSize by the preset table; where it has no size, the
+    // cut size stays.
+    void ApplyCutSize();
 
     void OnCut();
     void OnUpdateCut(CCmdUI& cmdUI);

@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/profile.h"
+#include "settings/profile.h"
 #include "res/icon_table.h"
 #include "res/resource.h"
 

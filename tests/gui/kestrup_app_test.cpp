@@ -12,7 +12,7 @@
 
 #include "app/main_frame.h"
 #include "framework/dialog_builder.h"
-#include "framework/profile.h"
+#include "settings/profile.h"
 #include "res/resource.h"
 
 namespace {

@@ -6,8 +6,9 @@
 #include <QStringList>
 #include <memory>
 
+#include "engine/append_file.h"
 #include "engine/cut_file.h"
-#include "framework/profile.h"
+#include "settings/profile.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ protected:
         CCutFile::m_bLogging = true;
         CCutFile::m_bTextCutMode = false;
         CCutFile::SetCutWriteDir("");
+        CAppendFile::SetAppendWriteDir("");
     }
 
     static void Set(const char* entry, int value) {
@@ -89,6 +91,49 @@ TEST_F(KestrupDocTest, SizeSettingGivesTheCutSizeAndIsWrittenBackAsRead) {
         doc.reset();
         EXPECT_EQ(Stored("Size"), c.size);
         EXPECT_EQ(Stored("FreeSize"), c.freeSize);
+    }
+}
+
+TEST_F(KestrupDocTest, StoredValuesReachTheDocumentAndTheEngine) {
+    Set("Size", 1);
+    Set("FreeSize", 300000);
+    Set("CutSelectOnly", 1);
+    Set("Ext", 1);
+    Set("Logging", 0);
+    Set("TextCutMode", 1);
+    Set("LogFileSave", 1);
+    CKestrupDoc doc;
+    EXPECT_EQ(doc.m_nSize, 1);
+    EXPECT_EQ(doc.m_dwFreeSize, 300000u);
+    EXPECT_TRUE(doc.m_bCutSelectOnly);
+    EXPECT_TRUE(doc.m_bLogFileSave);
+    EXPECT_EQ(CCutFile::m_nExtStart, 1);
+    EXPECT_FALSE(CCutFile::m_bLogging);
+    EXPECT_TRUE(CCutFile::m_bTextCutMode);
+    EXPECT_EQ(CCutFile::m_dwCutSize, 730112u);
+}
+
+// The folders pass through the engine's setters: one native separator is added where missing
+// (a Windows folder such as D:\out gains a '/', not a backslash), and that form is written back.
+TEST_F(KestrupDocTest, FoldersAreReadNormalisedAndWrittenBackSo) {
+    const struct {
+        const char* stored;
+        const char* used;
+    } cases[] = {
+        {"D:\\out", "D:\\out/"}, {"/tmp/x", "/tmp/x/"}, {"/tmp/x/", "/tmp/x/"}, {"", ""},
+        {"出力", "出力/"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        Reset();
+        profile::WriteProfileString("Settings", "CutWriteDir", c.stored);
+        profile::WriteProfileString("Settings", "AppendWriteDir", c.stored);
+        auto doc = std::make_unique<CKestrupDoc>();
+        EXPECT_EQ(CCutFile::GetCutWriteDir(), c.used);
+        EXPECT_EQ(CAppendFile::GetAppendWriteDir(), c.used);
+        doc.reset();
+        EXPECT_EQ(profile::GetProfileString("Settings", "CutWriteDir", "?"), c.used);
+        EXPECT_EQ(profile::GetProfileString("Settings", "AppendWriteDir", "?"), c.used);
     }
 }
 

@@ -13,7 +13,7 @@
 
 #include "app/main_frame.h"
 #include "framework/dialog_builder.h"
-#include "framework/profile.h"
+#include "settings/profile.h"
 #include "res/dialog_template.h"
 #include "res/resource.h"
 #include "tests/gui/app_fixture.h"

@@ -17,7 +17,7 @@
 #include <memory>
 
 #include "framework/help_window.h"
-#include "framework/profile.h"
+#include "settings/profile.h"
 #include "res/resource.h"
 
 namespace {

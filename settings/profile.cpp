@@ -1,4 +1,4 @@
-#include "framework/profile.h"
+#include "settings/profile.h"
 
 #include <QSettings>
 #include <QString>

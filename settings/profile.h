@@ -5,7 +5,7 @@
 
 // The application profile: per-user values in sections, kept by QSettings under the
 // organisation "Orlenby" and the application "Kestrup" ($XDG_CONFIG_HOME/Orlenby/Kestrup.conf).
-// Needs Qt Core only, so the command-line tool reads the same values.
+// The program reads and writes its values through their declarations in stored_values.h.
 namespace profile {
 
 int GetProfileInt(std::string_view section, std::string_view entry, int defaultValue);

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "settings/setting_value.h"
+
+// Every value the program keeps in its profile, each declared once. The names, sections,
+// types and defaults are those of the stored files: changing one loses what users stored.
+namespace settings {
+
+inline constexpr std::string_view kSettingsSection = "Settings";
+
+// The nine settings, in the order the document reads and writes them.
+inline constexpr SettingValue<int> kSize{kSettingsSection, "Size", 3};
+inline constexpr SettingValue<std::uint32_t> kFreeSize{kSettingsSection, "FreeSize", 512000};
+inline constexpr SettingValue<bool> kCutSelectOnly{kSettingsSection, "CutSelectOnly", false};
+inline constexpr SettingValue<int> kExt{kSettingsSection, "Ext", 0};
+inline constexpr SettingValue<bool> kLogging{kSettingsSection, "Logging", true};
+inline constexpr SettingValue<bool> kTextCutMode{kSettingsSection, "TextCutMode", false};
+inline constexpr SettingValue<std::string> kCutWriteDir{kSettingsSection, "CutWriteDir", ""};
+inline constexpr SettingValue<std::string> kAppendWriteDir{kSettingsSection, "AppendWriteDir", ""};
+inline constexpr SettingValue<bool> kLogFileSave{kSettingsSection, "LogFileSave", false};
+
+// The main frame's window values, in the same section.
+inline constexpr SettingValue<int> kWindowLeft{kSettingsSection, "WindowLeft", 0};
+inline constexpr SettingValue<int> kWindowTop{kSettingsSection, "WindowTop", 0};
+inline constexpr SettingValue<bool> kShowToolbar{kSettingsSection, "ShowToolbar", true};
+// Stored as the visibility bit of the bar's window style; any other non-zero value is shown.
+inline constexpr SettingValue<int> kShowStatusBar{kSettingsSection, "ShowStatusBar", 1};
+inline constexpr int kVisibleStyle = 0x10000000;
+
+// The page the view's sheet showed last: 0 the Cut page, 1 the Join page.
+inline constexpr SettingValue<int> kActivePage{"KestrupSheet", "ActivePage", 0};
+
+// The cut list's column widths in pixels.
+inline constexpr SettingValue<int> kFileNameWidth{"FileListCtrl", "FileNameWidth", 150};
+inline constexpr SettingValue<int> kSizeWidth{"FileListCtrl", "SizeWidth", 100};
+
+}  // namespace settings
