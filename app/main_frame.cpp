@@ -8,6 +8,7 @@
 
 #include "app/kestrup_view.h"
 #include "framework/cmd_ui.h"
+#include "framework/qt_text.h"
 #include "res/resource.h"
 #include "res/string_table.h"
 #include "settings/stored_values.h"
@@ -17,10 +18,6 @@ namespace {
 const unsigned indicators[] = {
     ID_SEPARATOR, ID_INDICATOR_KANA, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL,
 };
-
-QString Utf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // Squared distance between two rectangles.
 long long Distance(const QRect& a, const QRect& b) {
@@ -74,8 +71,8 @@ int CMainFrame::OnCreate() {
 
     LoadWindowState();
 
-    m_wndCutToolBar.setWhatsThis(Utf8(res::LoadString(ID_VIEW_TOOLBAR)));
-    m_wndAppendToolBar.setWhatsThis(Utf8(res::LoadString(ID_VIEW_TOOLBAR)));
+    m_wndCutToolBar.setWhatsThis(framework::LoadText(ID_VIEW_TOOLBAR));
+    m_wndAppendToolBar.setWhatsThis(framework::LoadText(ID_VIEW_TOOLBAR));
     for (CToolBar* bar : {&m_wndCutToolBar, &m_wndAppendToolBar}) {
         // Tool tips and prompts come with the actions; the bars dock on every side.
         bar->setAllowedAreas(Qt::AllToolBarAreas);
@@ -87,7 +84,7 @@ int CMainFrame::OnCreate() {
 
     setStatusBar(&m_wndStatusBar);
     if (!m_wndStatusBar.SetIndicators(indicators, std::size(indicators))) return -1;
-    m_wndStatusBar.setWhatsThis(Utf8(res::LoadString(ID_VIEW_STATUS_BAR)));
+    m_wndStatusBar.setWhatsThis(framework::LoadText(ID_VIEW_STATUS_BAR));
 
     m_bBarsCreated = true;
     SwitchPage(m_nActivePage, true, m_bShowToolbar);

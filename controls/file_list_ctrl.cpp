@@ -19,6 +19,7 @@
 #include <QUrl>
 #include <cstdint>
 
+#include "framework/qt_text.h"
 #include "res/icon_table.h"
 #include "res/icons/icon_resources.h"
 #include "res/menu_table.h"
@@ -30,10 +31,6 @@ namespace {
 
 constexpr int kColumnName = 0;
 constexpr int kColumnSize = 1;
-
-QString ToQString(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 }  // namespace
 
@@ -62,13 +59,13 @@ CFileListCtrl::~CFileListCtrl() {
 
 void CFileListCtrl::Initialize() {
     res::InitIcons();
-    m_iconDefault = QIcon(ToQString(res::IconImage(IDI_FILE)));
+    m_iconDefault = QIcon(framework::Utf8(res::IconImage(IDI_FILE)));
 
     setColumnCount(2);
     QTreeWidgetItem* pHeader = headerItem();
-    pHeader->setText(kColumnName, ToQString(res::LoadString(IDS_COLUMN_FILENAME)));
+    pHeader->setText(kColumnName, framework::LoadText(IDS_COLUMN_FILENAME));
     pHeader->setTextAlignment(kColumnName, Qt::AlignLeft | Qt::AlignVCenter);
-    pHeader->setText(kColumnSize, ToQString(res::LoadString(IDS_COLUMN_SIZE)));
+    pHeader->setText(kColumnSize, framework::LoadText(IDS_COLUMN_SIZE));
     pHeader->setTextAlignment(kColumnSize, Qt::AlignRight | Qt::AlignVCenter);
     header()->resizeSection(kColumnName, settings::kFileNameWidth.Get());
     header()->resizeSection(kColumnSize, settings::kSizeWidth.Get());
@@ -90,7 +87,7 @@ bool CFileListCtrl::AddFile(const std::string& strPath) {
 
     auto* pItem = new QTreeWidgetItem;
     pItem->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-    pItem->setText(kColumnName, ToQString(strPath));
+    pItem->setText(kColumnName, framework::Utf8(strPath));
     pItem->setIcon(kColumnName, GetFileIcon(strPath));
     pItem->setText(kColumnSize, QString::number(nSize));
     pItem->setTextAlignment(kColumnSize, Qt::AlignRight | Qt::AlignVCenter);
@@ -100,7 +97,7 @@ bool CFileListCtrl::AddFile(const std::string& strPath) {
 
 bool CFileListCtrl::RemoveFile(const std::string& strPath) {
     // Exact, case included: two paths differing only in case are two files here.
-    const QString strText = ToQString(strPath);
+    const QString strText = framework::Utf8(strPath);
     for (int nRow = 0; nRow < topLevelItemCount(); ++nRow) {
         if (topLevelItem(nRow)->text(kColumnName) == strText) {
             delete takeTopLevelItem(nRow);
@@ -193,7 +190,7 @@ QWidget* CFileListCtrl::GetMainWnd() {
 QIcon CFileListCtrl::GetFileIcon(const std::string& strPath) const {
     // A log file's type belongs to this program, and so does its executable: neither has an
     // icon of its own.
-    const QString strFile = ToQString(strPath);
+    const QString strFile = framework::Utf8(strPath);
     if (strFile.endsWith(QLatin1String(".kpl"), Qt::CaseInsensitive) ||
         strPath == m_strModuleName) {
         return m_iconDefault;
@@ -223,7 +220,7 @@ void CFileListCtrl::TrackPlainPopupMenu(unsigned nMenuId, const QPoint& ptScreen
         if (item.id == ID_SEPARATOR) {
             menu.addSeparator();
         } else {
-            menu.addAction(ToQString(item.label))->setData(item.id);
+            menu.addAction(framework::Utf8(item.label))->setData(item.id);
         }
     }
     if (const QAction* pChosen = menu.exec(ptScreen)) emit CommandChosen(pChosen->data().toUInt());

@@ -8,6 +8,7 @@
 #include "controls/file_list_ctrl.h"
 #include "engine/append_file.h"
 #include "framework/cmd_ui.h"
+#include "framework/qt_text.h"
 #include "platform/prompt.h"
 #include "res/resource.h"
 #include "res/string_table.h"
@@ -15,10 +16,6 @@
 #include "settings/stored_values.h"
 
 namespace {
-
-QString Utf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // The filter's label as the program has always shown it. On this system "*.*" would hide
 // every file without a dot in its name, so the pattern behind the label is "*".
@@ -193,7 +190,7 @@ void CKestrupDoc::OnUpdateCutDeleteAll(CCmdUI& cmdUI) {
 }
 
 std::list<std::string> CKestrupDoc::ShowFileDialog(QWidget* pParent) {
-    QFileDialog dialog(pParent, Utf8(res::LoadString(IDS_CUTADD_TITLE)));
+    QFileDialog dialog(pParent, framework::LoadText(IDS_CUTADD_TITLE));
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // Qt's own dialog, which shows the label as it stands.

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <string_view>
 
+#include "framework/qt_text.h"
 #include "res/accelerator_table.h"
 #include "res/menu_table.h"
 #include "res/resource.h"
@@ -14,10 +15,6 @@
 #include "res/tool_bar_table.h"
 
 namespace {
-
-QString Utf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // Main menus first: their label is the one a command shows wherever the tables agree.
 constexpr unsigned kMenus[] = {IDR_MENU_CUT,       IDR_MENU_APPEND,      IDR_POPUP_CUTSEL,
@@ -65,7 +62,7 @@ CCommandActions::CCommandActions(QWidget* window, std::function<void(unsigned)> 
     for (unsigned id : order) {
         QAction* action = Add(window, id);
         const std::string_view label = labels[id];
-        action->setText(Utf8(label.empty() ? res::ToolTipOf(id) : label));
+        action->setText(framework::Utf8(label.empty() ? res::ToolTipOf(id) : label));
     }
     for (const res::Accelerator& accelerator : res::FindAccelerators(IDR_MAINFRAME)) {
         QAction* action = m_actions.at(accelerator.command);
@@ -78,11 +75,11 @@ CCommandActions::CCommandActions(QWidget* window, std::function<void(unsigned)> 
 QAction* CCommandActions::Add(QWidget* window, unsigned id) {
     auto* action = new QAction(window);
     action->setData(id);
-    action->setStatusTip(Utf8(res::PromptOf(id)));
-    action->setToolTip(Utf8(res::ToolTipOf(id)));
-    action->setWhatsThis(Utf8(res::PromptOf(id)));
+    action->setStatusTip(framework::Utf8(res::PromptOf(id)));
+    action->setToolTip(framework::Utf8(res::ToolTipOf(id)));
+    action->setWhatsThis(framework::Utf8(res::PromptOf(id)));
     const std::string_view image = res::ButtonImage(id);
-    if (!image.empty()) action->setIcon(QIcon(Utf8(image)));
+    if (!image.empty()) action->setIcon(QIcon(framework::Utf8(image)));
     // Menus of this program show no pictures; the pictures are for the tool bars.
     action->setIconVisibleInMenu(false);
     QObject::connect(action, &QAction::triggered, action, [this, id] { m_onCommand(id); });

@@ -14,6 +14,7 @@
 #include <QTreeWidget>
 #include <vector>
 
+#include "framework/qt_text.h"
 #include "res/icon_table.h"
 
 namespace {
@@ -21,12 +22,8 @@ namespace {
 constexpr const char* kIdProperty = "controlId";
 constexpr const char* kFallbackFace = "IPAPGothic";
 
-QString FromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 QFont TemplateFont(const res::DialogTemplate& dialogTemplate) {
-    const QString face = FromUtf8(dialogTemplate.fontName);
+    const QString face = framework::Utf8(dialogTemplate.fontName);
     QFont font;
     if (QFontDatabase::hasFamily(face)) {
         font = QFont(face);
@@ -83,7 +80,7 @@ void CDialogBuilder::Build(QWidget* target) const {
     target->setFont(m_font);
     target->setFixedSize(MapDialogRect(0, 0, m_template.cx, m_template.cy).size());
     // A page's caption is its tab label.
-    target->setWindowTitle(FromUtf8(m_template.caption));
+    target->setWindowTitle(framework::Utf8(m_template.caption));
     if (target->isWindow()) {
         Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
         if (m_template.style & res::kSysMenu) {
@@ -116,7 +113,7 @@ void CDialogBuilder::Build(QWidget* target) const {
         QWidget* widget = nullptr;
         if (m_factory) widget = m_factory(control, parent);
         if (!widget) widget = CreateControl(control, parent);
-        widget->setObjectName(FromUtf8(control.name));
+        widget->setObjectName(framework::Utf8(control.name));
         widget->setProperty(kIdProperty, control.id);
         widget->setGeometry(
             MapDialogRect(control.x, control.y, control.cx, control.cy).translated(-origin));
@@ -145,12 +142,12 @@ void CDialogBuilder::Build(QWidget* target) const {
 }
 
 QWidget* CDialogBuilder::CreateControl(const res::DialogControl& control, QWidget* parent) const {
-    const QString text = FromUtf8(control.text);
+    const QString text = framework::Utf8(control.text);
     switch (control.cls) {
         case res::ControlClass::Static: {
             auto* label = new QLabel(parent);
             if (control.style & res::kIcon) {
-                const QIcon icon(FromUtf8(res::IconImage(text.toUInt())));
+                const QIcon icon(framework::Utf8(res::IconImage(text.toUInt())));
                 label->setPixmap(icon.pixmap(32, 32));
             } else {
                 label->setText(text);

@@ -15,6 +15,7 @@
 #include "framework/document.h"
 #include "framework/help_window.h"
 #include "framework/menu.h"
+#include "framework/qt_text.h"
 #include "framework/status_bar.h"
 #include "framework/view.h"
 #include "framework/win_app.h"
@@ -23,10 +24,6 @@
 #include "res/string_table.h"
 
 namespace {
-
-QString Utf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 bool IsLockKey(int key) {
     switch (key) {
@@ -78,9 +75,9 @@ bool CFrameWnd::LoadFrame(unsigned nIDResource, CDocument* pDocument) {
     if (!PreCreateWindow(flags)) return false;
     setWindowFlags(flags);
     const std::string_view resource = res::LoadString(nIDResource);
-    setWindowTitle(Utf8(resource.substr(0, resource.find('\n'))));
+    setWindowTitle(framework::Utf8(resource.substr(0, resource.find('\n'))));
     const std::string_view icon = res::IconImage(nIDResource);
-    if (!icon.empty()) setWindowIcon(QIcon(Utf8(icon)));
+    if (!icon.empty()) setWindowIcon(QIcon(framework::Utf8(icon)));
 
     m_bCreated = true;
     if (OnCreate() == -1) {
@@ -218,7 +215,7 @@ void CFrameWnd::UpdateIdleMessage() {
     const int pane = bar ? bar->CommandToIndex(ID_SEPARATOR) : -1;
     if (pane < 0) return;
     bar->SetPaneText(
-        pane, Utf8(res::LoadString(m_bHelpMode ? AFX_IDS_HELPMODEMESSAGE : AFX_IDS_IDLEMESSAGE)));
+        pane, framework::LoadText(m_bHelpMode ? AFX_IDS_HELPMODEMESSAGE : AFX_IDS_IDLEMESSAGE));
 }
 
 bool CFrameWnd::event(QEvent* event) {

@@ -6,14 +6,11 @@
 #include <string_view>
 
 #include "framework/command_actions.h"
+#include "framework/qt_text.h"
 #include "res/menu_table.h"
 #include "res/resource.h"
 
 namespace {
-
-QString Utf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 void MirrorState(const QAction* source, QAction* standIn) {
     standIn->setEnabled(source->isEnabled());
@@ -41,7 +38,7 @@ void AddItems(QMenu* menu, const std::vector<res::MenuItem>& items, CCommandActi
         }
         QAction* shared = actions.Find(item.id);
         if (!shared) continue;
-        const QString label = Utf8(item.label);
+        const QString label = framework::Utf8(item.label);
         menu->addAction(label == shared->text() ? shared : StandIn(shared, label, menu));
     }
 }
@@ -56,7 +53,7 @@ bool CMenu::LoadMenu(unsigned id, CCommandActions& actions, QWidget* parent) {
     const res::Menu* menu = res::FindMenu(id);
     if (!menu) return false;
     for (const res::MenuItem& dropDownItem : menu->items) {
-        auto* dropDown = new QMenu(Utf8(dropDownItem.label), parent);
+        auto* dropDown = new QMenu(framework::Utf8(dropDownItem.label), parent);
         AddItems(dropDown, dropDownItem.items, actions);
         QObject::connect(dropDown, &QMenu::aboutToShow, dropDown, [&actions] { actions.Update(); });
         m_dropDowns.emplace_back(dropDown);

@@ -8,6 +8,7 @@
 #include <QThread>
 #include <future>
 
+#include "framework/qt_text.h"
 #include "platform/prompt.h"
 #include "res/resource.h"
 #include "res/string_table.h"
@@ -53,7 +54,7 @@ QWidget* DefaultParent() {
 
 CMessageBox::CMessageBox(const QString& text, unsigned style, QWidget* parent)
     : QMessageBox(parent) {
-    setWindowTitle(QString::fromUtf8(res::LoadString(AFX_IDS_APP_TITLE)));
+    setWindowTitle(framework::LoadText(AFX_IDS_APP_TITLE));
     setText(text);
     setIcon(QtIcon(IconOf(style)));
 

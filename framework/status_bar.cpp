@@ -4,15 +4,11 @@
 #include <QSizePolicy>
 #include <string_view>
 
+#include "framework/qt_text.h"
 #include "res/resource.h"
 #include "res/string_table.h"
 
 namespace {
-
-QString Text(unsigned id) {
-    const std::string_view text = res::LoadString(id);
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 bool LockOn(unsigned id, const framework::KeyboardLocks& locks) {
     switch (id) {
@@ -50,7 +46,7 @@ bool CStatusBar::SetIndicators(const unsigned* lpIDArray, int nIDCount) {
             // Sized for its text once, so that switching a lock does not move the others.
             pane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
             pane->setAlignment(Qt::AlignCenter);
-            pane->setText(Text(id));
+            pane->setText(framework::LoadText(id));
             pane->setFixedWidth(pane->sizeHint().width());
             pane->clear();
             addPermanentWidget(pane);
@@ -87,6 +83,6 @@ void CStatusBar::UpdateIndicators() {
     for (std::size_t i = 0; i < m_ids.size(); ++i) {
         if (m_ids[i] == ID_SEPARATOR) continue;
         const bool on = locks && LockOn(m_ids[i], *locks);
-        m_panes[i]->setText(on ? Text(m_ids[i]) : QString());
+        m_panes[i]->setText(on ? framework::LoadText(m_ids[i]) : QString());
     }
 }

@@ -4,17 +4,13 @@
 #include <QString>
 
 #include "framework/frame_wnd.h"
+#include "framework/qt_text.h"
 #include "res/resource.h"
 #include "res/string_table.h"
 
 namespace {
 
 CWinApp* g_pApp = nullptr;
-
-QString Text(unsigned id) {
-    const std::string_view text = res::LoadString(id);
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 }  // namespace
 
@@ -40,8 +36,8 @@ CWinApp::~CWinApp() {
 }
 
 void CWinApp::SetRegistryKey(unsigned idOrganisation) {
-    QCoreApplication::setOrganizationName(Text(idOrganisation));
-    QCoreApplication::setApplicationName(Text(AFX_IDS_APP_TITLE));
+    QCoreApplication::setOrganizationName(framework::LoadText(idOrganisation));
+    QCoreApplication::setApplicationName(framework::LoadText(AFX_IDS_APP_TITLE));
 }
 
 int CWinApp::Run() {
