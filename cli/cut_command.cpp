@@ -18,6 +18,7 @@ void ApplySettings(const CutOptions& options) {
     CCutFile::m_bTextCutMode = options.textCutMode;
     CCutFile::m_nExtStart = options.extStart;
     CCutFile::m_bLogging = options.logging;
+    CCutFile::m_nPieceCount = options.pieceCount;
     CCutFile::SetCutWriteDir(options.writeDir);
 }
 
@@ -32,6 +33,20 @@ const char* Describe(CCutFile::RunEnd end) {
         default:
             return "failed";
     }
+}
+
+// A runaway count (--size 1 on a large file) is cut only once confirmed.
+bool PieceCountAccepted(const CCutFile& job, bool yes, CTerminalSession& session) {
+    const std::uint64_t count = job.GetPieceCount();
+    if (count <= kPieceLimit || yes) return true;
+    const std::string pieces = std::to_string(count);
+    session.Line("kestrup-cli: " + job.GetPathName() + ": more than " +
+                 std::to_string(kPieceLimit) + " pieces");
+    if (session.Confirm(pieces + " pieces will be written. Continue?")) return true;
+    session.Line("kestrup-cli: " + job.GetPathName() + ": not cut (" + pieces +
+                 " pieces, more than the limit of " + std::to_string(kPieceLimit) +
+                 "; --yes cuts it)");
+    return false;
 }
 
 }  // namespace
@@ -64,12 +79,25 @@ int RunCutCommand(const std::vector<std::string>& args) {
             allCompleted = false;
         }
     }
+    if (options.pieceCount != 0) {
+        for (const auto& job : jobs) {
+            if (job->GetFileSize() >= options.pieceCount) continue;
+            std::string error = job->GetPathName() + " has " + std::to_string(job->GetFileSize()) +
+                                " bytes, too few for " + std::to_string(options.pieceCount) +
+                                " pieces";
+            return *ReportParse(ParseResult::kUsageError, "cut", CutUsage(defaults), error);
+        }
+    }
     for (const auto& job : jobs) {
         if (session.Interrupted()) {
             allCompleted = false;
             break;
         }
         session.SetSubject(job->GetPathName());
+        if (!PieceCountAccepted(*job, options.yesToOverwrite, session)) {
+            allCompleted = false;
+            continue;
+        }
         job->Cut();
         const int pieces = session.GetSteps();
         session.Line("kestrup-cli: " + job->GetPathName() + ": " + std::to_string(pieces) +

@@ -22,6 +22,20 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+// A decimal count from 1 up.
+std::optional<std::uint64_t> ParseCount(std::string_view text) {
+    if (text.empty()) return std::nullopt;
+    std::uint64_t count = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        const auto digit = static_cast<std::uint64_t>(c - '0');
+        if (count > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) return std::nullopt;
+        count = count * 10 + digit;
+    }
+    if (count == 0) return std::nullopt;
+    return count;
+}
+
 }  // namespace
 
 CutOptions DefaultCutOptions() {
@@ -81,6 +95,7 @@ std::string FormatCutSize(std::uint32_t size) {
 ParseResult ParseCutArguments(const std::vector<std::string>& args, CutOptions& options,
                               std::string& error) {
     bool onlyFiles = false;
+    bool sizeGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (onlyFiles || arg.size() < 2 || arg[0] != '-') {
@@ -100,7 +115,7 @@ ParseResult ParseCutArguments(const std::vector<std::string>& args, CutOptions& 
         } else {
             std::string value;
             bool matched = false;
-            for (std::string_view name : {"--size", "--start", "--out"}) {
+            for (std::string_view name : {"--size", "--pieces", "--start", "--out"}) {
                 if (!TakeOptionValue(args, i, name, value, matched)) {
                     error = std::string(name) + " needs a value";
                     return ParseResult::kUsageError;
@@ -113,6 +128,14 @@ ParseResult ParseCutArguments(const std::vector<std::string>& args, CutOptions& 
                         return ParseResult::kUsageError;
                     }
                     options.cutSize = *size;
+                    sizeGiven = true;
+                } else if (name == "--pieces") {
+                    const auto count = ParseCount(value);
+                    if (!count) {
+                        error = "not a number of pieces: " + value;
+                        return ParseResult::kUsageError;
+                    }
+                    options.pieceCount = *count;
                 } else if (name == "--start") {
                     if (value != "0" && value != "1") {
                         error = "the first number is 0 or 1, not " + value;
@@ -130,6 +153,10 @@ ParseResult ParseCutArguments(const std::vector<std::string>& args, CutOptions& 
             }
         }
     }
+    if (sizeGiven && options.pieceCount != 0) {
+        error = "--size and --pieces cannot be used together";
+        return ParseResult::kUsageError;
+    }
     if (options.files.empty()) {
         error = "no FILE to cut";
         return ParseResult::kUsageError;
@@ -138,8 +165,8 @@ ParseResult ParseCutArguments(const std::vector<std::string>& args, CutOptions& 
 }
 
 std::string CutUsage(const CutOptions& defaults) {
-    return "usage: kestrup-cli cut [--size SIZE] [--text] [--start N] [--out DIR] [--no-log] "
-           "[--yes] FILE...\n"
+    return "usage: kestrup-cli cut [--size SIZE | --pieces N] [--text] [--start N] [--out DIR]\n"
+           "                       [--no-log] [--yes] FILE...\n"
            "\n"
            "Cuts each FILE into numbered pieces (movie.avi -> movie.000, movie.001, ...) and\n"
            "writes a log file (movie.kpl) that names them for a later join.\n"
@@ -148,6 +175,10 @@ std::string CutUsage(const CutOptions& defaults) {
            "               optional K, M or G suffix (powers of 1024), 1 to 4G-1 (now " +
            FormatCutSize(defaults.cutSize) +
            ")\n"
+           "  --pieces N   cut each FILE into exactly N pieces of nearly equal size (the first\n"
+           "               ones a byte longer where the size does not divide); N may not exceed\n"
+           "               a FILE's size. With --text the pieces are cut at that size and run on\n"
+           "               to a line feed, which can give fewer pieces\n"
            "  --text       text cut mode: a piece runs on to just past the next line feed (now " +
            std::string(defaults.textCutMode ? "on" : "off") +
            ")\n"
@@ -159,10 +190,17 @@ std::string CutUsage(const CutOptions& defaults) {
            "  --no-log     write no log file (now " +
            std::string(defaults.logging ? "written" : "not written") +
            ")\n"
-           "  --yes        answer Yes when a piece already exists\n"
+           "  --yes        answer Yes when a piece already exists, and to a cut into more than\n"
+           "               " +
+           std::to_string(kPieceLimit) +
+           " pieces\n"
            "  -h, --help   show this text\n"
            "\n"
            "Questions are asked on the terminal; without one, they are answered No or Cancel.\n"
+           "A cut into more than " +
+           std::to_string(kPieceLimit) +
+           " pieces asks first, and without a terminal is\n"
+           "refused unless --yes.\n"
            "Ctrl+C finishes the piece under way and ends the run.\n"
            "Exit status: 0 when every FILE was cut completely, 1 when a run ended early or a\n"
            "FILE was skipped, 2 for a usage error.\n";

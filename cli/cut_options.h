@@ -8,9 +8,13 @@
 
 #include "cli/option_value.h"
 
+// A cut into more pieces than this asks first.
+inline constexpr std::uint64_t kPieceLimit = 10000;
+
 // What `kestrup-cli cut` was asked to do.
 struct CutOptions {
     std::uint32_t cutSize = 0;
+    std::uint64_t pieceCount = 0;  // --pieces: 0 cuts by cutSize
     bool textCutMode = false;
     int extStart = 0;
     bool logging = true;

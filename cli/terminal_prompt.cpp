@@ -88,6 +88,22 @@ int CTerminalPrompt::Ask(unsigned id, unsigned style) {
     }
 }
 
+bool CTerminalPrompt::Confirm(const std::string& question) {
+    const std::string message = "kestrup-cli: " + m_subject + ": " + question + " [y/N]";
+    if (!m_interactive) {
+        m_output.Line(message + " -> No");
+        return false;
+    }
+    m_output.Question(message + " ");
+    std::string line;
+    if (!ReadLine(line)) {
+        m_output.Line("-> No");
+        return false;
+    }
+    m_output.AnswerTyped();
+    return Abbreviates(line, kYesNo.firstWord);
+}
+
 bool CTerminalPrompt::ReadLine(std::string& line) {
     line.clear();
     for (;;) {

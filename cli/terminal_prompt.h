@@ -17,6 +17,9 @@ public:
     void SetSubject(std::string subject);
     // The prompt port's handler: callable from the worker.
     int Ask(unsigned id, unsigned style);
+    // A question of the tool's own, "[y/N]": true only for a typed Yes. Without a terminal,
+    // or after Ctrl+C, the answer is No.
+    bool Confirm(const std::string& question);
 
 private:
     // One line typed by the user; false at the end of input or at Ctrl+C.

@@ -23,6 +23,8 @@ public:
     void SetSubject(std::string subject) { m_prompt.SetSubject(std::move(subject)); }
     // Pieces finished in the last run.
     int GetSteps() const { return m_host.GetSteps(); }
+    // A yes/no question of the tool's own about the subject, between runs.
+    bool Confirm(const std::string& question) { return m_prompt.Confirm(question); }
     // A line on the terminal's error stream, between runs or questions.
     void Line(const std::string& text) { m_output.Line(text); }
 

@@ -17,6 +17,7 @@ std::uint32_t CCutFile::m_dwCutSize = 1457152;
 bool CCutFile::m_bTextCutMode = false;
 int CCutFile::m_nExtStart = 0;
 bool CCutFile::m_bLogging = true;
+std::uint64_t CCutFile::m_nPieceCount = 0;
 std::string CCutFile::m_strCutWriteDir;
 
 CCutFile::CCutFile(std::string strPathName) : m_strPathName(std::move(strPathName)) {
@@ -40,7 +41,7 @@ bool CCutFile::MapFile() {
 bool CCutFile::Cut() {
     m_dlgProgress.m_nLower = 0;
     m_dlgProgress.m_nUpper = static_cast<std::int64_t>(m_nFileSize);
-    m_dlgProgress.m_nStep = m_dwCutSize;
+    m_dlgProgress.m_nStep = static_cast<std::int64_t>(CutSize());
     m_dlgProgress.m_strText = res::FormatString(IDS_CUTTING_TEXT, m_strPathName);
     m_dlgProgress.SetCaption(IDS_CUTTING_CAPTION);
     // Stays so when no worker can be started: no dialog, nothing written.
@@ -91,7 +92,8 @@ unsigned CCutFile::Run() {
         // Looked at once per piece: a piece under way when Cancel is pressed is finished.
         if (m_dlgProgress.IsAborted()) return EndRun(RunEnd::kCancelled);
         const std::string piece = GetPieceName(number);
-        const std::uint64_t length = PieceLength(position, remaining);
+        const std::uint64_t length =
+            PieceLength(position, remaining, static_cast<std::uint64_t>(number - m_nExtStart));
         m_hFileMap.Prefault(static_cast<std::uint64_t>(position - m_hFileMap.Data()), length);
         const RunEnd end = WritePiece(piece, position, length);
         if (end != RunEnd::kNone) return EndRun(end);
@@ -146,12 +148,30 @@ CCutFile::RunEnd CCutFile::WritePiece(const std::string& strPiece, const std::by
     }
 }
 
-std::uint64_t CCutFile::PieceLength(const std::byte* pData, std::uint64_t nRemaining) const {
-    if (nRemaining <= m_dwCutSize) return nRemaining;
-    if (!m_bTextCutMode) return m_dwCutSize;
+std::uint64_t CCutFile::CutSize() const {
+    if (m_nPieceCount == 0) return m_dwCutSize;
+    return (m_nFileSize + m_nPieceCount - 1) / m_nPieceCount;
+}
+
+std::uint64_t CCutFile::GetPieceCount() const {
+    if (m_nPieceCount != 0 && !m_bTextCutMode) return m_nPieceCount;
+    const std::uint64_t cutSize = CutSize();
+    return (m_nFileSize + cutSize - 1) / cutSize;
+}
+
+std::uint64_t CCutFile::PieceLength(const std::byte* pData, std::uint64_t nRemaining,
+                                    std::uint64_t nWritten) const {
+    if (m_nPieceCount != 0 && !m_bTextCutMode) {
+        // Spread evenly: a size that does not divide by the count still gives that many.
+        const std::uint64_t left = m_nPieceCount > nWritten ? m_nPieceCount - nWritten : 1;
+        return (nRemaining + left - 1) / left;
+    }
+    const std::uint64_t cutSize = CutSize();
+    if (nRemaining <= cutSize) return nRemaining;
+    if (!m_bTextCutMode) return cutSize;
     // The piece runs on to just past the first line feed at or after the cut point. With none
     // before the end it takes the rest, so the pieces still make up the source exactly.
-    const void* lineFeed = std::memchr(pData + m_dwCutSize, '\n', nRemaining - m_dwCutSize);
+    const void* lineFeed = std::memchr(pData + cutSize, '\n', nRemaining - cutSize);
     if (lineFeed == nullptr) return nRemaining;
     return static_cast<std::uint64_t>(static_cast<const std::byte*>(lineFeed) - pData) + 1;
 }

@@ -34,6 +34,10 @@ public:
     // One run; returns once the progress dialog has closed. Always true.
     bool Cut();
     std::string GetPathName() const { return m_strPathName; }
+    std::uint64_t GetFileSize() const { return m_nFileSize; }
+    // How many pieces a run will write with the settings as they stand; in text cut mode the
+    // most it can write, since a piece may run on past its cut point.
+    std::uint64_t GetPieceCount() const;
     // The path of piece number nNumber; makes its folder when an output folder is set.
     std::string GetPieceName(int nNumber) const;
     RunEnd GetRunEnd() const { return m_runEnd; }
@@ -49,12 +53,21 @@ public:
     static bool m_bTextCutMode;
     static int m_nExtStart;
     static bool m_bLogging;
+    // When not 0, each run cuts into this many pieces in place of pieces of m_dwCutSize: the
+    // first ones one byte longer where the size does not divide. In text cut mode the pieces
+    // are cut at the size that gives this count, and a piece running on past a line feed can
+    // leave fewer. At most the source's size.
+    static std::uint64_t m_nPieceCount;
 
 private:
     unsigned Run();
     // Creates, fills and closes one piece; kNone when it was written, else how the run ends.
     RunEnd WritePiece(const std::string& strPiece, const std::byte* pData, std::uint64_t nLength);
-    std::uint64_t PieceLength(const std::byte* pData, std::uint64_t nRemaining) const;
+    // The size pieces are cut at: m_dwCutSize, or what gives m_nPieceCount pieces.
+    std::uint64_t CutSize() const;
+    // nWritten: pieces already written in this run.
+    std::uint64_t PieceLength(const std::byte* pData, std::uint64_t nRemaining,
+                              std::uint64_t nWritten) const;
     unsigned EndRun(RunEnd end);
     bool IsSource(const platform::File& file) const;
     bool WriteLogFile();

@@ -146,6 +146,60 @@ TEST(CliCut, CtrlCFinishesThePieceUnderWayAndEndsTheRun) {
     EXPECT_TRUE(Contains(process.Err(), ": 2 pieces, cancelled")) << process.Err();
 }
 
+TEST(CliCut, PiecesCutsEachFileIntoThatMany) {
+    TempDir dir;
+    const std::string a = test_support::Pattern(10, 1);
+    const std::string b = test_support::Pattern(1000, 2);
+    WriteFile(dir / "a.bin", a);
+    WriteFile(dir / "b.bin", b);
+    Result r = RunCli(dir, {"cut", "--pieces", "6", dir / "a.bin", dir / "b.bin"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadFile(dir / "a.000"), a.substr(0, 2));
+    EXPECT_EQ(ReadFile(dir / "a.005"), a.substr(9));
+    EXPECT_FALSE(Exists(dir / "a.006"));
+    EXPECT_EQ(ReadFile(dir / "b.000"), b.substr(0, 167));
+    EXPECT_EQ(ReadFile(dir / "b.005"), b.substr(834));
+    EXPECT_TRUE(Contains(r.err, "b.bin: 6 pieces, completed")) << r.err;
+
+    // One file too small for the count: nothing at all is cut.
+    TempDir small;
+    WriteFile(small / "big.bin", b);
+    WriteFile(small / "tiny.bin", "abc");
+    r = RunCli(small, {"cut", "--pieces=4", small / "big.bin", small / "tiny.bin"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(Contains(r.err, "tiny.bin has 3 bytes, too few for 4 pieces")) << r.err;
+    EXPECT_FALSE(Exists(small / "big.000"));
+}
+
+TEST(CliCut, MoreThanTenThousandPiecesAreCutOnlyOnceConfirmed) {
+    TempDir dir;
+    const std::string bytes = test_support::Pattern(10001);
+    WriteFile(dir / "m.bin", bytes);
+    WriteFile(dir / "ok.bin", test_support::Pattern(10000));
+
+    // No terminal: refused with the count and the limit; a file under the limit is still cut.
+    Result r = RunCli(dir, {"cut", "--size", "1", dir / "m.bin", dir / "ok.bin"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(Contains(r.err, "10001 pieces will be written. Continue? [y/N] -> No")) << r.err;
+    EXPECT_TRUE(Contains(r.err, "not cut (10001 pieces, more than the limit of 10000")) << r.err;
+    EXPECT_FALSE(Exists(dir / "m.000"));
+    EXPECT_TRUE(Exists(dir / "ok.9999"));
+
+    for (const char* answer : {"n\n", "\n", "y\n"}) {
+        CliProcess process(dir, {"cut", "--pieces", "10001", dir / "m.bin"}, true);
+        ASSERT_TRUE(process.WaitForErr("Continue? [y/N] ")) << process.Err();
+        process.Type(answer);
+        const bool yes = answer[0] == 'y';
+        EXPECT_EQ(process.Wait(), yes ? 0 : 1) << process.Err();
+        EXPECT_EQ(Exists(dir / "m.10000"), yes) << answer;
+    }
+    EXPECT_EQ(ReadFile(dir / "m.10000"), bytes.substr(10000));
+
+    r = RunCli(dir, {"cut", "--size", "1", "--yes", dir / "m.bin"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(Contains(r.err, "Continue?")) << r.err;
+}
+
 TEST(CliUsage, ErrorsExitWith2AndHelpWith0) {
     TempDir dir;
     WriteFile(dir / "f", "x");
@@ -157,6 +211,11 @@ TEST(CliUsage, ErrorsExitWith2AndHelpWith0) {
         {"cut", "--size", "4G", dir / "f"},
         {"cut", "--start", "5", dir / "f"},
         {"cut", "--bogus", dir / "f"},
+        {"cut", "--pieces", "0", dir / "f"},
+        {"cut", "--pieces", "2x", dir / "f"},
+        {"cut", "--pieces", "99999999999999999999", dir / "f"},
+        {"cut", "--pieces", "2", "--size", "1K", dir / "f"},
+        {"cut", "--pieces", "2", dir / "f"},
     };
     for (const auto& args : errors) {
         const Result r = RunCli(dir, args);
@@ -167,7 +226,7 @@ TEST(CliUsage, ErrorsExitWith2AndHelpWith0) {
 
     Result r = RunCli(dir, {"cut", "--help"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_TRUE(Contains(r.out, "usage: kestrup-cli cut [--size SIZE]"));
+    EXPECT_TRUE(Contains(r.out, "usage: kestrup-cli cut [--size SIZE | --pieces N]"));
     EXPECT_TRUE(Contains(r.out, "(now 1.44MB)"));
     r = RunCli(dir, {"--help"});
     EXPECT_EQ(r.status, 0);

@@ -39,6 +39,7 @@ protected:
         CCutFile::m_bTextCutMode = false;
         CCutFile::m_nExtStart = 0;
         CCutFile::m_bLogging = true;
+        CCutFile::m_nPieceCount = 0;
         CCutFile::SetCutWriteDir("");
     }
 
@@ -144,6 +145,51 @@ TEST_F(CutFileTest, PiecesPartitionTheSourceAndTheLogNamesThem) {
             EXPECT_EQ(m_positions, c.positions);
         }
     }
+}
+
+TEST_F(CutFileTest, APieceCountCutsIntoThatManyPiecesOfNearlyEqualSize) {
+    std::string text(250, 'a');
+    text[70] = '\n';
+    text[160] = '\n';
+    const struct {
+        std::size_t size;
+        std::uint64_t count;
+        bool textMode;
+        std::vector<std::size_t> sizes;
+    } cases[] = {
+        {12, 4, false, {3, 3, 3, 3}},
+        // No single size makes 6 pieces of 10 bytes: the first ones take a byte more.
+        {10, 6, false, {2, 2, 2, 2, 1, 1}},
+        {10, 4, false, {3, 3, 2, 2}},
+        {7, 7, false, {1, 1, 1, 1, 1, 1, 1}},
+        {5, 1, false, {5}},
+        // Cut at 84 bytes: the first piece runs on to the line feed at 160, so only two.
+        {250, 3, true, {161, 89}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.size) + " bytes into " + std::to_string(c.count));
+        CCutFile::m_nPieceCount = c.count;
+        CCutFile::m_bTextCutMode = c.textMode;
+        test_support::TempDir dir;
+        const std::string bytes = c.textMode ? text : test_support::Pattern(c.size);
+        WriteFile(dir / "m.bin", bytes);
+        CCutFile job(dir / "m.bin");
+        EXPECT_EQ(job.GetPieceCount(), c.textMode ? c.count : c.sizes.size());
+        job.Cut();
+        EXPECT_EQ(job.GetRunEnd(), CCutFile::RunEnd::kCompleted);
+        ExpectPieces(dir / "m", 0, bytes, c.sizes);
+    }
+}
+
+TEST_F(CutFileTest, ThePieceCountFollowsTheCutSize) {
+    const std::string path = Source("m.bin", test_support::Pattern(1001));
+    CCutFile job(path);
+    CCutFile::m_dwCutSize = 100;
+    EXPECT_EQ(job.GetPieceCount(), 11u);
+    CCutFile::m_dwCutSize = 1001;
+    EXPECT_EQ(job.GetPieceCount(), 1u);
+    CCutFile::m_dwCutSize = 1;
+    EXPECT_EQ(job.GetPieceCount(), 1001u);
 }
 
 TEST_F(CutFileTest, NumbersAndOutputFolders) {
