@@ -1,8 +1,10 @@
 #include "cli/join_command.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <list>
 #include <memory>
+#include <optional>
 
 #include "cli/join_options.h"
 #include "cli/log_file_reader.h"
@@ -10,8 +12,13 @@
 #include "cli/terminal_session.h"
 #include "engine/append_file.h"
 #include "engine/path_rules.h"
+#include "engine/piece_set.h"
 
 namespace {
+
+std::string FileName(const std::string& path) {
+    return std::string(engine::FileNamePart(engine::kNativeStyle, path));
+}
 
 const char* Describe(CAppendFile::RunEnd end) {
     switch (end) {
@@ -26,6 +33,65 @@ const char* Describe(CAppendFile::RunEnd end) {
     }
 }
 
+// What the files named on the command line are: log files, sets of pieces to join without
+// one, and the rest.
+struct JoinSources {
+    std::vector<std::string> logs;
+    std::vector<CPieceSet> sets;
+    std::vector<std::string> leftOut;  // a set's own log file, given beside its pieces
+    std::vector<std::string> unknown;
+};
+
+JoinSources SortSources(const std::vector<std::string>& files) {
+    JoinSources sources;
+    std::vector<std::string> others;
+    for (const std::string& file : files) {
+        const std::optional<CPieceSet> set =
+            engine::HasLogExtension(file) ? std::nullopt : CPieceSet::Named(file);
+        if (!set) {
+            others.push_back(file);
+        } else if (std::find(sources.sets.begin(), sources.sets.end(), *set) ==
+                   sources.sets.end()) {
+            sources.sets.push_back(*set);
+        }
+    }
+    // movie.* also names movie.kpl and movie.avi: they belong to the set, and are no pieces.
+    for (const std::string& file : others) {
+        const bool ofASet = std::any_of(sources.sets.begin(), sources.sets.end(),
+                                        [&](const CPieceSet& set) { return set.SharesName(file); });
+        if (engine::HasLogExtension(file)) {
+            (ofASet ? sources.leftOut : sources.logs).push_back(file);
+        } else if (!ofASet) {
+            sources.unknown.push_back(file);
+        }
+    }
+    return sources;
+}
+
+// Gathers the set's pieces; false, once said why, when it cannot be joined.
+bool GatherSet(CPieceSet& set, CTerminalSession& session) {
+    const std::string shown = Printable(set.GetFolder() + set.GetStem());
+    switch (set.Gather()) {
+        case CPieceSet::Status::kComplete:
+            return true;
+        case CPieceSet::Status::kNoFirst:
+            session.Line("kestrup-cli: " + shown + ".*: neither " + set.GetStem() + ".000 nor " +
+                         set.GetStem() + ".001 is there");
+            break;
+        case CPieceSet::Status::kGap:
+            session.Line("kestrup-cli: " + shown +
+                         ".*: " + Printable(FileName(set.PiecePath(set.GetNumber()))) +
+                         " is missing (pieces up to " +
+                         Printable(FileName(set.PiecePath(set.GetHighest()))) + " are there)");
+            break;
+        case CPieceSet::Status::kUnreadable:
+            session.Line("kestrup-cli: " + Printable(set.GetFolder()) +
+                         ": the folder cannot be read");
+            break;
+    }
+    return false;
+}
+
 }  // namespace
 
 int RunJoinCommand(const std::vector<std::string>& args) {
@@ -34,6 +100,11 @@ int RunJoinCommand(const std::vector<std::string>& args) {
     std::string error;
     const ParseResult parsed = ParseJoinArguments(args, options, error);
     if (const auto status = ReportParse(parsed, "join", JoinUsage(defaults), error)) return *status;
+    const JoinSources sources = SortSources(options.files);
+    if (!options.name.empty() && sources.sets.size() != 1) {
+        return *ReportParse(ParseResult::kUsageError, "join", JoinUsage(defaults),
+                            "--name needs the pieces of exactly one set");
+    }
     CAppendFile::SetAppendWriteDir(options.writeDir);
 
     CTerminalSession session(options.yesToOverwrite);
@@ -41,22 +112,39 @@ int RunJoinCommand(const std::vector<std::string>& args) {
     // As the document does: every log file becomes a target first, then each is joined.
     bool allCompleted = true;
     std::list<std::pair<std::string, std::unique_ptr<CAppendFile>>> jobs;
-    for (const std::string& log : options.logFiles) {
+    for (const std::string& log : sources.logs) {
         std::unique_ptr<CAppendFile> job = ReadLogFile(log, error);
         if (!job) {
-            session.Line("kestrup-cli: " + log + ": " + error);
+            session.Line("kestrup-cli: " + Printable(log) + ": " + error);
             allCompleted = false;
             continue;
         }
         jobs.emplace_back(log, std::move(job));
     }
-    for (const auto& [log, job] : jobs) {
+    for (CPieceSet set : sources.sets) {
+        if (!GatherSet(set, session)) {
+            allCompleted = false;
+            continue;
+        }
+        jobs.emplace_back(set.GetPieces().front(),
+                          set.MakeJob(options.name.empty() ? set.GetStem() : options.name));
+    }
+    for (const std::string& file : sources.leftOut) {
+        session.Line("kestrup-cli: " + Printable(file) +
+                     ": left out: the pieces of its name are joined without it");
+    }
+    for (const std::string& file : sources.unknown) {
+        session.Line("kestrup-cli: " + Printable(file) +
+                     ": neither a log file (.kpl) nor a numbered piece (.000)");
+        allCompleted = false;
+    }
+    for (const auto& [subject, job] : jobs) {
         if (session.Interrupted()) {
             allCompleted = false;
             break;
         }
         // A question may be about the target or a piece: the log file names both.
-        session.SetSubject(log);
+        session.SetSubject(Printable(subject));
         job->Append();
         const int pieces = session.GetSteps();
         const std::string target =

@@ -17,7 +17,7 @@ ParseResult ParseJoinArguments(const std::vector<std::string>& args, JoinOptions
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (onlyFiles || arg.size() < 2 || arg[0] != '-') {
-            options.logFiles.push_back(arg);
+            options.files.push_back(arg);
             continue;
         }
         if (arg == "--") {
@@ -30,8 +30,9 @@ ParseResult ParseJoinArguments(const std::vector<std::string>& args, JoinOptions
             continue;
         }
         bool matched = false;
-        if (!TakeOptionValue(args, i, "--out", options.writeDir, matched)) {
-            error = "--out needs a value";
+        if (!TakeOptionValue(args, i, "--out", options.writeDir, matched) ||
+            (!matched && !TakeOptionValue(args, i, "--name", options.name, matched))) {
+            error = arg + " needs a value";
             return ParseResult::kUsageError;
         }
         if (!matched) {
@@ -39,8 +40,13 @@ ParseResult ParseJoinArguments(const std::vector<std::string>& args, JoinOptions
             return ParseResult::kUsageError;
         }
     }
-    if (options.logFiles.empty()) {
-        error = "no LOG.kpl to join";
+    if (options.files.empty()) {
+        error = "no LOG.kpl or piece to join";
+        return ParseResult::kUsageError;
+    }
+    if (options.name.find('/') != std::string::npos || options.name == "." ||
+        options.name == "..") {
+        error = "--name is a file name, not a path: " + options.name;
         return ParseResult::kUsageError;
     }
     return ParseResult::kRun;
@@ -48,21 +54,31 @@ ParseResult ParseJoinArguments(const std::vector<std::string>& args, JoinOptions
 
 std::string JoinUsage(const JoinOptions& defaults) {
     return "usage: kestrup-cli join [--out DIR] [--yes] LOG.kpl...\n"
+           "       kestrup-cli join [--out DIR] [--yes] [--name NAME] PIECE...\n"
            "\n"
            "Joins the pieces each log file names, in order, into the file it was cut from.\n"
            "The pieces are read from the log file's folder.\n"
+           "\n"
+           "Without a log file, any piece of a set (movie.003, or movie.*) names the set: the\n"
+           "numbered pieces of that name in that folder, from movie.000 or movie.001 upward\n"
+           "with no number missing (.999 then .1000), are joined into movie, or into NAME.\n"
+           "A .kpl is never taken for a piece: given with pieces of its own set, it is left\n"
+           "out; other files of the set's name (movie.avi) are passed over.\n"
            "\n"
            "  --out DIR    write the joined file into DIR; a relative DIR is made below the log\n"
            "               file's folder (now " +
            (defaults.writeDir.empty() ? std::string("none: the log file's folder")
                                       : defaults.writeDir) +
            ")\n"
+           "  --name NAME  the file a set of pieces without a log file is joined into (one\n"
+           "               set only; default: the pieces' name without the number)\n"
            "  --yes        answer Yes when the joined file already exists\n"
            "  -h, --help   show this text\n"
            "\n"
            "Questions are asked on the terminal; without one, they are answered No or Cancel.\n"
            "When a piece is missing, put in its disk and press r to retry.\n"
            "Ctrl+C finishes the piece under way and ends the run.\n"
-           "Exit status: 0 when every log file was joined completely, 1 when a run ended early\n"
-           "or a log file could not be read, 2 for a usage error.\n";
+           "Exit status: 0 when every log file and set was joined completely, 1 when a run\n"
+           "ended early, a log file could not be read or a set has a piece missing, 2 for a\n"
+           "usage error.\n";
 }

@@ -9,7 +9,10 @@
 struct JoinOptions {
     std::string writeDir;
     bool yesToOverwrite = false;
-    std::vector<std::string> logFiles;
+    // --name: the file a set of pieces joined without a log file is joined into.
+    std::string name;
+    // Log files, and pieces that name a set to join without one.
+    std::vector<std::string> files;
 };
 
 // The options a plain `kestrup-cli join LOG` uses: the join folder the program saved.

@@ -88,4 +88,16 @@ std::string JoinPiecePath(PathStyle style, std::string_view entry, std::string_v
     return std::string(logDir) + std::string(entry);
 }
 
+bool HasLogExtension(std::string_view path) {
+    constexpr std::string_view kExtension = ".kpl";
+    if (path.size() < kExtension.size()) return false;
+    const std::string_view tail = path.substr(path.size() - kExtension.size());
+    for (std::size_t i = 0; i < tail.size(); ++i) {
+        const char c = tail[i];
+        const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        if (lower != kExtension[i]) return false;
+    }
+    return true;
+}
+
 }  // namespace engine

@@ -57,6 +57,9 @@ std::string JoinShownPath(std::string_view name, std::string_view logDir,
 // dot, then ".kpl". A bare name with no join folder is resolved against the current folder.
 std::string JoinLogPath(std::string_view name, std::string_view appendDir);
 
+// Whether a file name ends in ".kpl", in any case: a log file.
+bool HasLogExtension(std::string_view path);
+
 // The path a join reads a piece entry from: an absolute entry as it stands, otherwise below
 // the log folder.
 std::string JoinPiecePath(PathStyle style, std::string_view entry, std::string_view logDir);

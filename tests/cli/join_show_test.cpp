@@ -240,3 +240,68 @@ TEST(CliJoinShow, UsageErrorsExitWith2AndHelpWith0) {
     const Result r = RunCli(dir, {"--help"});
     EXPECT_TRUE(Contains(r.out, "  join ") && Contains(r.out, "  show ")) << r.out;
 }
+
+TEST(CliJoin, PiecesWithoutALogAreGatheredFromTheirFolder) {
+    TempDir dir;
+    std::string whole;
+    for (int n = 0; n < 3; ++n) {
+        const std::string piece = Pattern(100, static_cast<unsigned>(n + 1));
+        WriteFile(dir / ("movie.00" + std::to_string(n)), piece);
+        whole += piece;
+    }
+    // What movie.* gives beside the pieces: their log, their source, another set's piece.
+    WriteFile(dir / "movie.kpl", LogBytes("movie.avi", {"movie.000"}));
+    WriteFile(dir / "movie.avi", "source");
+    WriteFile(dir / "other.001", "other");
+
+    Result r = RunCli(dir, {"join", dir / "movie.002", dir / "movie.avi", dir / "movie.kpl"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadFile(dir / "movie"), whole);
+    EXPECT_EQ(ReadFile(dir / "movie.avi"), "source");
+    EXPECT_TRUE(Contains(r.err, "movie.kpl: left out")) << r.err;
+    EXPECT_TRUE(Contains(r.err, (dir / "movie") + ": 3 of 3 pieces joined, completed")) << r.err;
+
+    r = RunCli(dir, {"join", "--name", "film.bin", "--out", "out", dir / "movie.000"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadFile(dir / "out/film.bin"), whole);
+
+    // The same questions as a join from a log: movie exists, and is kept without a terminal.
+    r = RunCli(dir, {"join", dir / "movie.000", dir / "other.001"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_TRUE(Contains(r.err, "movie: 0 of 3 pieces joined, stopped: the file already exists"))
+        << r.err;
+    EXPECT_EQ(ReadFile(dir / "movie"), whole);
+    EXPECT_EQ(ReadFile(dir / "other"), "other");
+}
+
+TEST(CliJoin, ASetWithAGapOrWithoutItsFirstPieceIsNotJoined) {
+    TempDir dir;
+    for (const char* name : {"a.000", "a.001", "a.003", "a.1000", "b.002", "b.003"}) {
+        WriteFile(dir / name, name);
+    }
+    WriteFile(dir / "notes.txt", "text");
+    const Result r = RunCli(dir, {"join", dir / "a.003", dir / "b.003", dir / "notes.txt"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(Contains(r.err, "a.*: a.002 is missing (pieces up to a.1000 are there)")) << r.err;
+    EXPECT_TRUE(Contains(r.err, "b.*: neither b.000 nor b.001 is there")) << r.err;
+    EXPECT_TRUE(Contains(r.err, "notes.txt: neither a log file (.kpl) nor a numbered piece"))
+        << r.err;
+    EXPECT_FALSE(Exists(dir / "a"));
+    EXPECT_FALSE(Exists(dir / "b"));
+}
+
+TEST(CliJoin, NameIsOneFileNameForOneSet) {
+    TempDir dir;
+    WriteFile(dir / "a.000", "a");
+    WriteFile(dir / "b.000", "b");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"join", "--name", "x", dir / "a.000", dir / "b.000"},
+          {"join", "--name", "sub/x", dir / "a.000"},
+          {"join", "--name", "..", dir / "a.000"},
+          {"join", "--name"}}) {
+        const Result r = RunCli(dir, args);
+        EXPECT_EQ(r.status, 2) << ::testing::PrintToString(args);
+        EXPECT_TRUE(Contains(r.err, "usage: kestrup-cli join")) << r.err;
+    }
+    EXPECT_FALSE(Exists(dir / "x"));
+}

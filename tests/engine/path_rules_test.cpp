@@ -193,3 +193,12 @@ TEST(PathRules, JoinPiecePaths) {
     EXPECT_EQ(engine::JoinPiecePath(PathStyle::kPosix, "C:movie.000", "/data/"),
               "/data/C:movie.000");
 }
+
+TEST(PathRules, LogExtensionInAnyCase) {
+    for (const char* name : {"m.kpl", "/d/m.KPL", "x.Kpl", ".kpl"}) {
+        EXPECT_TRUE(engine::HasLogExtension(name)) << name;
+    }
+    for (const char* name : {"m.kp", "m.kpl.000", "kpl", "m.kpk", ""}) {
+        EXPECT_FALSE(engine::HasLogExtension(name)) << name;
+    }
+}
