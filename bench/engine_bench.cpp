@@ -78,11 +78,11 @@ void PathRules(benchmark::State& state) {
     using engine::kNativeStyle;
     int number = 0;
     for (auto _ : state) {
-        const engine::OutputPath piece =
-            engine::CutOutputPath(kNativeStyle,
-                                  engine::ReplaceExtension("/home/user/Movies/holiday.avi",
-                                                           engine::PieceExtension(number++ % 2000)),
-                                  "parts/");
+        const engine::OutputPath piece = engine::CutOutputPath(
+            kNativeStyle,
+            engine::ReplaceExtension(engine::kNativeStyle, "/home/user/Movies/holiday.avi",
+                                     engine::PieceExtension(number++ % 2000)),
+            "parts/");
         const engine::OutputPath target = engine::JoinTargetPath(
             kNativeStyle, "holiday.avi", "/home/user/Movies/parts/", "restore/");
         const std::string read = engine::JoinPiecePath(

@@ -6,12 +6,13 @@
 #include <string_view>
 
 #include "engine/archive.h"
-#include "engine/archive_exception.h"
+#include "engine/log_file_store.h"
 #include "engine/path_rules.h"
 #include "platform/file.h"
 #include "platform/file_mapping.h"
 #include "platform/file_system.h"
 #include "platform/prompt.h"
+#include "platform/termination.h"
 #include "res/resource.h"
 #include "res/string_table.h"
 
@@ -65,8 +66,17 @@ CAppendFile::RunEnd CopyPiece(platform::File& target, const std::string& strPiec
         return CAppendFile::RunEnd::kFailed;
     }
     view.Prefault(0, view.Size());
-    const Error error = target.WriteAll(view.Data(), static_cast<std::size_t>(view.Size()));
+    std::uint64_t start = 0;
+    Error error = target.GetSize(start);
+    if (error == Error::kNone) {
+        error = target.WriteAll(view.Data(), static_cast<std::size_t>(view.Size()));
+    }
     if (error == Error::kNone) return CAppendFile::RunEnd::kNone;
+    if (error == Error::kTerminated) {
+        // The target keeps the whole pieces before this one.
+        target.Truncate(start);
+        return CAppendFile::RunEnd::kTerminated;
+    }
     // No retry: the target keeps what reached it.
     platform::MessageBox(error == Error::kDiskFull ? IDP_DISK_FULL : IDP_WRITE_FAILED, kStopped);
     return CAppendFile::RunEnd::kFailed;
@@ -134,6 +144,18 @@ unsigned CAppendFile::AppendThreadProc(void* pParam) {
 }
 
 CAppendFile::RunEnd CAppendFile::Join() {
+    platform::File target;
+    RunEnd end = JoinInto(target);
+    // The joined file reaches the disk before the run is reported as ended: the user may take
+    // the medium out then.
+    if (target.IsOpen() && target.SyncFileSystem() != Error::kNone && end == RunEnd::kCompleted) {
+        platform::MessageBox(IDP_WRITE_FAILED, kStopped);
+        end = RunEnd::kFailed;
+    }
+    return end;
+}
+
+CAppendFile::RunEnd CAppendFile::JoinInto(platform::File& target) {
     const engine::OutputPath out =
         engine::JoinTargetPath(engine::kNativeStyle, m_strName, m_strLogDir, m_strAppendWriteDir);
     if (!out.folder.empty()) {
@@ -144,7 +166,6 @@ CAppendFile::RunEnd CAppendFile::Join() {
         }
     }
 
-    platform::File target;
     bool existed = false;
     // Opened without emptying it, so that a target that is one of the pieces is found out
     // before anything is lost; such a target counts as one that cannot be opened.
@@ -166,6 +187,7 @@ CAppendFile::RunEnd CAppendFile::Join() {
     }
 
     for (const std::string& entry : m_PieceList) {
+        if (platform::TerminationRequested()) return RunEnd::kTerminated;
         // Looked at once per piece: a piece under way when Cancel is pressed is finished.
         if (m_dlgProgress.IsAborted()) return RunEnd::kCancelled;
         const RunEnd end =
@@ -190,19 +212,7 @@ void CAppendFile::SaveLogFile() {
 }
 
 bool CAppendFile::WriteLogFile() {
-    platform::File file;
-    bool existed = false;
-    if (file.OpenAlways(m_strLogFile, existed) != Error::kNone || file.Truncate() != Error::kNone) {
-        return false;
-    }
-    try {
-        CArchive ar(file, CArchive::store, m_strLogFile);
-        Serialize(ar);
-        ar.Close();
-    } catch (const CArchiveException&) {
-        return false;
-    }
-    return true;
+    return engine::StoreLogFile(m_strLogFile, [this](CArchive& ar) { Serialize(ar); });
 }
 
 int CAppendFile::RemoveFile(const std::string& strName, bool bSaveLog) {

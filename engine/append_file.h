@@ -8,6 +8,10 @@
 
 class CArchive;
 
+namespace platform {
+class File;
+}
+
 // One join target: the file to make, the ordered pieces that make it up and the log file it
 // came from. Between runs it is edited in place; each Append is one run that copies every piece
 // into the target from a worker thread behind the progress dialog, asking the user when the
@@ -64,6 +68,8 @@ public:
 
 private:
     RunEnd Join();
+    // Creates the target (left open in target) and copies every piece into it.
+    RunEnd JoinInto(platform::File& target);
     unsigned EndRun(RunEnd end);
     bool WriteLogFile();
 

@@ -1,13 +1,16 @@
 #include "engine/cut_file.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <utility>
 
 #include "engine/archive.h"
-#include "engine/archive_exception.h"
+#include "engine/log_file_store.h"
 #include "engine/path_rules.h"
 #include "platform/file_system.h"
 #include "platform/prompt.h"
+#include "platform/termination.h"
 #include "res/resource.h"
 #include "res/string_table.h"
 
@@ -25,7 +28,7 @@ CCutFile::CCutFile(std::string strPathName) : m_strPathName(std::move(strPathNam
 }
 
 bool CCutFile::MapFile() {
-    platform::File file;
+    platform::File& file = m_source;
     if (file.OpenForRead(m_strPathName) != Error::kNone) {
         platform::MessageBox(IDP_CANNOT_OPEN, MB_OK);
         return false;
@@ -53,9 +56,11 @@ bool CCutFile::Cut() {
 }
 
 std::string CCutFile::GetPieceName(int nNumber) const {
-    const engine::OutputPath out = engine::CutOutputPath(
-        engine::kNativeStyle,
-        engine::ReplaceExtension(m_strPathName, engine::PieceExtension(nNumber)), m_strCutWriteDir);
+    const engine::OutputPath out =
+        engine::CutOutputPath(engine::kNativeStyle,
+                              engine::ReplaceExtension(engine::kNativeStyle, m_strPathName,
+                                                       engine::PieceExtension(nNumber)),
+                              m_strCutWriteDir);
     // Ignored here: a folder that cannot be made shows when the piece cannot be created.
     if (!out.folder.empty()) platform::CreateDirectory(out.folder);
     return out.path;
@@ -70,9 +75,11 @@ unsigned CCutFile::CutThreadProc(void* pParam) {
 }
 
 unsigned CCutFile::Run() {
+    m_bEarlierLogRemoved = false;
     if (m_bLogging) {
         const engine::OutputPath log = engine::CutOutputPath(
-            engine::kNativeStyle, engine::ReplaceExtension(m_strPathName, ".kpl"),
+            engine::kNativeStyle,
+            engine::ReplaceExtension(engine::kNativeStyle, m_strPathName, ".kpl"),
             m_strCutWriteDir);
         m_strLogFile = log.path;
         if (!log.folder.empty()) {
@@ -84,24 +91,28 @@ unsigned CCutFile::Run() {
         }
     }
 
-    // The job's mapping serves as the run's view: made once, it cannot fail here.
-    const std::byte* position = m_hFileMap.Data();
+    std::uint64_t offset = 0;
     std::uint64_t remaining = m_nFileSize;
     int number = m_nExtStart;
     while (remaining > 0) {
+        if (platform::TerminationRequested()) return EndRun(RunEnd::kTerminated);
         // Looked at once per piece: a piece under way when Cancel is pressed is finished.
         if (m_dlgProgress.IsAborted()) return EndRun(RunEnd::kCancelled);
         const std::string piece = GetPieceName(number);
-        const std::uint64_t length =
-            PieceLength(position, remaining, static_cast<std::uint64_t>(number - m_nExtStart));
-        m_hFileMap.Prefault(static_cast<std::uint64_t>(position - m_hFileMap.Data()), length);
-        const RunEnd end = WritePiece(piece, position, length);
+        std::uint64_t length = 0;
+        if (!PieceLength(offset, remaining, static_cast<std::uint64_t>(number - m_nExtStart),
+                         length)) {
+            platform::MessageBox(IDP_WRITE_FAILED, MB_OK);
+            return EndRun(RunEnd::kFailed);
+        }
+        m_hFileMap.Prefault(offset, length);
+        const RunEnd end = WritePiece(piece, offset, length);
         if (end != RunEnd::kNone) return EndRun(end);
         m_dlgProgress.PostCommand(ID_PROGRESS_STEP);
         if (m_bLogging) {
             m_PieceList.emplace_back(engine::FileNamePart(engine::kNativeStyle, piece));
         }
-        position += length;
+        offset += length;
         remaining -= length;
         ++number;
     }
@@ -113,7 +124,7 @@ unsigned CCutFile::Run() {
     return EndRun(RunEnd::kCompleted);
 }
 
-CCutFile::RunEnd CCutFile::WritePiece(const std::string& strPiece, const std::byte* pData,
+CCutFile::RunEnd CCutFile::WritePiece(const std::string& strPiece, std::uint64_t nOffset,
                                       std::uint64_t nLength) {
     for (;;) {
         platform::File file;
@@ -122,6 +133,8 @@ CCutFile::RunEnd CCutFile::WritePiece(const std::string& strPiece, const std::by
         // would destroy the data still to be cut.
         if (file.OpenAlways(strPiece, existed) != Error::kNone || IsSource(file)) {
             file.Close();
+            // The user may change the disk before Retry.
+            FlushPieces();
             if (platform::MessageBox(IDP_CANNOT_OPEN_WRITE, MB_RETRYCANCEL | MB_ICONEXCLAMATION) ==
                 IDRETRY) {
                 continue;
@@ -132,16 +145,36 @@ CCutFile::RunEnd CCutFile::WritePiece(const std::string& strPiece, const std::by
             platform::MessageBox(IDP_OVERWRITE, MB_YESNO | MB_ICONEXCLAMATION) != IDYES) {
             return RunEnd::kRefused;
         }
+        RemoveEarlierLog();
         Error error = existed ? file.Truncate() : Error::kNone;
-        if (error == Error::kNone) error = file.WriteAll(pData, static_cast<std::size_t>(nLength));
-        if (error == Error::kNone) return RunEnd::kNone;
-        file.Close();
+        // Written by the kernel from the mapping: past the end of a shortened source the copy
+        // fails with EFAULT, where reading it here would raise SIGBUS.
+        if (error == Error::kNone) {
+            error = file.WriteAll(m_hFileMap.Data() + nOffset, static_cast<std::size_t>(nLength));
+        }
+        // A piece under way when termination is asked for is removed, not finished.
+        if (error == Error::kNone && platform::TerminationRequested()) error = Error::kTerminated;
+        // The last page of a shortened source still reads, as zeros: its size tells.
+        std::uint64_t sourceSize = 0;
+        if (error == Error::kNone &&
+            (m_source.GetSize(sourceSize) != Error::kNone || sourceSize < nOffset + nLength)) {
+            error = Error::kOther;
+        }
+        if (error == Error::kNone) {
+            m_lastPiece = std::move(file);
+            return RunEnd::kNone;
+        }
+        // A piece is whole under its name or not there at all: a short one would join into a
+        // corrupt file.
+        platform::DeleteFile(strPiece);
+        if (error == Error::kTerminated) return RunEnd::kTerminated;
         if (error != Error::kDiskFull) {
-            // The piece stays as far as it was written.
             platform::MessageBox(IDP_WRITE_FAILED, MB_OK);
             return RunEnd::kFailed;
         }
-        platform::DeleteFile(strPiece);
+        // The user may change the disk now: what is on it must be there.
+        file.SyncFileSystem();
+        file.Close();
         if (platform::MessageBox(IDP_DISK_FULL, MB_RETRYCANCEL | MB_ICONEXCLAMATION) != IDRETRY) {
             return RunEnd::kFailed;
         }
@@ -159,24 +192,64 @@ std::uint64_t CCutFile::GetPieceCount() const {
     return (m_nFileSize + cutSize - 1) / cutSize;
 }
 
-std::uint64_t CCutFile::PieceLength(const std::byte* pData, std::uint64_t nRemaining,
-                                    std::uint64_t nWritten) const {
+bool CCutFile::PieceLength(std::uint64_t nOffset, std::uint64_t nRemaining, std::uint64_t nWritten,
+                           std::uint64_t& nLength) const {
     if (m_nPieceCount != 0 && !m_bTextCutMode) {
         // Spread evenly: a size that does not divide by the count still gives that many.
         const std::uint64_t left = m_nPieceCount > nWritten ? m_nPieceCount - nWritten : 1;
-        return (nRemaining + left - 1) / left;
+        nLength = (nRemaining + left - 1) / left;
+        return true;
     }
     const std::uint64_t cutSize = CutSize();
-    if (nRemaining <= cutSize) return nRemaining;
-    if (!m_bTextCutMode) return cutSize;
+    nLength = nRemaining;
+    if (nRemaining <= cutSize) return true;
+    nLength = cutSize;
+    if (!m_bTextCutMode) return true;
     // The piece runs on to just past the first line feed at or after the cut point. With none
-    // before the end it takes the rest, so the pieces still make up the source exactly.
-    const void* lineFeed = std::memchr(pData + cutSize, '\n', nRemaining - cutSize);
-    if (lineFeed == nullptr) return nRemaining;
-    return static_cast<std::uint64_t>(static_cast<const std::byte*>(lineFeed) - pData) + 1;
+    // before the end it takes the rest, so the pieces still make up the source exactly. Read
+    // with pread: a source shortened meanwhile gives a short read here, not SIGBUS.
+    std::array<char, 16384> buffer;
+    for (std::uint64_t at = cutSize; at < nRemaining;) {
+        const auto wanted =
+            static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), nRemaining - at));
+        std::size_t got = 0;
+        if (m_source.ReadAt(buffer.data(), wanted, nOffset + at, got) != Error::kNone || got == 0) {
+            return false;
+        }
+        if (const void* lineFeed = std::memchr(buffer.data(), '\n', got)) {
+            nLength =
+                at +
+                static_cast<std::uint64_t>(static_cast<const char*>(lineFeed) - buffer.data()) + 1;
+            return true;
+        }
+        at += got;
+    }
+    nLength = nRemaining;
+    return true;
+}
+
+void CCutFile::RemoveEarlierLog() {
+    if (!m_bLogging || std::exchange(m_bEarlierLogRemoved, true)) return;
+    // Not when the log's path is the source itself: that ends the run at the log instead.
+    platform::File::Id id;
+    if (platform::GetLinkId(m_strLogFile, id) == Error::kNone && !(id == m_sourceId)) {
+        platform::DeleteFile(m_strLogFile);
+    }
+}
+
+Error CCutFile::FlushPieces() const {
+    return m_lastPiece.IsOpen() ? m_lastPiece.SyncFileSystem() : Error::kNone;
 }
 
 unsigned CCutFile::EndRun(RunEnd end) {
+    // Before the run is reported as ended, which is when the user takes the disk out. One
+    // syncfs of the output's file system costs less than an fdatasync per piece (bench/).
+    if (FlushPieces() != Error::kNone && end == RunEnd::kCompleted) {
+        if (m_bLogging) platform::DeleteFile(m_strLogFile);
+        platform::MessageBox(IDP_WRITE_FAILED, MB_OK);
+        end = RunEnd::kFailed;
+    }
+    m_lastPiece.Close();
     m_PieceList.clear();
     m_runEnd = end;
     // The last act of the worker: after this post the job may be destroyed.
@@ -190,22 +263,13 @@ bool CCutFile::IsSource(const platform::File& file) const {
 }
 
 bool CCutFile::WriteLogFile() {
-    platform::File file;
-    bool existed = false;
-    // Opened without emptying it, so that a log path naming the source is found out before
-    // anything is lost.
-    if (file.OpenAlways(m_strLogFile, existed) != Error::kNone || IsSource(file) ||
-        file.Truncate() != Error::kNone) {
-        return false;
-    }
-    try {
-        CArchive ar(file, CArchive::store, m_strLogFile);
+    // A log path that is the source (by name or a hard link) is refused: putting the log in
+    // its place would take the source's name. A symbolic link there is simply replaced.
+    platform::File::Id id;
+    if (platform::GetLinkId(m_strLogFile, id) == Error::kNone && id == m_sourceId) return false;
+    return engine::StoreLogFile(m_strLogFile, [this](CArchive& ar) {
         ar.WriteString(engine::FileNamePart(engine::kNativeStyle, m_strPathName));
         ar.WriteCount(m_PieceList.size());
         for (const std::string& piece : m_PieceList) ar.WriteString(piece);
-        ar.Close();
-    } catch (const CArchiveException&) {
-        return false;
-    }
-    return true;
+    });
 }

@@ -13,7 +13,9 @@
 // One file of the cut list. It maps its source read-only for its whole life; each Cut is one
 // run that writes the source as numbered pieces (and, with logging on, the log file naming
 // them) from a worker thread behind the progress dialog, asking the user whenever a piece
-// exists, cannot be created or does not fit.
+// exists, cannot be created or does not fit. The source may change under the job: bytes are
+// never read from the mapping in user space (where a shortened file raises SIGBUS), and a
+// source found shorter ends the run as a failed read.
 class CCutFile {
 public:
     // Thrown by the constructor once the user has been told why the source cannot be used.
@@ -61,13 +63,20 @@ public:
 
 private:
     unsigned Run();
-    // Creates, fills and closes one piece; kNone when it was written, else how the run ends.
-    RunEnd WritePiece(const std::string& strPiece, const std::byte* pData, std::uint64_t nLength);
+    // Creates and fills one piece from the source's bytes at nOffset; kNone when it was
+    // written whole, else how the run ends. A piece that cannot be written whole is removed.
+    RunEnd WritePiece(const std::string& strPiece, std::uint64_t nOffset, std::uint64_t nLength);
     // The size pieces are cut at: m_dwCutSize, or what gives m_nPieceCount pieces.
     std::uint64_t CutSize() const;
-    // nWritten: pieces already written in this run.
-    std::uint64_t PieceLength(const std::byte* pData, std::uint64_t nRemaining,
-                              std::uint64_t nWritten) const;
+    // nWritten: pieces already written in this run. False when the source turned out shorter
+    // than the job's size.
+    bool PieceLength(std::uint64_t nOffset, std::uint64_t nRemaining, std::uint64_t nWritten,
+                     std::uint64_t& nLength) const;
+    // Removes this run's log path once, before the run first changes a piece, so that no log
+    // ever names pieces a later run has changed.
+    void RemoveEarlierLog();
+    // Brings what the run wrote so far to the disk, before the user may change it.
+    platform::Error FlushPieces() const;
     unsigned EndRun(RunEnd end);
     bool IsSource(const platform::File& file) const;
     bool WriteLogFile();
@@ -76,6 +85,8 @@ private:
 
     std::string m_strPathName;
     platform::FileMapping m_hFileMap;
+    // Kept open with the mapping: lengths and line feeds are read through it.
+    platform::File m_source;
     std::uint64_t m_nFileSize = 0;
     std::string m_strLogFile;
     std::list<std::string> m_PieceList;
@@ -83,4 +94,7 @@ private:
     // The source's identity: a piece or log path naming it (by any link) must not be written.
     platform::File::Id m_sourceId;
     RunEnd m_runEnd = RunEnd::kNone;
+    // The run's last whole piece, kept open to flush its file system.
+    platform::File m_lastPiece;
+    bool m_bEarlierLogRemoved = false;
 };

@@ -13,6 +13,11 @@ bool IsAbsolute(PathStyle style, std::string_view folder) {
     return !folder.empty() && folder.front() == '/';
 }
 
+std::string AbsolutePath(PathStyle style, std::string_view path, std::string_view currentDir) {
+    if (IsAbsolute(style, path)) return std::string(path);
+    return NormalizeWriteDir(style, currentDir) + std::string(path);
+}
+
 std::string_view FileNamePart(PathStyle style, std::string_view path) {
     const auto last = path.rfind(Separator(style));
     return last == std::string_view::npos ? path : path.substr(last + 1);
@@ -29,8 +34,14 @@ std::string NormalizeWriteDir(PathStyle style, std::string_view folder) {
     return stored;
 }
 
-std::string ReplaceExtension(std::string_view path, std::string_view extension) {
-    std::string result(path.substr(0, path.rfind('.')));
+std::string ReplaceExtension(PathStyle style, std::string_view path, std::string_view extension) {
+    auto dot = path.rfind('.');
+    if (style == PathStyle::kPosix && dot != std::string_view::npos) {
+        const auto name = path.rfind(Separator(style));
+        const std::size_t nameStart = name == std::string_view::npos ? 0 : name + 1;
+        if (dot <= nameStart) dot = std::string_view::npos;
+    }
+    std::string result(path.substr(0, dot));
     result += extension;
     return result;
 }

@@ -17,6 +17,10 @@ inline constexpr PathStyle kNativeStyle = PathStyle::kPosix;
 char Separator(PathStyle style);
 bool IsAbsolute(PathStyle style, std::string_view folder);
 
+// path as it stands when it is absolute, else below currentDir (given without or with its
+// trailing separator). No canonicalisation.
+std::string AbsolutePath(PathStyle style, std::string_view path, std::string_view currentDir);
+
 // Everything after the last separator (the whole path when it has none).
 std::string_view FileNamePart(PathStyle style, std::string_view path);
 // Everything up to and including the last separator (empty when it has none).
@@ -26,9 +30,11 @@ std::string_view FolderPart(PathStyle style, std::string_view path);
 // end with one.
 std::string NormalizeWriteDir(PathStyle style, std::string_view folder);
 
-// Everything before the last '.' of the whole path (folders included), then extension; the
-// path followed by extension when it has no dot.
-std::string ReplaceExtension(std::string_view path, std::string_view extension);
+// The path up to its extension's dot, then extension; the path followed by extension when it
+// has no extension. Windows style: the last '.' of the whole path, folders included. POSIX
+// style: the last '.' of the file name itself, not its first character (so ~/.cache/README and
+// ~/.bashrc have no extension): every hidden folder holds a dot.
+std::string ReplaceExtension(PathStyle style, std::string_view path, std::string_view extension);
 
 // ".%03d": three digits with leading zeros up to 999, as many as needed from 1000 on.
 std::string PieceExtension(int number);

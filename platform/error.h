@@ -9,6 +9,8 @@ enum class Error {
     kAlreadyExists,
     // ENOSPC or EDQUOT: the user may make room (or change the disk) and try again.
     kDiskFull,
+    // A termination of the process was requested while the call was under way.
+    kTerminated,
     kOther,
 };
 

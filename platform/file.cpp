@@ -5,16 +5,33 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <utility>
+
+#include "platform/termination.h"
 
 namespace platform {
 namespace {
 
-// Linux moves at most about 2 GiB per write call; smaller chunks keep every call well inside it.
+// Linux moves at most about 2 GiB per read call; smaller chunks keep every call well inside it.
 constexpr std::size_t kMaxChunk = std::size_t{1} << 30;
+// Writes go in chunks of this size, so that a requested termination stops a long piece soon.
+constexpr std::size_t kWriteChunk = std::size_t{8} << 20;
 
-int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
+// A path holding a NUL byte names no file: the system would read it only up to that byte, so
+// it would name another one.
+bool NamesAFile(const std::string& path) {
+    return path.find('\0') == std::string::npos;
+}
+
+int OpenRetrying(const std::string& name, int flags, mode_t mode = 0) {
+    if (!NamesAFile(name)) {
+        errno = ENOENT;
+        return -1;
+    }
+    const char* path = name.c_str();
     int fd;
     // Without O_NONBLOCK a named pipe with no one at its other end holds the open for good,
     // deaf to Ctrl+C; with it, a pipe opens (then cannot be mapped) or fails at once.
@@ -43,7 +60,7 @@ File& File::operator=(File&& other) noexcept {
 
 Error File::OpenForRead(const std::string& path) {
     Close();
-    const int fd = OpenRetrying(path.c_str(), O_RDONLY);
+    const int fd = OpenRetrying(path, O_RDONLY);
     if (fd < 0) return ErrorFromErrno(errno);
     struct stat st;
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
@@ -57,16 +74,53 @@ Error File::OpenForRead(const std::string& path) {
 Error File::OpenAlways(const std::string& path, bool& existed) {
     Close();
     existed = false;
-    int fd = OpenRetrying(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+    int fd = OpenRetrying(path, O_WRONLY | O_CREAT | O_EXCL, 0666);
     if (fd < 0 && errno == EEXIST) {
         // O_EXCL refuses links too; this open follows them. O_CREAT covers a file removed in
         // between (or a dangling link), which then counts as existing.
         existed = true;
-        fd = OpenRetrying(path.c_str(), O_WRONLY | O_CREAT, 0666);
+        fd = OpenRetrying(path, O_WRONLY | O_CREAT, 0666);
     }
     if (fd < 0) return ErrorFromErrno(errno);
     m_fd = fd;
     return Error::kNone;
+}
+
+Error File::OpenAlwaysNoFollow(const std::string& path, bool& existed) {
+    Close();
+    existed = false;
+    int fd = OpenRetrying(path, O_WRONLY | O_CREAT | O_EXCL, 0666);
+    if (fd < 0 && errno == EEXIST) {
+        existed = true;
+        fd = OpenRetrying(path, O_WRONLY | O_NOFOLLOW);
+        // ELOOP: the last component is a link, left unopened.
+        if (fd < 0 && errno == ELOOP) return Error::kNone;
+    }
+    if (fd < 0) return ErrorFromErrno(errno);
+    m_fd = fd;
+    return Error::kNone;
+}
+
+Error File::CreateTemporaryBeside(const std::string& path, std::string& temporaryPath) {
+    Close();
+    static std::atomic<unsigned> counter{0};
+    const auto slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    for (;;) {
+        char suffix[32];
+        std::snprintf(suffix, sizeof suffix, ".%ld-%u", static_cast<long>(::getpid()),
+                      counter.fetch_add(1));
+        // Hidden, and O_EXCL creates it or fails: a name planted in advance, link or not, is
+        // never opened.
+        temporaryPath = folder + "." + name + suffix;
+        const int fd = OpenRetrying(temporaryPath, O_WRONLY | O_CREAT | O_EXCL, 0666);
+        if (fd >= 0) {
+            m_fd = fd;
+            return Error::kNone;
+        }
+        if (errno != EEXIST) return ErrorFromErrno(errno);
+    }
 }
 
 Error File::GetSize(std::uint64_t& size) const {
@@ -84,18 +138,19 @@ Error File::GetId(Id& id) const {
     return Error::kNone;
 }
 
-Error File::Truncate() {
+Error File::Truncate(std::uint64_t size) {
     struct stat st;
     if (::fstat(m_fd, &st) != 0) return ErrorFromErrno(errno);
     if (!S_ISREG(st.st_mode)) return Error::kNone;
-    if (::ftruncate(m_fd, 0) != 0) return ErrorFromErrno(errno);
+    if (::ftruncate(m_fd, static_cast<off_t>(size)) != 0) return ErrorFromErrno(errno);
     return Error::kNone;
 }
 
 Error File::WriteAll(const void* data, std::size_t size) {
     const char* p = static_cast<const char*>(data);
     while (size > 0) {
-        const ssize_t n = ::write(m_fd, p, std::min(size, kMaxChunk));
+        if (TerminationRequested()) return Error::kTerminated;
+        const ssize_t n = ::write(m_fd, p, std::min(size, kWriteChunk));
         if (n < 0) {
             if (errno == EINTR) continue;
             return ErrorFromErrno(errno);
@@ -117,6 +172,34 @@ Error File::Read(void* buffer, std::size_t size, std::size_t& read) {
         return ErrorFromErrno(errno);
     }
     read = static_cast<std::size_t>(n);
+    return Error::kNone;
+}
+
+Error File::ReadAt(void* buffer, std::size_t size, std::uint64_t offset, std::size_t& read) const {
+    ssize_t n;
+    do {
+        n = ::pread(m_fd, buffer, std::min(size, kMaxChunk), static_cast<off_t>(offset));
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) {
+        read = 0;
+        return ErrorFromErrno(errno);
+    }
+    read = static_cast<std::size_t>(n);
+    return Error::kNone;
+}
+
+Error File::SyncData() const {
+    int result;
+    do {
+        result = ::fdatasync(m_fd);
+    } while (result != 0 && errno == EINTR);
+    // A device or pipe has nothing to bring to a disk.
+    if (result != 0 && errno != EINVAL) return ErrorFromErrno(errno);
+    return Error::kNone;
+}
+
+Error File::SyncFileSystem() const {
+    if (::syncfs(m_fd) != 0) return ErrorFromErrno(errno);
     return Error::kNone;
 }
 

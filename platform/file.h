@@ -30,18 +30,31 @@ public:
     // Opens path for writing, creating it when missing, without touching its content; existed
     // tells whether it was already there. Links are followed.
     Error OpenAlways(const std::string& path, bool& existed);
+    // As OpenAlways, but a symbolic link in path's place is not followed: it counts as
+    // existing, and the file stays closed (IsOpen false) so that nothing is written through it.
+    Error OpenAlwaysNoFollow(const std::string& path, bool& existed);
+    // Creates a new file of its own in the folder of path, named after it, never through a
+    // link; temporaryPath is its name, to be renamed into place or deleted.
+    Error CreateTemporaryBeside(const std::string& path, std::string& temporaryPath);
 
     bool IsOpen() const { return m_fd >= 0; }
     int Descriptor() const { return m_fd; }
 
     Error GetSize(std::uint64_t& size) const;
     Error GetId(Id& id) const;
-    // Discards the content. Devices and pipes have none to discard, as with O_TRUNC.
-    Error Truncate();
-    // Writes every byte, looping over short writes.
+    // Cuts the content to size bytes. Devices and pipes have none to cut, as with O_TRUNC.
+    Error Truncate(std::uint64_t size = 0);
+    // Writes every byte, looping over short writes. Stops with kTerminated once a termination
+    // has been requested (platform/termination.h).
     Error WriteAll(const void* data, std::size_t size);
     // Reads up to size bytes; read is 0 at the end of the file.
     Error Read(void* buffer, std::size_t size, std::size_t& read);
+    // Reads up to size bytes from offset, leaving the file position alone.
+    Error ReadAt(void* buffer, std::size_t size, std::uint64_t offset, std::size_t& read) const;
+    // Brings the file's data to its device (fdatasync).
+    Error SyncData() const;
+    // Brings everything written to the file system that holds the file to its device (syncfs).
+    Error SyncFileSystem() const;
     void Close();
 
 private:

@@ -8,19 +8,29 @@
 #include <vector>
 
 namespace platform {
+namespace {
+
+bool NamesAFile(const std::string& path) {
+    return path.find('\0') == std::string::npos;
+}
+
+}  // namespace
 
 Error DeleteFile(const std::string& path) {
+    if (!NamesAFile(path)) return Error::kOther;
     if (::unlink(path.c_str()) != 0) return ErrorFromErrno(errno);
     return Error::kNone;
 }
 
 Error CreateDirectory(const std::string& path) {
+    if (!NamesAFile(path)) return Error::kOther;
     if (::mkdir(path.c_str(), 0777) != 0) return ErrorFromErrno(errno);
     return Error::kNone;
 }
 
 Error ListDirectory(const std::string& path, std::vector<std::string>& names) {
     names.clear();
+    if (!NamesAFile(path)) return Error::kOther;
     DIR* dir = ::opendir(path.c_str());
     if (dir == nullptr) return ErrorFromErrno(errno);
     errno = 0;
@@ -32,6 +42,21 @@ Error ListDirectory(const std::string& path, std::vector<std::string>& names) {
     const int error = errno;
     ::closedir(dir);
     return error != 0 ? ErrorFromErrno(error) : Error::kNone;
+}
+
+Error RenameFile(const std::string& from, const std::string& to) {
+    if (!NamesAFile(from) || !NamesAFile(to)) return Error::kOther;
+    if (::rename(from.c_str(), to.c_str()) != 0) return ErrorFromErrno(errno);
+    return Error::kNone;
+}
+
+Error GetLinkId(const std::string& path, File::Id& id) {
+    if (!NamesAFile(path)) return Error::kOther;
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) return ErrorFromErrno(errno);
+    id.device = st.st_dev;
+    id.inode = st.st_ino;
+    return Error::kNone;
 }
 
 std::string GetCurrentDirectory() {

@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "platform/error.h"
+#include "platform/file.h"
 
-// Folder and path services of the operating system.
+// Folder and path services of the operating system. A path holding a NUL byte names no file
+// (kOther).
 namespace platform {
 
 Error DeleteFile(const std::string& path);
@@ -16,6 +18,13 @@ Error CreateDirectory(const std::string& path);
 
 // The names in a folder, "." and ".." left out, in no particular order.
 Error ListDirectory(const std::string& path, std::vector<std::string>& names);
+
+// Puts from in to's place at once, replacing what stood there (a link itself, not what it
+// points to).
+Error RenameFile(const std::string& from, const std::string& to);
+
+// The identity of what stands at path: the link itself when it is a symbolic link.
+Error GetLinkId(const std::string& path, File::Id& id);
 
 // The process's current folder, without a trailing '/' (except for the root); empty if it
 // cannot be read.

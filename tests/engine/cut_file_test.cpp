@@ -299,20 +299,123 @@ TEST_F(CutFileTest, DiskFullDeletesThePartialPieceAndRetryWritesItWhole) {
     }
 }
 
-TEST_F(CutFileTest, AnyOtherWriteErrorLeavesThePieceCutShort) {
+TEST_F(CutFileTest, AnyOtherWriteErrorRemovesThePieceItCutShort) {
     CCutFile::m_dwCutSize = 200;
-    const std::string bytes = test_support::Pattern(250);
+    const std::string bytes = test_support::Pattern(450);
     CCutFile job(Source("movie.avi", bytes));
     {
-        // The write stops at 150 bytes with EFBIG.
+        // The first piece's write stops at 150 bytes with EFBIG.
         test_support::FileSizeLimit limit(150);
         ScriptedPrompt prompt({{IDP_WRITE_FAILED, kOk, IDOK}});
         job.Cut();
     }
     EXPECT_EQ(job.GetRunEnd(), CCutFile::RunEnd::kFailed);
-    EXPECT_EQ(ReadFile(m_dir / "movie.000"), bytes.substr(0, 150));
+    EXPECT_FALSE(Exists(m_dir / "movie.000"));
     EXPECT_FALSE(Exists(m_dir / "movie.001"));
     EXPECT_FALSE(Exists(m_dir / "movie.kpl"));
+}
+
+TEST_F(CutFileTest, ASourceShortenedAfterTheJobWasMadeFailsTheRunWithoutACrash) {
+    // Three pages; the job maps them all, then someone cuts the file short. Reading the
+    // mapping past the new end would raise SIGBUS; within its last page it reads zeros.
+    const long page = ::sysconf(_SC_PAGESIZE);
+    const std::string bytes(static_cast<std::size_t>(3 * page), 'a');
+    const struct {
+        const char* label;
+        bool textMode;
+        long shortenedTo;
+        std::vector<std::size_t> whole;  // pieces kept
+    } cases[] = {
+        {"binary, to the first page", false, page, {std::size_t(page)}},
+        {"binary, into the second page", false, page + 50, {std::size_t(page)}},
+        {"text, the scan meets the new end", true, page, {}},
+    };
+    CCutFile::m_dwCutSize = static_cast<std::uint32_t>(page);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        CCutFile::m_bTextCutMode = c.textMode;
+        test_support::TempDir dir;
+        WriteFile(dir / "movie.avi", bytes);
+        CCutFile job(dir / "movie.avi");
+        ASSERT_EQ(::truncate((dir / "movie.avi").c_str(), c.shortenedTo), 0);
+        {
+            ScriptedPrompt prompt({{IDP_WRITE_FAILED, kOk, IDOK}});
+            job.Cut();
+        }
+        EXPECT_EQ(job.GetRunEnd(), CCutFile::RunEnd::kFailed);
+        EXPECT_EQ(ReadFile(dir / "movie.avi"), bytes.substr(0, std::size_t(c.shortenedTo)));
+        std::size_t offset = 0;
+        for (std::size_t i = 0; i < c.whole.size(); ++i) {
+            EXPECT_EQ(ReadFile(dir / ("movie" + PieceExtension(int(i)))),
+                      bytes.substr(offset, c.whole[i]));
+            offset += c.whole[i];
+        }
+        EXPECT_FALSE(Exists(dir / ("movie" + PieceExtension(int(c.whole.size())))));
+        EXPECT_FALSE(Exists(dir / "movie.kpl"));
+    }
+}
+
+TEST_F(CutFileTest, ARecutRemovesTheEarlierLogBeforeChangingAPiece) {
+    const std::string bytes = test_support::Pattern(500);
+    CCutFile::m_dwCutSize = 100;
+    CCutFile job(Source("movie.avi", bytes));
+    job.Cut();
+    ASSERT_TRUE(Exists(m_dir / "movie.kpl"));
+
+    // No to the first piece changes nothing: the earlier log still names the earlier pieces.
+    {
+        ScriptedPrompt prompt({{IDP_OVERWRITE, kYesNo, IDNO}});
+        job.Cut();
+    }
+    EXPECT_EQ(job.GetRunEnd(), CCutFile::RunEnd::kRefused);
+    EXPECT_TRUE(Exists(m_dir / "movie.kpl"));
+
+    // A re-cut at another size that ends early: no log may name its pieces as the earlier run's.
+    CCutFile::m_dwCutSize = 64;
+    {
+        ScriptedPrompt prompt({{IDP_OVERWRITE, kYesNo, IDYES}, {IDP_OVERWRITE, kYesNo, IDNO}});
+        job.Cut();
+    }
+    EXPECT_EQ(job.GetRunEnd(), CCutFile::RunEnd::kRefused);
+    EXPECT_EQ(ReadFile(m_dir / "movie.000"), bytes.substr(0, 64));
+    EXPECT_FALSE(Exists(m_dir / "movie.kpl"));
+}
+
+TEST_F(CutFileTest, ALogIsWholeOrAbsentAndNeverWrittenThroughALink) {
+    CCutFile::m_dwCutSize = 100;
+    const std::string bytes = test_support::Pattern(250);
+    CCutFile job(Source("movie.avi", bytes));
+    test_support::TempDir elsewhere;
+    WriteFile(elsewhere / "victim", "keep");
+    ASSERT_EQ(::symlink((elsewhere / "victim").c_str(), (m_dir / "movie.kpl").c_str()), 0);
+    job.Cut();
+    EXPECT_EQ(job.GetRunEnd(), CCutFile::RunEnd::kCompleted);
+    EXPECT_EQ(ReadFile(elsewhere / "victim"), "keep");
+    EXPECT_FALSE(std::filesystem::is_symlink(m_dir / "movie.kpl"));
+    EXPECT_EQ(ReadFile(m_dir / "movie.kpl"),
+              LogBytes("movie.avi", {"movie.000", "movie.001", "movie.002"}));
+
+    // A log that cannot be written leaves nothing, not an empty log; the earlier one went
+    // before the pieces changed.
+    CCutFile::m_dwCutSize = 20;
+    CCutFile small(Source("tiny.avi", bytes.substr(0, 50)));
+    small.Cut();
+    ASSERT_TRUE(Exists(m_dir / "tiny.kpl"));
+    {
+        // The log (38 bytes) does not fit under the limit; the pieces (20 bytes) do.
+        test_support::FileSizeLimit limit(20);
+        ScriptedPrompt prompt({{IDP_OVERWRITE, kYesNo, IDYES},
+                               {IDP_OVERWRITE, kYesNo, IDYES},
+                               {IDP_OVERWRITE, kYesNo, IDYES},
+                               {IDP_CANNOT_WRITE_LOG, kOk, IDOK}});
+        small.Cut();
+    }
+    EXPECT_EQ(small.GetRunEnd(), CCutFile::RunEnd::kFailed);
+    EXPECT_FALSE(Exists(m_dir / "tiny.kpl"));
+    for (const auto& entry : std::filesystem::directory_iterator(m_dir.Path())) {
+        EXPECT_EQ(entry.path().filename().string().find(".tiny.kpl"), std::string::npos)
+            << "a temporary log was left: " << entry.path();
+    }
 }
 
 TEST_F(CutFileTest, CancelDuringTheThirdPieceFinishesItAndStops) {

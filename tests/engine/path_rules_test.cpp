@@ -25,10 +25,10 @@ void RunCutCases(PathStyle style, const std::vector<CutCase>& cases) {
         const std::string dir = engine::NormalizeWriteDir(style, c.writeDir);
         auto piece = [&](int n) {
             return engine::CutOutputPath(
-                style, engine::ReplaceExtension(c.source, engine::PieceExtension(n)), dir);
+                style, engine::ReplaceExtension(style, c.source, engine::PieceExtension(n)), dir);
         };
         const engine::OutputPath log =
-            engine::CutOutputPath(style, engine::ReplaceExtension(c.source, ".kpl"), dir);
+            engine::CutOutputPath(style, engine::ReplaceExtension(style, c.source, ".kpl"), dir);
         EXPECT_EQ(piece(c.firstNumber).path, c.firstPiece);
         EXPECT_EQ(piece(c.firstNumber + 1).path, c.secondPiece);
         EXPECT_EQ(log.path, c.logFile);
@@ -77,7 +77,15 @@ TEST(PathRules, CutNamesInPosixStyle) {
              "/data/parts/movie.001", "/data/parts/movie.kpl", "/data/parts"},
             {"no dot", "/data/README", 0, "", "/data/README.000", "/data/README.001",
              "/data/README.kpl", ""},
-            {"dot only in a folder", "/my.dir/README", 0, "", "/my.000", "/my.001", "/my.kpl", ""},
+            {"dot only in a folder", "/my.dir/README", 0, "", "/my.dir/README.000",
+             "/my.dir/README.001", "/my.dir/README.kpl", ""},
+            {"a hidden folder", "/home/u/.cache/README", 0, "", "/home/u/.cache/README.000",
+             "/home/u/.cache/README.001", "/home/u/.cache/README.kpl", ""},
+            {"a hidden file", "/home/u/.bashrc", 0, "", "/home/u/.bashrc.000",
+             "/home/u/.bashrc.001", "/home/u/.bashrc.kpl", ""},
+            {"a hidden file with an extension", "/home/u/.notes.txt", 0, "", "/home/u/.notes.000",
+             "/home/u/.notes.001", "/home/u/.notes.kpl", ""},
+            {"a bare name", "README", 0, "", "README.000", "README.001", "README.kpl", ""},
             {"no folder in the source", "movie.avi", 0, "parts/", "parts/movie.000",
              "parts/movie.001", "parts/movie.kpl", "parts"},
             {"relative with two levels", "/data/movie.avi", 0, "a/b", "/data/a/b/movie.000",

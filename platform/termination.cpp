@@ -1,0 +1,20 @@
+#include "platform/termination.h"
+
+#include <atomic>
+
+namespace platform {
+namespace {
+
+std::atomic<bool> g_terminationRequested{false};
+
+}  // namespace
+
+void RequestTermination() {
+    g_terminationRequested.store(true);
+}
+
+bool TerminationRequested() {
+    return g_terminationRequested.load();
+}
+
+}  // namespace platform
