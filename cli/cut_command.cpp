@@ -6,8 +6,11 @@
 #include <memory>
 
 #include "cli/cut_options.h"
+#include "cli/printable.h"
 #include "cli/terminal_session.h"
 #include "engine/cut_file.h"
+#include "engine/path_rules.h"
+#include "platform/file_system.h"
 #include "platform/prompt.h"
 #include "res/resource.h"
 
@@ -30,6 +33,8 @@ const char* Describe(CCutFile::RunEnd end) {
             return "cancelled";
         case CCutFile::RunEnd::kRefused:
             return "stopped at an existing piece";
+        case CCutFile::RunEnd::kTerminated:
+            return "terminated";
         default:
             return "failed";
     }
@@ -64,7 +69,11 @@ int RunCutCommand(const std::vector<std::string>& args) {
     // As the document does: every file becomes a job first, then the jobs are cut in order.
     bool allCompleted = true;
     std::list<std::unique_ptr<CCutFile>> jobs;
-    for (const std::string& file : options.files) {
+    const std::string currentDir = platform::GetCurrentDirectory();
+    for (const std::string& name : options.files) {
+        // A job's path is a full path: the piece names are made from it, and two relative
+        // names without a dot would otherwise both become ".000" in their folders.
+        const std::string file = engine::AbsolutePath(engine::kNativeStyle, name, currentDir);
         session.SetSubject(file);
         const bool added = std::any_of(jobs.begin(), jobs.end(),
                                        [&](const auto& job) { return job->GetPathName() == file; });
@@ -100,10 +109,15 @@ int RunCutCommand(const std::vector<std::string>& args) {
         }
         job->Cut();
         const int pieces = session.GetSteps();
-        session.Line("kestrup-cli: " + job->GetPathName() + ": " + std::to_string(pieces) +
-                     (pieces == 1 ? " piece, " : " pieces, ") + Describe(job->GetRunEnd()));
-        if (job->GetRunEnd() != CCutFile::RunEnd::kCompleted) allCompleted = false;
+        // A question answered for the user on termination ends the run that way too.
+        const CCutFile::RunEnd end = session.Terminated() && job->GetRunEnd() != RunEnd::kCompleted
+                                         ? RunEnd::kTerminated
+                                         : job->GetRunEnd();
+        session.Line("kestrup-cli: " + Printable(job->GetPathName()) + ": " +
+                     std::to_string(pieces) + (pieces == 1 ? " piece, " : " pieces, ") +
+                     Describe(end));
+        if (end != CCutFile::RunEnd::kCompleted) allCompleted = false;
     }
 
-    return allCompleted ? 0 : 1;
+    return allCompleted && !session.Terminated() ? 0 : 1;
 }

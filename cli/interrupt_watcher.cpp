@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "platform/modal_window.h"
+#include "platform/termination.h"
 #include "res/resource.h"
 
 namespace {
@@ -16,6 +17,8 @@ sigset_t InterruptSet() {
     sigset_t set;
     sigemptyset(&set);
     sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGHUP);
     return set;
 }
 
@@ -47,6 +50,11 @@ void CInterruptWatcher::Main() {
         int signal = 0;
         if (sigwait(&set, &signal) != 0) continue;
         if (m_stopping) return;
+        if (signal != SIGINT) {
+            // Before the Cancel below, so the worker sees it at the latest with the Cancel.
+            platform::RequestTermination();
+            m_terminated = true;
+        }
         if (!m_interrupted.exchange(true)) {
             const char wake = 1;
             [[maybe_unused]] const ssize_t n = ::write(m_pipe[1], &wake, 1);

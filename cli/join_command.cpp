@@ -28,6 +28,8 @@ const char* Describe(CAppendFile::RunEnd end) {
             return "cancelled";
         case CAppendFile::RunEnd::kRefused:
             return "stopped: the file already exists";
+        case CAppendFile::RunEnd::kTerminated:
+            return "terminated";
         default:
             return "failed";
     }
@@ -151,10 +153,12 @@ int RunJoinCommand(const std::vector<std::string>& args) {
             engine::JoinTargetPath(engine::kNativeStyle, job->m_strName, job->m_strLogDir,
                                    CAppendFile::GetAppendWriteDir())
                 .path;
+        const CAppendFile::RunEnd end =
+            session.Terminated() && job->GetRunEnd() != RunEnd::kCompleted ? RunEnd::kTerminated
+                                                                           : job->GetRunEnd();
         session.Line("kestrup-cli: " + Printable(target) + ": " + std::to_string(pieces) + " of " +
-                     std::to_string(job->m_PieceList.size()) + " pieces joined, " +
-                     Describe(job->GetRunEnd()));
-        if (job->GetRunEnd() != CAppendFile::RunEnd::kCompleted) allCompleted = false;
+                     std::to_string(job->m_PieceList.size()) + " pieces joined, " + Describe(end));
+        if (end != CAppendFile::RunEnd::kCompleted) allCompleted = false;
     }
-    return allCompleted ? 0 : 1;
+    return allCompleted && !session.Terminated() ? 0 : 1;
 }

@@ -14,6 +14,7 @@ int CTerminalProgressHost::RunModal(CModalDialog& dialog) {
     CTerminalProgressWindow window(m_output, m_drawBar);
     m_steps = 0;
     bool cancelled = false;
+    bool terminated = false;
     m_interrupts.SetTarget(&window);
     const int result = window.Run(dialog, [&](CHeadlessWindow&, CModalDialog& shown, unsigned id) {
         if (id == ID_PROGRESS_STEP) ++m_steps;
@@ -21,7 +22,13 @@ int CTerminalProgressHost::RunModal(CModalDialog& dialog) {
         if (!cancelled && m_interrupts.Interrupted()) {
             if (id != IDCANCEL) shown.OnCommand(IDCANCEL);
             cancelled = true;
-            m_output.Line("kestrup-cli: cancelled; the piece under way is finished first");
+            if (!m_interrupts.Terminated()) {
+                m_output.Line("kestrup-cli: cancelled; the piece under way is finished first");
+            }
+        }
+        if (!terminated && m_interrupts.Terminated()) {
+            terminated = true;
+            m_output.Line("kestrup-cli: terminated; the piece under way is removed");
         }
     });
     m_interrupts.SetTarget(nullptr);

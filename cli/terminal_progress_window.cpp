@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cli/printable.h"
 #include "cli/terminal_output.h"
 #include "res/resource.h"
 
@@ -16,7 +17,8 @@ CTerminalProgressWindow::CTerminalProgressWindow(CTerminalOutput& output, bool d
 
 void CTerminalProgressWindow::SetItemText(int id, const std::string& text) {
     CHeadlessWindow::SetItemText(id, text);
-    if (m_drawBar && id == IDC_PROGRESS_TEXT) m_output.Line(text);
+    // The text names a file, whose control bytes must not reach the terminal.
+    if (m_drawBar && id == IDC_PROGRESS_TEXT) m_output.Line(Printable(text));
 }
 
 void CTerminalProgressWindow::SetProgressPos(int id, int pos) {

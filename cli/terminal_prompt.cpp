@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "cli/printable.h"
 #include "cli/terminal_output.h"
 #include "res/resource.h"
 #include "res/string_table.h"
@@ -53,7 +54,7 @@ void CTerminalPrompt::SetSubject(std::string subject) {
 
 int CTerminalPrompt::Ask(unsigned id, unsigned style) {
     const std::string message =
-        "kestrup-cli: " + m_subject + ": " + std::string(res::LoadString(id));
+        "kestrup-cli: " + Printable(m_subject) + ": " + std::string(res::LoadString(id));
     const Choice* choice = nullptr;
     switch (style & MB_TYPEMASK) {
         case MB_YESNO:

@@ -8,7 +8,8 @@
 #include "cli/terminal_progress_host.h"
 #include "cli/terminal_prompt.h"
 
-// Everything a command that runs jobs needs on a terminal: Ctrl+C as Cancel, questions asked
+// Everything a command that runs jobs needs on a terminal: Ctrl+C as Cancel (SIGTERM and SIGHUP
+// as a Cancel that removes the piece under way), questions asked
 // on the terminal and the progress dialog drawn there. Installed as the engine's prompt and
 // modal host for its lifetime. Make it before any other thread.
 class CTerminalSession {
@@ -19,6 +20,7 @@ public:
     CTerminalSession& operator=(const CTerminalSession&) = delete;
 
     bool Interrupted() const { return m_interrupts.Interrupted(); }
+    bool Terminated() const { return m_interrupts.Terminated(); }
     // The file the next questions are about.
     void SetSubject(std::string subject) { m_prompt.SetSubject(std::move(subject)); }
     // Pieces finished in the last run.

@@ -7,8 +7,10 @@
 #include "app/main_frame.h"
 #include "controls/file_list_ctrl.h"
 #include "engine/append_file.h"
+#include "engine/path_rules.h"
 #include "framework/cmd_ui.h"
 #include "framework/qt_text.h"
+#include "platform/file_system.h"
 #include "platform/prompt.h"
 #include "res/resource.h"
 #include "res/string_table.h"
@@ -98,9 +100,13 @@ bool CKestrupDoc::HasSelection() const {
     return pList && !pList->GetSelectedFiles()->empty();
 }
 
-void CKestrupDoc::AddCutFile(const std::string& strPath) {
+void CKestrupDoc::AddCutFile(const std::string& strName) {
     CFileListCtrl* pList = GetFileList();
     if (!pList) return;
+    // A job's path is a full path (a command line may name a file relative to the current
+    // folder): the piece names are made from it.
+    const std::string strPath =
+        engine::AbsolutePath(engine::kNativeStyle, strName, platform::GetCurrentDirectory());
     for (const std::unique_ptr<CCutFile>& pJob : m_CutList) {
         if (pJob->GetPathName() == strPath) {
             platform::MessageBox(IDP_ALREADY_ADDED, MB_OK);

@@ -186,7 +186,8 @@ TEST(CliCut, MoreThanTenThousandPiecesAreCutOnlyOnceConfirmed) {
     EXPECT_TRUE(Exists(dir / "ok.9999"));
 
     for (const char* answer : {"n\n", "\n", "y\n"}) {
-        CliProcess process(dir, {"cut", "--pieces", "10001", dir / "m.bin"}, true);
+        CliProcess process(dir, {"cut", "--pieces", "10001", dir / "m.bin"},
+                           cli_test::Launch::OnTerminal());
         ASSERT_TRUE(process.WaitForErr("Continue? [y/N] ")) << process.Err();
         process.Type(answer);
         const bool yes = answer[0] == 'y';
@@ -198,6 +199,49 @@ TEST(CliCut, MoreThanTenThousandPiecesAreCutOnlyOnceConfirmed) {
     r = RunCli(dir, {"cut", "--size", "1", "--yes", dir / "m.bin"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_FALSE(Contains(r.err, "Continue?")) << r.err;
+}
+
+// Relative names are made full paths before the pieces are named from them: "./a" has no
+// extension, and its folder's dot is none either.
+TEST(CliCut, RelativeNamesAreCutBesideTheirFiles) {
+    TempDir dir;
+    std::filesystem::create_directories(dir / "sub");
+    std::filesystem::create_directories(dir / "d");
+    WriteFile(dir / "a", "first");
+    WriteFile(dir / "b", "second");
+    WriteFile(dir / "d/README", "readme");
+    Result r = RunCli(dir, {"cut", "--yes", "./a", "./b"}, cli_test::Launch::In(dir.Path()));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadFile(dir / "a.000"), "first");
+    EXPECT_EQ(ReadFile(dir / "a.kpl"), LogBytes("a", {"a.000"}));
+    EXPECT_EQ(ReadFile(dir / "b.000"), "second");
+    EXPECT_EQ(ReadFile(dir / "b.kpl"), LogBytes("b", {"b.000"}));
+    EXPECT_FALSE(Exists(dir / ".000"));
+    EXPECT_FALSE(Exists(dir / ".kpl"));
+    EXPECT_TRUE(Contains(r.err, "kestrup-cli: " + (dir / "./a") + ": 1 piece, completed")) << r.err;
+
+    r = RunCli(dir, {"cut", "../d/README"}, cli_test::Launch::In(dir / "sub"));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadFile(dir / "d/README.000"), "readme");
+    EXPECT_EQ(ReadFile(dir / "d/README.kpl"), LogBytes("README", {"README.000"}));
+    EXPECT_FALSE(Exists(dir / "sub/..000"));
+}
+
+// Names given on the command line reach the terminal with their control bytes escaped, in
+// the questions, the progress text and the outcome line alike.
+TEST(CliCut, ControlBytesOfAFileNameCannotSteerTheTerminal) {
+    TempDir dir;
+    const std::string name = "evil\x1b]0;title\x07\x1b[2J.avi";
+    WriteFile(dir / name, "data");
+    WriteFile(dir / "evil\x1b]0;title\x07\x1b[2J.000", "old");
+    CliProcess process(dir, {"cut", dir / name}, cli_test::Launch::OnTerminal());
+    ASSERT_TRUE(process.WaitForErr("[y]es/[n]o")) << process.Err();
+    process.Type("y\n");
+    EXPECT_EQ(process.Wait(), 0) << process.Err();
+    const std::string err = process.Err();
+    EXPECT_EQ(err.find('\x1b'), std::string::npos) << err;
+    EXPECT_EQ(err.find('\x07'), std::string::npos) << err;
+    EXPECT_TRUE(Contains(err, "evil\\x1B]0;title\\x07\\x1B[2J.avi: 1 piece, completed")) << err;
 }
 
 TEST(CliUsage, ErrorsExitWith2AndHelpWith0) {

@@ -3,24 +3,52 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include "tests/support/file_util.h"
 
 namespace cli_test {
+
+Launch Launch::OnTerminal() {
+    Launch launch;
+    launch.onTerminal = true;
+    return launch;
+}
+
+Launch Launch::WithFileSizeLimit(std::uint64_t limit) {
+    Launch launch;
+    launch.fileSizeLimit = limit;
+    return launch;
+}
+
+Launch Launch::Traced(std::string calls, std::string file) {
+    Launch launch;
+    launch.traceCalls = std::move(calls);
+    launch.traceFile = std::move(file);
+    return launch;
+}
+
+Launch Launch::In(std::string folder) {
+    Launch launch;
+    launch.workingDir = std::move(folder);
+    return launch;
+}
 
 std::string ConfigHome(const test_support::TempDir& dir) {
     return dir / "config";
 }
 
 CliProcess::CliProcess(const test_support::TempDir& dir, const std::vector<std::string>& args,
-                       bool onTerminal)
+                       const Launch& launch)
     : m_out(dir / "cli.stdout"), m_err(dir / "cli.stderr") {
+    const bool onTerminal = launch.onTerminal;
     std::string terminalName;
     if (onTerminal) {
         // Close-on-exec: a child holding the master too would never see the terminal hang up.
@@ -40,10 +68,26 @@ CliProcess::CliProcess(const test_support::TempDir& dir, const std::vector<std::
         ::dup2(in, 0);
         ::dup2(out, 1);
         ::dup2(err, 2);
-        std::vector<char*> argv{const_cast<char*>(KESTRUP_CLI_PATH)};
-        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+        if (!launch.workingDir.empty() && ::chdir(launch.workingDir.c_str()) != 0) ::_exit(126);
+        if (launch.fileSizeLimit != 0) {
+            const struct rlimit limit = {launch.fileSizeLimit, RLIM_INFINITY};
+            ::signal(SIGXFSZ, SIG_DFL);
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
+        }
+        std::vector<std::string> command;
+        if (!launch.traceFile.empty()) {
+            command = {"strace", "-f",
+                       "-qq",    "-y",
+                       "-s",     "256",
+                       "-e",     "trace=" + launch.traceCalls,
+                       "-o",     launch.traceFile};
+        }
+        command.push_back(KESTRUP_CLI_PATH);
+        command.insert(command.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (const std::string& arg : command) argv.push_back(const_cast<char*>(arg.c_str()));
         argv.push_back(nullptr);
-        ::execv(KESTRUP_CLI_PATH, argv.data());
+        ::execvp(argv[0], argv.data());
         ::_exit(127);
     }
 }
@@ -66,7 +110,11 @@ int CliProcess::Wait() {
 }
 
 void CliProcess::Interrupt() {
-    ::kill(m_pid, SIGINT);
+    Signal(SIGINT);
+}
+
+void CliProcess::Signal(int signal) {
+    ::kill(m_pid, signal);
 }
 
 void CliProcess::Type(std::string_view keys) {
@@ -91,8 +139,9 @@ bool CliProcess::WaitForErr(const std::string& text) const {
     return false;
 }
 
-Result RunCli(const test_support::TempDir& dir, const std::vector<std::string>& args) {
-    CliProcess process(dir, args);
+Result RunCli(const test_support::TempDir& dir, const std::vector<std::string>& args,
+              const Launch& launch) {
+    CliProcess process(dir, args, launch);
     const int status = process.Wait();
     return {status, process.Out(), process.Err()};
 }

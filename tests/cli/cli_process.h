@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,19 +14,39 @@ namespace cli_test {
 // The profile folder (XDG_CONFIG_HOME) of the processes started in dir.
 std::string ConfigHome(const test_support::TempDir& dir);
 
+// How a CliProcess is started, beyond its arguments.
+struct Launch {
+    // Standard input a pseudo-terminal the test types into, not /dev/null.
+    bool onTerminal = false;
+    // RLIMIT_FSIZE of the program as a shell's `ulimit -f` sets it, SIGXFSZ at its default
+    // action (0: unchanged).
+    std::uint64_t fileSizeLimit = 0;
+    // When set, the program runs under strace, which writes these calls (of every thread, with
+    // strace's own file descriptors decoded to paths) into traceFile.
+    std::string traceCalls;
+    std::string traceFile;
+    // The program's current folder (empty: the test's).
+    std::string workingDir;
+
+    static Launch OnTerminal();
+    static Launch WithFileSizeLimit(std::uint64_t limit);
+    static Launch Traced(std::string calls, std::string file);
+    static Launch In(std::string folder);
+};
+
 // kestrup-cli started with its output in files of the test's folder and its profile under the
-// test's folder too. Standard input is /dev/null (no terminal), or with onTerminal a
-// pseudo-terminal the test types into.
+// test's folder too.
 class CliProcess {
 public:
     CliProcess(const test_support::TempDir& dir, const std::vector<std::string>& args,
-               bool onTerminal = false);
+               const Launch& launch = {});
     ~CliProcess();
     CliProcess(const CliProcess&) = delete;
     CliProcess& operator=(const CliProcess&) = delete;
 
     int Wait();
     void Interrupt();
+    void Signal(int signal);
     // Keys pressed on the terminal (onTerminal only).
     void Type(std::string_view keys);
     std::string Out() const;
@@ -46,7 +67,8 @@ struct Result {
     std::string err;
 };
 
-Result RunCli(const test_support::TempDir& dir, const std::vector<std::string>& args);
+Result RunCli(const test_support::TempDir& dir, const std::vector<std::string>& args,
+              const Launch& launch = {});
 
 bool Contains(const std::string& text, std::string_view part);
 

@@ -101,7 +101,7 @@ TEST(CliJoin, AMissingPieceIsRetriedWhenThePersonPressesR) {
     TempDir dir;
     const std::string log = MakeLog(dir, "m", "m.avi", {"ab", "cd", "ef"});
     std::filesystem::remove(dir / "m.001");
-    CliProcess process(dir, {"join", log}, true);
+    CliProcess process(dir, {"join", log}, cli_test::Launch::OnTerminal());
     const std::string question =
         "kestrup-cli: " + log + ": " + Message(IDP_CANNOT_OPEN) + " [r]etry/[c]ancel";
     ASSERT_TRUE(process.WaitForErr(question)) << process.Err();

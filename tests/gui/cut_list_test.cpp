@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QAbstractButton>
 #include <QAction>
@@ -14,6 +15,7 @@
 #include <QTreeWidget>
 #include <QWindow>
 #include <QtTest/QTest>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -421,3 +423,42 @@ TEST_F(CutListTest, DropCutAndAnswerEndToEnd) {
 }
 
 }  // namespace
+
+// The job maps its file when it is added; a file cut short before the cut must fail that cut
+// (the scan for line feeds would meet pages beyond the new end) and leave the rest to run.
+TEST_F(CutListTest, AFileShortenedAfterItWasAddedFailsItsCutAndTheOthersRun) {
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    test_support::WriteFile(Path("a.bin"), std::string(3 * page, 'a'));
+    const Paths files = {Path("a.bin"), MakeFile("b.bin", 250), MakeFile("c.bin", 250)};
+    Add(files);
+    ASSERT_EQ(::truncate(files[0].c_str(), static_cast<off_t>(page)), 0);
+    CCutFile::m_bTextCutMode = true;
+    {
+        ScriptedPrompt prompt({{IDP_WRITE_FAILED, MB_OK, IDOK}});
+        Key(Qt::Key_C);
+    }
+    CCutFile::m_bTextCutMode = false;
+    EXPECT_FALSE(Exists(Path("a.000")));
+    EXPECT_FALSE(Exists(Path("a.kpl")));
+    EXPECT_EQ(ReadFile(files[0]), std::string(page, 'a'));
+    EXPECT_TRUE(Exists(Path("b.kpl")) && Exists(Path("c.kpl")));
+    EXPECT_EQ(RowTexts(), files);
+}
+
+// A file named on the command line relative to the current folder becomes a job with its
+// full path, whose pieces lie beside it.
+TEST_F(CutListTest, ARelativePathIsAddedAsAFullPath) {
+    MakeFile("README", 250);
+    const auto saved = std::filesystem::current_path();
+    std::filesystem::current_path(Path(""));
+    Doc().AddCutFile("./README");
+    std::filesystem::current_path(saved);
+    EXPECT_EQ(RowTexts(), (Paths{Path("") + "./README"}));
+    EXPECT_EQ(JobPaths(), (Paths{Path("") + "./README"}));
+    Key(Qt::Key_C);
+    EXPECT_EQ(
+        ReadFile(Path("README.000")) + ReadFile(Path("README.001")) + ReadFile(Path("README.002")),
+        ReadFile(Path("README")));
+    EXPECT_TRUE(Exists(Path("README.kpl")));
+    EXPECT_FALSE(Exists(Path(".000")));
+}

@@ -1,0 +1,171 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "res/resource.h"
+#include "res/string_table.h"
+#include "tests/cli/cli_process.h"
+#include "tests/support/file_util.h"
+#include "tests/support/temp_dir.h"
+
+using cli_test::CliProcess;
+using cli_test::Contains;
+using cli_test::Launch;
+using cli_test::Result;
+using cli_test::RunCli;
+using test_support::Exists;
+using test_support::LogBytes;
+using test_support::Pattern;
+using test_support::ReadFile;
+using test_support::TempDir;
+using test_support::WriteFile;
+
+namespace {
+
+std::string Message(unsigned id) {
+    return std::string(res::LoadString(id));
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t begin = 0;
+    for (std::size_t end; (end = text.find('\n', begin)) != std::string::npos; begin = end + 1) {
+        lines.push_back(text.substr(begin, end - begin));
+    }
+    return lines;
+}
+
+// The index of the first line at or after from holding every part; lines.size() if none.
+std::size_t Find(const std::vector<std::string>& lines, std::size_t from,
+                 const std::vector<std::string>& parts) {
+    for (std::size_t i = from; i < lines.size(); ++i) {
+        bool all = true;
+        for (const std::string& part : parts) all = all && Contains(lines[i], part);
+        if (all) return i;
+    }
+    return lines.size();
+}
+
+// The index of the last line holding every part; lines.size() if none.
+std::size_t FindLast(const std::vector<std::string>& lines, const std::vector<std::string>& parts) {
+    std::size_t found = lines.size();
+    for (std::size_t i = Find(lines, 0, parts); i < lines.size(); i = Find(lines, i + 1, parts)) {
+        found = i;
+    }
+    return found;
+}
+
+constexpr const char* kTraced = "write,pwrite64,fdatasync,fsync,syncfs,rename,renameat,renameat2";
+
+}  // namespace
+
+// strace shows each call with its descriptors decoded to paths (-y), so the order of the
+// writes to the pieces, the flushes and the line that reports the end can be read off.
+TEST(CliFlush, PiecesAndTheLogReachTheDiskBeforeTheRunIsReportedEnded) {
+    TempDir dir;
+    const std::string bytes = Pattern(3000);
+    WriteFile(dir / "m.avi", bytes);
+    const Launch traced = Launch::Traced(kTraced, dir / "trace");
+    const Result r = RunCli(dir, {"cut", "--size", "1K", dir / "m.avi"}, traced);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> trace = Lines(ReadFile(dir / "trace"));
+
+    const std::size_t lastPiece = FindLast(trace, {"write(", dir / "m.002>"});
+    const std::size_t logFlushed = Find(trace, 0, {"fdatasync(", "/.m.kpl."});
+    const std::size_t renamed = Find(trace, 0, {"rename", "/.m.kpl.", "m.kpl\""});
+    const std::size_t reported = Find(trace, 0, {"write(2", "3 pieces, completed"});
+    ASSERT_LT(lastPiece, trace.size());
+    ASSERT_LT(reported, trace.size());
+    EXPECT_LT(logFlushed, renamed) << "the log is flushed before its rename";
+    ASSERT_LT(renamed, reported);
+    EXPECT_LT(Find(trace, renamed, {"syncfs("}), reported)
+        << "pieces and the log's name flushed before completed is shown";
+    EXPECT_EQ(ReadFile(dir / "m.kpl"), LogBytes("m.avi", {"m.000", "m.001", "m.002"}));
+
+    // A full disk: what is on the disk is flushed before the question that invites changing it.
+    WriteFile(dir / "d.avi", bytes);
+    ASSERT_EQ(::symlink("/dev/full", (dir / "d.001").c_str()), 0);
+    const Result full = RunCli(dir, {"cut", "--size", "1K", "--yes", dir / "d.avi"}, traced);
+    EXPECT_EQ(full.status, 1);
+    trace = Lines(ReadFile(dir / "trace"));
+    const std::size_t firstPiece = FindLast(trace, {"write(", dir / "d.000>"});
+    const std::size_t asked = Find(trace, 0, {"write(2", " -> Cancel"});
+    ASSERT_LT(asked, trace.size()) << full.err;
+    EXPECT_LT(firstPiece, asked);
+    EXPECT_LT(Find(trace, firstPiece, {"syncfs("}), asked);
+
+    // The joined file, before its completion is reported.
+    const Result joined =
+        RunCli(dir, {"join", "--yes", "--out", dir / "back", dir / "m.kpl"}, traced);
+    ASSERT_EQ(joined.status, 0) << joined.err;
+    EXPECT_EQ(ReadFile(dir / "back/m.avi"), bytes);
+    trace = Lines(ReadFile(dir / "trace"));
+    const std::size_t lastWrite = FindLast(trace, {"write(", dir / "back/m.avi>"});
+    const std::size_t done = Find(trace, 0, {"write(2", "3 of 3 pieces joined, completed"});
+    ASSERT_LT(done, trace.size());
+    EXPECT_LT(lastWrite, done);
+    EXPECT_LT(Find(trace, lastWrite, {"syncfs("}), done);
+}
+
+TEST(CliFileSizeLimit, AWriteBeyondTheLimitIsAWriteErrorNotADeath) {
+    TempDir dir;
+    const std::string bytes = Pattern(3000);
+    WriteFile(dir / "m.avi", bytes);
+    const Launch limited = Launch::WithFileSizeLimit(1500);
+    Result r = RunCli(dir, {"cut", "--size", "1K", dir / "m.avi"}, limited);
+    EXPECT_EQ(r.status, 0) << "pieces under the limit cut as usual: " << r.err;
+
+    r = RunCli(dir, {"cut", "--size", "2K", "--yes", dir / "m.avi"}, limited);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_TRUE(Contains(r.err, Message(IDP_WRITE_FAILED))) << r.err;
+    EXPECT_TRUE(Contains(r.err, ": 0 pieces, failed")) << r.err;
+    EXPECT_FALSE(Exists(dir / "m.000")) << "the short piece is removed";
+    EXPECT_FALSE(Exists(dir / "m.kpl"));
+
+    WriteFile(dir / "j.000", bytes.substr(0, 1000));
+    WriteFile(dir / "j.001", bytes.substr(1000));
+    WriteFile(dir / "j.kpl", LogBytes("j.avi", {"j.000", "j.001"}));
+    r = RunCli(dir, {"join", "--out", "", dir / "j.kpl"}, limited);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_TRUE(Contains(r.err, Message(IDP_WRITE_FAILED))) << r.err;
+    EXPECT_TRUE(Contains(r.err, ": 1 of 2 pieces joined, failed")) << r.err;
+    EXPECT_EQ(ReadFile(dir / "j.avi"), bytes.substr(0, 1500));
+}
+
+TEST(CliTerminate, SigtermAndSighupRemoveThePieceUnderWayAndEndTheRun) {
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        TempDir dir;
+        const std::size_t kPiece = 200 << 10;
+        const std::string bytes = Pattern(3 * kPiece);
+        WriteFile(dir / "m.avi", bytes);
+        WriteFile(dir / "z.avi", "later");
+        // The second piece is a FIFO larger than a pipe holds: its write stays under way until
+        // the test reads it, and the signal comes meanwhile.
+        ASSERT_EQ(::mkfifo((dir / "m.001").c_str(), 0644), 0);
+        const int fifo = ::open((dir / "m.001").c_str(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(fifo, 0);
+        CliProcess process(dir, {"cut", "--size", "200K", "--yes", dir / "m.avi", dir / "z.avi"});
+        ASSERT_TRUE(process.WaitForErr(" -> Yes")) << process.Err();
+        process.Signal(signal);
+        ASSERT_TRUE(process.WaitForErr("terminated; the piece under way is removed"))
+            << process.Err();
+        ::fcntl(fifo, F_SETFL, 0);
+        char buffer[4096];
+        while (::read(fifo, buffer, sizeof buffer) > 0) {
+        }
+        ::close(fifo);
+        EXPECT_EQ(process.Wait(), 1) << process.Err();
+        EXPECT_EQ(ReadFile(dir / "m.000"), bytes.substr(0, kPiece));
+        EXPECT_FALSE(Exists(dir / "m.001"));
+        EXPECT_FALSE(Exists(dir / "m.002"));
+        EXPECT_FALSE(Exists(dir / "m.kpl"));
+        EXPECT_FALSE(Exists(dir / "z.000"));
+        EXPECT_TRUE(Contains(process.Err(), ": 1 piece, terminated")) << process.Err();
+    }
+}
