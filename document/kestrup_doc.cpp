@@ -6,9 +6,12 @@
 #include "app/kestrup_view.h"
 #include "app/main_frame.h"
 #include "controls/file_list_ctrl.h"
+#include "document/append_prop_page.h"
+#include "document/cut_prop_page.h"
 #include "engine/append_file.h"
 #include "engine/path_rules.h"
 #include "framework/cmd_ui.h"
+#include "framework/property_sheet.h"
 #include "framework/qt_text.h"
 #include "platform/file_system.h"
 #include "platform/prompt.h"
@@ -35,6 +38,8 @@ const MessageMapEntry CKestrupDoc::messageEntries[] = {
      framework::OnUpdate<&CKestrupDoc::OnUpdateCutDelete>},
     {ID_CUT_DELETEALL, framework::OnCommand<&CKestrupDoc::OnCutDeleteAll>,
      framework::OnUpdate<&CKestrupDoc::OnUpdateCutDeleteAll>},
+    // Always enabled: no update handler.
+    {ID_OPTIONS, framework::OnCommand<&CKestrupDoc::OnOptions>, nullptr},
 };
 const MessageMap CKestrupDoc::messageMap{&CCmdTarget::messageMap, messageEntries};
 
@@ -193,6 +198,38 @@ void CKestrupDoc::OnCutDeleteAll() {
 
 void CKestrupDoc::OnUpdateCutDeleteAll(CCmdUI& cmdUI) {
     cmdUI.Enable(IsCutPageShown() && !m_CutList.empty());
+}
+
+void CKestrupDoc::OnOptions() {
+    CCutPropPage pageCut;
+    pageCut.m_nExtStart = CCutFile::m_nExtStart;
+    pageCut.m_bLogging = CCutFile::m_bLogging;
+    pageCut.m_bTextCutMode = CCutFile::m_bTextCutMode;
+    pageCut.m_nSize = m_nSize;
+    pageCut.m_strCutWriteDir = CCutFile::GetCutWriteDir();
+    pageCut.m_nFreeSize = static_cast<int>(m_dwFreeSize);
+    pageCut.m_bCutSelectOnly = m_bCutSelectOnly;
+
+    CAppendPropPage pageAppend;
+    pageAppend.m_strAppendWriteDir = CAppendFile::GetAppendWriteDir();
+    pageAppend.m_bLogFileSave = m_bLogFileSave;
+
+    CKestrupView* pView = GetView();
+    CPropertySheet sheet(IDS_OPTIONS_CAPTION, pView ? pView->window() : nullptr, GetActivePage());
+    sheet.AddPage(&pageCut);
+    sheet.AddPage(&pageAppend);
+    if (sheet.DoModal() != IDOK) return;
+
+    CCutFile::m_bLogging = pageCut.m_bLogging;
+    CCutFile::m_bTextCutMode = pageCut.m_bTextCutMode;
+    CCutFile::m_nExtStart = pageCut.m_nExtStart;
+    CCutFile::SetCutWriteDir(pageCut.m_strCutWriteDir);
+    m_nSize = pageCut.m_nSize;
+    m_dwFreeSize = static_cast<std::uint32_t>(pageCut.m_nFreeSize);
+    m_bCutSelectOnly = pageCut.m_bCutSelectOnly;
+    ApplyCutSize();
+    CAppendFile::SetAppendWriteDir(pageAppend.m_strAppendWriteDir);
+    m_bLogFileSave = pageAppend.m_bLogFileSave;
 }
 
 std::list<std::string> CKestrupDoc::ShowFileDialog(QWidget* pParent) {

@@ -68,6 +68,9 @@ protected:
     void OnUpdateCutDelete(CCmdUI& cmdUI);
     void OnCutDeleteAll();
     void OnUpdateCutDeleteAll(CCmdUI& cmdUI);
+    // The options sheet, on the page of the shown main page; its values are taken back only
+    // after OK.
+    void OnOptions();
 
     const MessageMap* GetMessageMap() const override;
     static const MessageMapEntry messageEntries[];

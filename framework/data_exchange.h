@@ -1,9 +1,8 @@
 #pragma once
 
+#include <QWidget>
 #include <functional>
 #include <string>
-
-class QWidget;
 
 // One exchange between a built dialog's controls and the fields of its object: into the
 // controls, or out of them with validation. A failed validation has shown its prompt and
@@ -29,6 +28,11 @@ private:
     QWidget* m_pLastControl = nullptr;
 };
 
+// Ties pControl to the control with id, the first time.
+template <typename T>
+void DDX_Control(CDataExchange& dx, int id, T*& pControl) {
+    if (!pControl) pControl = qobject_cast<T*>(dx.PrepareCtrl(id));
+}
 // The index of the checked button of the radio group that starts with control id; -1 for none.
 void DDX_Radio(CDataExchange& dx, int id, int& value);
 void DDX_Check(CDataExchange& dx, int id, bool& value);

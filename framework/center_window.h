@@ -1,0 +1,12 @@
+#pragma once
+
+class QWidget;
+
+namespace framework {
+
+// Moves a top-level window that is about to be shown to the middle of its owner's window, as
+// the system's dialogs open, kept inside the owner's screen. Without an owner that is shown,
+// the middle of the screen.
+void CenterWindow(QWidget* pWindow, const QWidget* pOwner);
+
+}  // namespace framework
