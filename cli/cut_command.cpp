@@ -22,6 +22,7 @@ void ApplySettings(const CutOptions& options) {
     CCutFile::m_nExtStart = options.extStart;
     CCutFile::m_bLogging = options.logging;
     CCutFile::m_nPieceCount = options.pieceCount;
+    CCutFile::m_logEncoding = options.logEncoding;
     CCutFile::SetCutWriteDir(options.writeDir);
 }
 
@@ -45,10 +46,11 @@ bool PieceCountAccepted(const CCutFile& job, bool yes, CTerminalSession& session
     const std::uint64_t count = job.GetPieceCount();
     if (count <= kPieceLimit || yes) return true;
     const std::string pieces = std::to_string(count);
-    session.Line("kestrup-cli: " + job.GetPathName() + ": more than " +
-                 std::to_string(kPieceLimit) + " pieces");
+    const std::string shown = Printable(job.GetPathName());
+    session.Line("kestrup-cli: " + shown + ": more than " + std::to_string(kPieceLimit) +
+                 " pieces");
     if (session.Confirm(pieces + " pieces will be written. Continue?")) return true;
-    session.Line("kestrup-cli: " + job.GetPathName() + ": not cut (" + pieces +
+    session.Line("kestrup-cli: " + shown + ": not cut (" + pieces +
                  " pieces, more than the limit of " + std::to_string(kPieceLimit) +
                  "; --yes cuts it)");
     return false;
@@ -83,7 +85,14 @@ int RunCutCommand(const std::vector<std::string>& args) {
             continue;
         }
         try {
-            jobs.push_back(std::make_unique<CCutFile>(file));
+            auto job = std::make_unique<CCutFile>(file);
+            if (options.logging && !job->CanLogNames()) {
+                session.Line("kestrup-cli: " + Printable(job->GetPathName()) +
+                             ": not cut: its name cannot be written in the log file as CP932");
+                allCompleted = false;
+                continue;
+            }
+            jobs.push_back(std::move(job));
         } catch (const CCutFile::CCutFileException&) {
             allCompleted = false;
         }

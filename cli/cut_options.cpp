@@ -115,7 +115,8 @@ ParseResult ParseCutArguments(const std::vector<std::string>& args, CutOptions& 
         } else {
             std::string value;
             bool matched = false;
-            for (std::string_view name : {"--size", "--pieces", "--start", "--out"}) {
+            for (std::string_view name :
+                 {"--size", "--pieces", "--start", "--out", "--log-encoding"}) {
                 if (!TakeOptionValue(args, i, name, value, matched)) {
                     error = std::string(name) + " needs a value";
                     return ParseResult::kUsageError;
@@ -142,6 +143,15 @@ ParseResult ParseCutArguments(const std::vector<std::string>& args, CutOptions& 
                         return ParseResult::kUsageError;
                     }
                     options.extStart = value[0] - '0';
+                } else if (name == "--log-encoding") {
+                    if (EqualsIgnoringCase(value, "utf-8") || EqualsIgnoringCase(value, "utf8")) {
+                        options.logEncoding = LogEncoding::kUtf8;
+                    } else if (EqualsIgnoringCase(value, "cp932")) {
+                        options.logEncoding = LogEncoding::kCp932;
+                    } else {
+                        error = "the log encoding is utf-8 or cp932, not " + value;
+                        return ParseResult::kUsageError;
+                    }
                 } else {
                     options.writeDir = value;
                 }
@@ -166,7 +176,7 @@ ParseResult ParseCutArguments(const std::vector<std::string>& args, CutOptions& 
 
 std::string CutUsage(const CutOptions& defaults) {
     return "usage: kestrup-cli cut [--size SIZE | --pieces N] [--text] [--start N] [--out DIR]\n"
-           "                       [--no-log] [--yes] FILE...\n"
+           "                       [--no-log] [--log-encoding ENC] [--yes] FILE...\n"
            "\n"
            "Cuts each FILE into numbered pieces (movie.avi -> movie.000, movie.001, ...) and\n"
            "writes a log file (movie.kpl) that names them for a later join.\n"
@@ -190,6 +200,10 @@ std::string CutUsage(const CutOptions& defaults) {
            "  --no-log     write no log file (now " +
            std::string(defaults.logging ? "written" : "not written") +
            ")\n"
+           "  --log-encoding ENC\n"
+           "               names in the log file as utf-8 (the default) or cp932, for a log\n"
+           "               that goes to a Windows user; a FILE whose name cp932 cannot hold\n"
+           "               is not cut\n"
            "  --yes        answer Yes when a piece already exists, and to a cut into more than\n"
            "               " +
            std::to_string(kPieceLimit) +

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/option_value.h"
+#include "engine/name_codec.h"
 
 // A cut into more pieces than this asks first.
 inline constexpr std::uint64_t kPieceLimit = 10000;
@@ -18,6 +19,7 @@ struct CutOptions {
     bool textCutMode = false;
     int extStart = 0;
     bool logging = true;
+    LogEncoding logEncoding = LogEncoding::kUtf8;
     std::string writeDir;
     bool yesToOverwrite = false;
     std::vector<std::string> files;

@@ -77,8 +77,8 @@ bool GatherSet(CPieceSet& set, CTerminalSession& session) {
         case CPieceSet::Status::kComplete:
             return true;
         case CPieceSet::Status::kNoFirst:
-            session.Line("kestrup-cli: " + shown + ".*: neither " + set.GetStem() + ".000 nor " +
-                         set.GetStem() + ".001 is there");
+            session.Line("kestrup-cli: " + shown + ".*: neither " + Printable(set.GetStem()) +
+                         ".000 nor " + Printable(set.GetStem()) + ".001 is there");
             break;
         case CPieceSet::Status::kGap:
             session.Line("kestrup-cli: " + shown +

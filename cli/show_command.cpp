@@ -36,7 +36,7 @@ void Show(const CAppendFile& job) {
             engine::JoinPiecePath(engine::kNativeStyle, entry, job.m_strLogDir);
         platform::File piece;
         std::uint64_t size = 0;
-        if (piece.OpenForRead(path) != platform::Error::kNone ||
+        if (job.OpenPiece(entry, piece) != platform::Error::kNone ||
             piece.GetSize(size) != platform::Error::kNone) {
             ++missing;
             std::printf("  %12s  %s\n", "missing", Printable(path).c_str());

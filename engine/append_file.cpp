@@ -7,6 +7,7 @@
 
 #include "engine/archive.h"
 #include "engine/log_file_store.h"
+#include "engine/name_codec.h"
 #include "engine/path_rules.h"
 #include "platform/file.h"
 #include "platform/file_mapping.h"
@@ -34,16 +35,14 @@ unsigned char Fold(char c) {
 
 // Whether the open target is one of the pieces by any name (a link, a hard link, the same
 // path): emptying it would destroy data still to be joined.
-bool IsOwnPiece(const platform::File& target, const std::list<std::string>& pieces,
-                const std::string& logDir) {
+bool IsOwnPiece(const platform::File& target, const CAppendFile& job) {
     platform::File::Id targetId;
     if (target.GetId(targetId) != Error::kNone) return true;
-    for (const std::string& entry : pieces) {
+    for (const std::string& entry : job.m_PieceList) {
         platform::File piece;
         platform::File::Id id;
-        if (piece.OpenForRead(engine::JoinPiecePath(engine::kNativeStyle, entry, logDir)) ==
-                Error::kNone &&
-            piece.GetId(id) == Error::kNone && id == targetId) {
+        if (job.OpenPiece(entry, piece) == Error::kNone && piece.GetId(id) == Error::kNone &&
+            id == targetId) {
             return true;
         }
     }
@@ -51,9 +50,10 @@ bool IsOwnPiece(const platform::File& target, const std::list<std::string>& piec
 }
 
 // Copies one piece to the end of the target; kNone when it was written whole.
-CAppendFile::RunEnd CopyPiece(platform::File& target, const std::string& strPiece) {
+CAppendFile::RunEnd CopyPiece(platform::File& target, const CAppendFile& job,
+                              const std::string& entry) {
     platform::File piece;
-    while (piece.OpenForRead(strPiece) != Error::kNone) {
+    while (job.OpenPiece(entry, piece) != Error::kNone) {
         // The moment to put in the disk that holds the piece.
         if (platform::MessageBox(IDP_CANNOT_OPEN, kRetryCancel) != IDRETRY) {
             return CAppendFile::RunEnd::kFailed;
@@ -110,17 +110,38 @@ void CAppendFile::Serialize(CArchive& ar) {
             0, engine::NormalizeWriteDir(kNativeStyle, platform::GetCurrentDirectory()));
     }
     m_strLogDir = std::string(engine::FolderPart(kNativeStyle, m_strLogFile));
+    // Names made on Windows come as CP932 and are taken in UTF-8; the bytes stored stay at
+    // hand for a piece that kept them as its name.
+    CNameCodec codec;
     // Only the last component: a crafted log file must not make a join write outside the
     // target folder.
-    m_strName = std::string(FileNamePart(kNativeStyle, ar.ReadString()));
+    m_strName = std::string(FileNamePart(kNativeStyle, codec.Decode(ar.ReadString())));
     const std::uint64_t count = ar.ReadCount();
-    for (std::uint64_t i = 0; i < count; ++i) m_PieceList.push_back(ar.ReadString());
+    std::list<std::string> stored;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        stored.push_back(ar.ReadString());
+        m_PieceList.push_back(codec.Decode(stored.back()));
+    }
     if (m_strName == kShellNew) {
         const std::string_view file = FileNamePart(kNativeStyle, m_strLogFile);
         m_strName = std::string(file.substr(
             0, file.size() > kLogExtensionLength ? file.size() - kLogExtensionLength : 0));
     }
-    for (std::string& piece : m_PieceList) piece.insert(0, m_strLogDir);
+    auto raw = stored.begin();
+    for (std::string& piece : m_PieceList) {
+        if (piece != *raw) m_RawPieceNames.emplace(m_strLogDir + piece, m_strLogDir + *raw);
+        piece.insert(0, m_strLogDir);
+        ++raw;
+    }
+}
+
+Error CAppendFile::OpenPiece(const std::string& entry, platform::File& file) const {
+    const Error error =
+        file.OpenForRead(engine::JoinPiecePath(engine::kNativeStyle, entry, m_strLogDir));
+    if (error == Error::kNone) return error;
+    const auto raw = m_RawPieceNames.find(entry);
+    if (raw == m_RawPieceNames.end()) return error;
+    return file.OpenForRead(raw->second);
 }
 
 bool CAppendFile::Append() {
@@ -170,7 +191,7 @@ CAppendFile::RunEnd CAppendFile::JoinInto(platform::File& target) {
     // Opened without emptying it, so that a target that is one of the pieces is found out
     // before anything is lost; such a target counts as one that cannot be opened.
     while (target.OpenAlways(out.path, existed) != Error::kNone ||
-           (existed && IsOwnPiece(target, m_PieceList, m_strLogDir))) {
+           (existed && IsOwnPiece(target, *this))) {
         target.Close();
         if (platform::MessageBox(IDP_CANNOT_OPEN_WRITE, kRetryCancel) != IDRETRY) {
             return RunEnd::kFailed;
@@ -190,8 +211,7 @@ CAppendFile::RunEnd CAppendFile::JoinInto(platform::File& target) {
         if (platform::TerminationRequested()) return RunEnd::kTerminated;
         // Looked at once per piece: a piece under way when Cancel is pressed is finished.
         if (m_dlgProgress.IsAborted()) return RunEnd::kCancelled;
-        const RunEnd end =
-            CopyPiece(target, engine::JoinPiecePath(engine::kNativeStyle, entry, m_strLogDir));
+        const RunEnd end = CopyPiece(target, *this, entry);
         if (end != RunEnd::kNone) return end;
         m_dlgProgress.PostCommand(ID_PROGRESS_STEP);
     }

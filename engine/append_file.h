@@ -1,10 +1,12 @@
 #pragma once
 
 #include <list>
+#include <map>
 #include <string>
 
 #include "engine/progress_dlg.h"
 #include "engine/run_end.h"
+#include "platform/error.h"
 
 class CArchive;
 
@@ -50,6 +52,9 @@ public:
     // Stable, in case-insensitive order (ASCII letters folded, other bytes as they are).
     void Sort();
     RunEnd GetRunEnd() const { return m_runEnd; }
+    // Opens a piece entry for reading: by its path, and then, for a name that a log file made
+    // on Windows stored in CP932, by the bytes stored (a piece that kept that name on disk).
+    platform::Error OpenPiece(const std::string& entry, platform::File& file) const;
 
     static void SetAppendWriteDir(const std::string& strDir);
     static const std::string& GetAppendWriteDir() { return m_strAppendWriteDir; }
@@ -65,6 +70,9 @@ public:
     std::string m_strLogFile;
     std::string m_strLogDir;
     CProgressDlg m_dlgProgress;
+    // Piece paths whose names the log file stored in bytes other than the entry's (CP932
+    // decoded to UTF-8): entry -> the path as stored.
+    std::map<std::string, std::string> m_RawPieceNames;
 
 private:
     RunEnd Join();

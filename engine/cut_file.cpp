@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
+#include <string_view>
 #include <utility>
 
 #include "engine/archive.h"
+#include "engine/archive_exception.h"
 #include "engine/log_file_store.h"
 #include "engine/path_rules.h"
 #include "platform/file_system.h"
@@ -21,6 +24,7 @@ bool CCutFile::m_bTextCutMode = false;
 int CCutFile::m_nExtStart = 0;
 bool CCutFile::m_bLogging = true;
 std::uint64_t CCutFile::m_nPieceCount = 0;
+LogEncoding CCutFile::m_logEncoding = LogEncoding::kUtf8;
 std::string CCutFile::m_strCutWriteDir;
 
 CCutFile::CCutFile(std::string strPathName) : m_strPathName(std::move(strPathName)) {
@@ -76,6 +80,11 @@ unsigned CCutFile::CutThreadProc(void* pParam) {
 
 unsigned CCutFile::Run() {
     m_bEarlierLogRemoved = false;
+    if (m_bLogging && !CanLogNames()) {
+        // Found out before any piece exists, not when the log file is due.
+        platform::MessageBox(IDP_CANNOT_WRITE_LOG, MB_OK);
+        return EndRun(RunEnd::kFailed);
+    }
     if (m_bLogging) {
         const engine::OutputPath log = engine::CutOutputPath(
             engine::kNativeStyle,
@@ -241,6 +250,13 @@ Error CCutFile::FlushPieces() const {
     return m_lastPiece.IsOpen() ? m_lastPiece.SyncFileSystem() : Error::kNone;
 }
 
+bool CCutFile::CanLogNames() const {
+    // Every piece's name is the source's name, up to a dot, and ASCII digits.
+    CNameCodec codec;
+    return codec.Encode(engine::FileNamePart(engine::kNativeStyle, m_strPathName), m_logEncoding)
+        .has_value();
+}
+
 unsigned CCutFile::EndRun(RunEnd end) {
     // Before the run is reported as ended, which is when the user takes the disk out. One
     // syncfs of the output's file system costs less than an fdatasync per piece (bench/).
@@ -267,9 +283,15 @@ bool CCutFile::WriteLogFile() {
     // its place would take the source's name. A symbolic link there is simply replaced.
     platform::File::Id id;
     if (platform::GetLinkId(m_strLogFile, id) == Error::kNone && id == m_sourceId) return false;
-    return engine::StoreLogFile(m_strLogFile, [this](CArchive& ar) {
-        ar.WriteString(engine::FileNamePart(engine::kNativeStyle, m_strPathName));
+    CNameCodec codec;
+    return engine::StoreLogFile(m_strLogFile, [&](CArchive& ar) {
+        auto write = [&](std::string_view name) {
+            const std::optional<std::string> stored = codec.Encode(name, m_logEncoding);
+            if (!stored) throw CArchiveException(CArchiveException::writeFailed);
+            ar.WriteString(*stored);
+        };
+        write(engine::FileNamePart(engine::kNativeStyle, m_strPathName));
         ar.WriteCount(m_PieceList.size());
-        for (const std::string& piece : m_PieceList) ar.WriteString(piece);
+        for (const std::string& piece : m_PieceList) write(piece);
     });
 }

@@ -5,6 +5,7 @@
 #include <list>
 #include <string>
 
+#include "engine/name_codec.h"
 #include "engine/progress_dlg.h"
 #include "engine/run_end.h"
 #include "platform/file.h"
@@ -60,6 +61,10 @@ public:
     // are cut at the size that gives this count, and a piece running on past a line feed can
     // leave fewer. At most the source's size.
     static std::uint64_t m_nPieceCount;
+    // The encoding of the names in the log file (UTF-8 unless asked otherwise).
+    static LogEncoding m_logEncoding;
+    // Whether the log file's encoding can hold the names a run of this job writes.
+    bool CanLogNames() const;
 
 private:
     unsigned Run();

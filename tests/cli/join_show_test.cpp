@@ -305,3 +305,43 @@ TEST(CliJoin, NameIsOneFileNameForOneSet) {
     }
     EXPECT_FALSE(Exists(dir / "x"));
 }
+
+TEST(CliShow, NamesFromALogMadeOnWindowsAreShownDecoded) {
+    TempDir dir;
+    WriteFile(dir / "表.000", "abc");
+    WriteFile(dir / "\x93\xAE\x89\xE6.001", "de");
+    WriteFile(dir / "w.kpl",
+              LogBytes("\xC3\xBD\xC4.txt", {"\x95\x5C.000", "\x93\xAE\x89\xE6.001"}));
+    const Result r = RunCli(dir, {"show", dir / "w.kpl"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string folder = dir.Path() + "/";
+    EXPECT_EQ(r.out, "target: ﾃｽﾄ.txt\nlog folder: " + folder + "\n             3  " + folder +
+                         "表.000\n             2  " + folder +
+                         "動画.001\ntotal: 2 pieces, 5 bytes\n");
+}
+
+TEST(CliCut, LogEncodingCp932WritesShiftJisAndRefusesWhatItCannotHold) {
+    TempDir dir;
+    WriteFile(dir / "ﾃｽﾄ.txt", "text");
+    WriteFile(dir / "表.bin", "table");
+    WriteFile(dir / "😀.bin", "smile");
+    Result r = RunCli(
+        dir, {"cut", "--log-encoding", "cp932", dir / "ﾃｽﾄ.txt", dir / "😀.bin", dir / "表.bin"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(ReadFile(dir / "ﾃｽﾄ.kpl"),
+              std::string("\x07\xC3\xBD\xC4.txt\x01\x00\x07\xC3\xBD\xC4.000", 18));
+    EXPECT_EQ(ReadFile(dir / "表.kpl"), LogBytes("\x95\x5C.bin", {"\x95\x5C.000"}));
+    EXPECT_TRUE(Contains(r.err,
+                         "😀.bin: not cut: its name cannot be written in the log file as "
+                         "CP932"))
+        << r.err;
+    EXPECT_FALSE(Exists(dir / "😀.000"));
+    EXPECT_FALSE(Exists(dir / "😀.kpl"));
+
+    // The default stays UTF-8, and a log read back joins.
+    r = RunCli(dir, {"cut", "--yes", "--log-encoding=UTF-8", dir / "表.bin"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadFile(dir / "表.kpl"), LogBytes("表.bin", {"表.000"}));
+    r = RunCli(dir, {"cut", "--log-encoding", "latin1", dir / "表.bin"});
+    EXPECT_EQ(r.status, 2);
+}

@@ -155,6 +155,29 @@ TEST_F(AppendFileTest, ReadingNamesAsTheyAreStored) {
     }
 }
 
+TEST_F(AppendFileTest, ALogMadeOnWindowsJoinsItsPiecesByTheirDecodedOrStoredNames) {
+    // Pieces renamed to UTF-8 on the way, except one that kept its Shift-JIS bytes.
+    WriteFile(m_dir / "ﾃｽﾄ.000", "one,");
+    WriteFile(m_dir / "\x93\xAE\x89\xE6.001", "two,");
+    WriteFile(m_dir / "表.002", "three");
+    WriteFile(
+        m_dir / "x.kpl",
+        LogBytes("\xC3\xBD\xC4.txt", {"\xC3\xBD\xC4.000", "\x93\xAE\x89\xE6.001", "\x95\x5C.002"}));
+    CAppendFile job;
+    ReadLog(job, m_dir / "x.kpl");
+    EXPECT_EQ(job.GetName(), "ﾃｽﾄ.txt");
+    EXPECT_EQ(Pieces(job),
+              (std::vector<std::string>{m_dir / "ﾃｽﾄ.000", m_dir / "動画.001", m_dir / "表.002"}));
+    job.Append();
+    EXPECT_EQ(job.GetRunEnd(), CAppendFile::RunEnd::kCompleted);
+    EXPECT_EQ(ReadFile(m_dir / "ﾃｽﾄ.txt"), "one,two,three");
+    EXPECT_FALSE(Exists(m_dir / "\xC3\xBD\xC4.txt"));
+
+    // Saved back, the names are UTF-8.
+    job.SaveLogFile();
+    EXPECT_EQ(ReadFile(m_dir / "x.kpl"), LogBytes("ﾃｽﾄ.txt", {"ﾃｽﾄ.000", "動画.001", "表.002"}));
+}
+
 TEST_F(AppendFileTest, AFileThatEndsEarlyFailsTheRead) {
     const std::string cases[] = {
         std::string("\x09movie.avi\x03\x00\x09movie.000", 22),  // two pieces missing

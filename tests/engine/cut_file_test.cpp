@@ -40,6 +40,7 @@ protected:
         CCutFile::m_nExtStart = 0;
         CCutFile::m_bLogging = true;
         CCutFile::m_nPieceCount = 0;
+        CCutFile::m_logEncoding = LogEncoding::kUtf8;
         CCutFile::SetCutWriteDir("");
     }
 
@@ -447,6 +448,27 @@ TEST_F(CutFileTest, CancelDuringTheThirdPieceFinishesItAndStops) {
     EXPECT_EQ(ReadFile(m_dir / "movie.002"), bytes.substr(200, 100));
     EXPECT_FALSE(Exists(m_dir / "movie.003"));
     EXPECT_FALSE(Exists(m_dir / "movie.kpl"));
+}
+
+TEST_F(CutFileTest, ALogInCp932HoldsShiftJisAndANameItCannotHoldWritesNothing) {
+    CCutFile::m_logEncoding = LogEncoding::kCp932;
+    CCutFile::m_dwCutSize = 2;
+    CCutFile table(Source("表.bin", "abc"));
+    EXPECT_TRUE(table.CanLogNames());
+    table.Cut();
+    EXPECT_EQ(table.GetRunEnd(), CCutFile::RunEnd::kCompleted);
+    EXPECT_EQ(ReadFile(m_dir / "表.kpl"),
+              LogBytes("\x95\x5C.bin", {"\x95\x5C.000", "\x95\x5C.001"}));
+
+    CCutFile smile(Source("😀.bin", "abc"));
+    EXPECT_FALSE(smile.CanLogNames());
+    {
+        ScriptedPrompt prompt({{IDP_CANNOT_WRITE_LOG, kOk, IDOK}});
+        smile.Cut();
+    }
+    EXPECT_EQ(smile.GetRunEnd(), CCutFile::RunEnd::kFailed);
+    EXPECT_FALSE(Exists(m_dir / "😀.000"));
+    EXPECT_FALSE(Exists(m_dir / "😀.kpl"));
 }
 
 TEST_F(CutFileTest, LoggingOffWritesNoLog) {
