@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <string_view>
 
@@ -33,27 +34,76 @@ unsigned char Fold(char c) {
     return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u - 'A' + 'a') : u;
 }
 
-// Whether the open target is one of the pieces by any name (a link, a hard link, the same
-// path): emptying it would destroy data still to be joined.
-bool IsOwnPiece(const platform::File& target, const CAppendFile& job) {
+// Whether the open target is one of the pieces or the log file it was read from, by any name
+// (a link, a hard link, the same path): emptying it would destroy data still to be joined.
+bool IsOwnInput(const platform::File& target, const CAppendFile& job) {
     platform::File::Id targetId;
     if (target.GetId(targetId) != Error::kNone) return true;
+    auto isTarget = [&targetId](const platform::File& input) {
+        platform::File::Id id;
+        return input.GetId(id) == Error::kNone && id == targetId;
+    };
+    platform::File log;
+    if (!job.m_strLogFile.empty() && log.OpenForRead(job.m_strLogFile) == Error::kNone &&
+        isTarget(log)) {
+        return true;
+    }
     for (const std::string& entry : job.m_PieceList) {
         platform::File piece;
-        platform::File::Id id;
-        if (job.OpenPiece(entry, piece) == Error::kNone && piece.GetId(id) == Error::kNone &&
-            id == targetId) {
-            return true;
-        }
+        if (job.OpenPiece(entry, piece) == Error::kNone && isTarget(piece)) return true;
     }
     return false;
 }
 
+// Opens the target for the run: a new file, or after Yes an existing one emptied or a link in
+// its place replaced (never written through). kNone when it is open and empty.
+CAppendFile::RunEnd OpenTarget(platform::File& target, const std::string& strPath,
+                               const std::function<bool(const platform::File&)>& isOwnInput) {
+    bool existed = false;
+    // Opened without emptying it, so that a target that is one of its own inputs is found out
+    // before anything is lost; such a target counts as one that cannot be opened.
+    while (target.OpenAlwaysNoFollow(strPath, existed) != Error::kNone ||
+           (existed && target.IsOpen() && isOwnInput(target))) {
+        target.Close();
+        if (platform::MessageBox(IDP_CANNOT_OPEN_WRITE, kRetryCancel) != IDRETRY) {
+            return CAppendFile::RunEnd::kFailed;
+        }
+    }
+    if (!existed) return CAppendFile::RunEnd::kNone;
+    if (platform::MessageBox(IDP_OVERWRITE, MB_YESNO | MB_ICONEXCLAMATION) != IDYES) {
+        return CAppendFile::RunEnd::kRefused;
+    }
+    if (target.IsOpen()) {
+        if (target.Truncate() == Error::kNone) return CAppendFile::RunEnd::kNone;
+        platform::MessageBox(IDP_WRITE_FAILED, kStopped);
+        return CAppendFile::RunEnd::kFailed;
+    }
+    // A symbolic link: the joined file takes its place.
+    for (;;) {
+        platform::DeleteFile(strPath);
+        if (target.OpenAlwaysNoFollow(strPath, existed) == Error::kNone && !existed) {
+            return CAppendFile::RunEnd::kNone;
+        }
+        target.Close();
+        if (platform::MessageBox(IDP_CANNOT_OPEN_WRITE, kRetryCancel) != IDRETRY) {
+            return CAppendFile::RunEnd::kFailed;
+        }
+    }
+}
+
 // Copies one piece to the end of the target; kNone when it was written whole.
-CAppendFile::RunEnd CopyPiece(platform::File& target, const CAppendFile& job,
-                              const std::string& entry) {
+CAppendFile::RunEnd CopyPiece(platform::File& target, const platform::File::Id& targetId,
+                              const CAppendFile& job, const std::string& entry) {
     platform::File piece;
-    while (job.OpenPiece(entry, piece) != Error::kNone) {
+    for (;;) {
+        // The target itself (a piece entry naming it, or a link to it) cannot be a piece: it
+        // would be read into itself.
+        platform::File::Id id;
+        if (job.OpenPiece(entry, piece) == Error::kNone && piece.GetId(id) == Error::kNone &&
+            !(id == targetId)) {
+            break;
+        }
+        piece.Close();
         // The moment to put in the disk that holds the piece.
         if (platform::MessageBox(IDP_CANNOT_OPEN, kRetryCancel) != IDRETRY) {
             return CAppendFile::RunEnd::kFailed;
@@ -117,10 +167,13 @@ void CAppendFile::Serialize(CArchive& ar) {
     // target folder.
     m_strName = std::string(FileNamePart(kNativeStyle, codec.Decode(ar.ReadString())));
     const std::uint64_t count = ar.ReadCount();
+    // The writer never stores a folder: each entry reduced to its last component is looked up
+    // in the log's own folder, whatever a crafted log says ("../../etc/passwd", "/etc/passwd").
+    // In CP932 as in UTF-8 no byte of another character is a '/'.
     std::list<std::string> stored;
     for (std::uint64_t i = 0; i < count; ++i) {
-        stored.push_back(ar.ReadString());
-        m_PieceList.push_back(codec.Decode(stored.back()));
+        stored.emplace_back(FileNamePart(kNativeStyle, ar.ReadString()));
+        m_PieceList.emplace_back(FileNamePart(kNativeStyle, codec.Decode(stored.back())));
     }
     if (m_strName == kShellNew) {
         const std::string_view file = FileNamePart(kNativeStyle, m_strLogFile);
@@ -187,31 +240,20 @@ CAppendFile::RunEnd CAppendFile::JoinInto(platform::File& target) {
         }
     }
 
-    bool existed = false;
-    // Opened without emptying it, so that a target that is one of the pieces is found out
-    // before anything is lost; such a target counts as one that cannot be opened.
-    while (target.OpenAlways(out.path, existed) != Error::kNone ||
-           (existed && IsOwnPiece(target, *this))) {
-        target.Close();
-        if (platform::MessageBox(IDP_CANNOT_OPEN_WRITE, kRetryCancel) != IDRETRY) {
-            return RunEnd::kFailed;
-        }
-    }
-    if (existed) {
-        if (platform::MessageBox(IDP_OVERWRITE, MB_YESNO | MB_ICONEXCLAMATION) != IDYES) {
-            return RunEnd::kRefused;
-        }
-        if (target.Truncate() != Error::kNone) {
-            platform::MessageBox(IDP_WRITE_FAILED, kStopped);
-            return RunEnd::kFailed;
-        }
+    const RunEnd opened = OpenTarget(
+        target, out.path, [this](const platform::File& file) { return IsOwnInput(file, *this); });
+    if (opened != RunEnd::kNone) return opened;
+    platform::File::Id targetId;
+    if (target.GetId(targetId) != Error::kNone) {
+        platform::MessageBox(IDP_WRITE_FAILED, kStopped);
+        return RunEnd::kFailed;
     }
 
     for (const std::string& entry : m_PieceList) {
         if (platform::TerminationRequested()) return RunEnd::kTerminated;
         // Looked at once per piece: a piece under way when Cancel is pressed is finished.
         if (m_dlgProgress.IsAborted()) return RunEnd::kCancelled;
-        const RunEnd end = CopyPiece(target, *this, entry);
+        const RunEnd end = CopyPiece(target, targetId, *this, entry);
         if (end != RunEnd::kNone) return end;
         m_dlgProgress.PostCommand(ID_PROGRESS_STEP);
     }

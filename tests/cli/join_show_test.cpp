@@ -188,6 +188,23 @@ TEST(CliJoinShow, MalformedLogFilesAreReportedAndTheOthersStillRun) {
     EXPECT_EQ(ReadFile(dir / "g.bin"), "good");
 }
 
+// A crafted log's pieces are shown as the join reads them: reduced to their names in the
+// log's folder, a NUL byte shown and counting as a missing piece.
+TEST(CliShow, CraftedPieceNamesAreShownAsTheJoinReadsThem) {
+    TempDir dir;
+    WriteFile(dir / "p.000", "abc");
+    WriteFile(dir / "hostname", "12");
+    WriteFile(dir / "x.kpl",
+              LogBytes("x", {"../../etc/hostname", "/etc/passwd", std::string("p.000\0hid", 9)}));
+    const Result r = RunCli(dir, {"show", dir / "x.kpl"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string folder = dir.Path() + "/";
+    EXPECT_EQ(r.out, "target: x\nlog folder: " + folder + "\n" + "             2  " + folder +
+                         "hostname\n" + "       missing  " + folder + "passwd\n" +
+                         "       missing  " + folder + "p.000\\x00hid\n" +
+                         "total: 3 pieces, 2 bytes, 2 missing\n");
+}
+
 TEST(CliJoin, ATargetNameFromTheLogCannotSteerTheTerminal) {
     TempDir dir;
     const std::string log = MakeLog(dir, "odd", "x\x1b[2Jy", {"data"});

@@ -5,12 +5,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <string>
 #include <vector>
 
 #include "engine/archive.h"
 #include "engine/archive_exception.h"
+#include "engine/path_rules.h"
 #include "platform/file.h"
 #include "res/resource.h"
 #include "tests/support/file_size_limit.h"
@@ -22,6 +24,7 @@
 using test_support::Exists;
 using test_support::LogBytes;
 using test_support::Pattern;
+using test_support::PromptStep;
 using test_support::ReadFile;
 using test_support::ScriptedPrompt;
 using test_support::TempDir;
@@ -136,11 +139,11 @@ TEST_F(AppendFileTest, ReadingNamesAsTheyAreStored) {
          LogBytes("/tmp/evil", {"p.000"}),
          "evil",
          {"p.000"}},
-        {"piece entries are only read, folders and all",
+        {"piece entries keep their last component only",
          "x.kpl",
-         LogBytes("x.bin", {"sub/p.000", ""}),
+         LogBytes("x.bin", {"sub/p.000", "../../etc/hostname", "/etc/passwd", ""}),
          "x.bin",
-         {"sub/p.000", ""}},
+         {"p.000", "hostname", "passwd", ""}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -555,7 +558,9 @@ TEST_F(AppendFileTest, CancelBetweenPiecesKeepsThePiecesJoinedSoFar) {
 TEST_F(AppendFileTest, AFullDiskEndsTheRun) {
     CAppendFile job;
     MakeTarget(job, {"abc", "de"});
-    ASSERT_EQ(::symlink("/dev/full", (m_dir / "movie.avi").c_str()), 0);
+    // A link to /dev/full would be replaced; the device itself is written.
+    job.m_strName = "full";
+    CAppendFile::SetAppendWriteDir("/dev");
     ScriptedPrompt prompt({{IDP_OVERWRITE, kYesNo, IDYES}, {IDP_DISK_FULL, kStopped, IDOK}});
     job.Append();
     EXPECT_EQ(job.GetRunEnd(), CAppendFile::RunEnd::kFailed);
@@ -601,4 +606,109 @@ TEST_F(AppendFileTest, PiecesOf4GiBAndMoreAreWrittenWhole) {
     EXPECT_EQ(job.GetRunEnd(), CAppendFile::RunEnd::kCompleted);
     EXPECT_GE(written, size + 4);
     EXPECT_LT(written, size + 4 + 4096);
+}
+
+// Crafted logs and planted links: a join reads only from its log's folder, writes only its
+// target there (never through a link), and never reads its target or writes its log.
+TEST_F(AppendFileTest, CraftedLogsAndLinksStayInsideTheJoinFolder) {
+    TempDir outside;
+    WriteFile(outside / "secret", "SECRET");
+    WriteFile(outside / "victim", "keep");
+    const std::string secret = outside / "secret";
+    const struct {
+        const char* label;
+        std::string name;
+        std::vector<std::string> pieces;
+        std::function<void(const TempDir&)> plant;
+        std::vector<PromptStep> questions;
+        CAppendFile::RunEnd end;
+        std::string target;  // what the target "out" holds afterwards (name "out" rows only)
+    } cases[] = {
+        {"a link in the target's place is replaced, not written through",
+         "out",
+         {"p.000"},
+         [&](const TempDir& dir) {
+             ASSERT_EQ(::symlink((outside / "victim").c_str(), (dir / "out").c_str()), 0);
+         },
+         {{IDP_OVERWRITE, kYesNo, IDYES}},
+         CAppendFile::RunEnd::kCompleted,
+         "p0"},
+        {"No leaves the link as it was",
+         "out",
+         {"p.000"},
+         [&](const TempDir& dir) {
+             ASSERT_EQ(::symlink((outside / "victim").c_str(), (dir / "out").c_str()), 0);
+         },
+         {{IDP_OVERWRITE, kYesNo, IDNO}},
+         CAppendFile::RunEnd::kRefused,
+         "keep"},
+        {"a piece entry climbing out of the folder is looked up inside it",
+         "out",
+         {"p.000", "../" + std::string(engine::FileNamePart(engine::kNativeStyle, outside.Path())) +
+                       "/secret"},
+         {},
+         {{IDP_CANNOT_OPEN, kRetryCancel, IDCANCEL}},
+         CAppendFile::RunEnd::kFailed,
+         "p0"},
+        {"an absolute piece entry is looked up inside the folder",
+         "out",
+         {secret, "p.000"},
+         {},
+         {{IDP_CANNOT_OPEN, kRetryCancel, IDCANCEL}},
+         CAppendFile::RunEnd::kFailed,
+         ""},
+        {"a piece that is the target, made by the join, is not read into itself",
+         "out",
+         {"p.000", "out"},
+         {},
+         {{IDP_CANNOT_OPEN, kRetryCancel, IDRETRY}, {IDP_CANNOT_OPEN, kRetryCancel, IDCANCEL}},
+         CAppendFile::RunEnd::kFailed,
+         "p0"},
+        {"a piece that links to the target is not read into it",
+         "out",
+         {"p.000", "link"},
+         [&](const TempDir& dir) {
+             ASSERT_EQ(::symlink((dir / "out").c_str(), (dir / "link").c_str()), 0);
+         },
+         {{IDP_CANNOT_OPEN, kRetryCancel, IDCANCEL}},
+         CAppendFile::RunEnd::kFailed,
+         "p0"},
+        {"a name holding a NUL names no file: the piece is missing",
+         "out",
+         {std::string("p.000\0hidden", 12)},
+         {},
+         {{IDP_CANNOT_OPEN, kRetryCancel, IDCANCEL}},
+         CAppendFile::RunEnd::kFailed,
+         ""},
+        {"the log's own name as the target cannot be opened",
+         "x.kpl",
+         {"p.000"},
+         {},
+         {{IDP_CANNOT_OPEN_WRITE, kRetryCancel, IDCANCEL}},
+         CAppendFile::RunEnd::kFailed,
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir dir;
+        WriteFile(dir / "p.000", "p0");
+        const std::string log = LogBytes(c.name, c.pieces);
+        WriteFile(dir / "x.kpl", log);
+        if (c.plant) c.plant(dir);
+        CAppendFile job;
+        ReadLog(job, dir / "x.kpl");
+        {
+            ScriptedPrompt prompt(c.questions);
+            job.Append();
+        }
+        EXPECT_EQ(job.GetRunEnd(), c.end);
+        EXPECT_EQ(ReadFile(outside / "secret"), "SECRET");
+        EXPECT_EQ(ReadFile(outside / "victim"), "keep");
+        EXPECT_EQ(ReadFile(dir / "x.kpl"), log);
+        EXPECT_EQ(ReadFile(dir / "p.000"), "p0");
+        if (c.name == "out") {
+            EXPECT_EQ(ReadFile(dir / "out"), c.target);
+        }
+        EXPECT_FALSE(Exists(outside / "out"));
+    }
 }
