@@ -1,0 +1,293 @@
+#!/usr/bin/env python3
+"""Times kestrup-cli cut against `split -b` and kestrup-cli join against `cat`.
+
+Every command of a round starts from the same page-cache state, none of it timed: the outputs
+of the previous command are deleted, `sync` runs, a few GiB of memory are written and given
+back (on these virtual machines freed memory goes back to the host and is slow to touch
+again, so whichever command ran before would otherwise move the figures), and then the
+inputs are read once (cached) or evicted with posix_fadvise(DONTNEED) (uncached). Each
+command is timed bare and followed by `sync`. The commands alternate and their order is
+reversed every other round; a first round is a warm-up and is not counted. Reported per
+command: median, min and max wall time, peak resident size (getrusage of the child), the
+ratio kestrup/peer as the median of the per-round ratios with their min and max, and the
+load average seen during the rounds.
+
+    bench/against_coreutils.py [--quick] [SERIES...]
+
+SERIES (default: main scale small):
+  main   a 2 GiB file of random bytes in 1474 pieces of 1457152 bytes, cached and uncached,
+         bare and with sync, 9 rounds
+  scale  16 MiB, 256 MiB, 2 GiB random and 8 GiB sparse, cached, bare: the cost per GiB
+  small  64 MiB in 16384 pieces of 4096 bytes, cached, bare: the cost per piece
+
+--quick shrinks the main series to 256 MiB and 3 rounds and the others to 3 rounds (scale
+without 8 GiB). Files are made under --dir (default build/bench-data, the repository's
+disk, not a tmpfs) and deleted at the end. The CLI is --cli (default
+build/default/cli/kestrup-cli); when it has --jobs, cut runs both with --jobs 1 and with
+its default.
+"""
+
+import argparse
+import os
+import resource
+import shutil
+import statistics
+import subprocess
+import sys
+import time
+
+REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+FLOPPY = 1457152
+MiB = 1 << 20
+GiB = 1 << 30
+
+
+def piece_name(base, number):
+    return "%s.%03d" % (base, number)
+
+
+def drop_cache(paths):
+    os.sync()
+    for path in paths:
+        fd = os.open(path, os.O_RDONLY)
+        try:
+            os.posix_fadvise(fd, 0, 0, os.POSIX_FADV_DONTNEED)
+        finally:
+            os.close(fd)
+
+
+def read_once(paths):
+    buffer = bytearray(4 * MiB)
+    for path in paths:
+        with open(path, "rb", buffering=0) as f:
+            while f.readinto(buffer):
+                pass
+
+
+def condition_memory(size):
+    # Touches every page of size bytes and hands them back: the next command then gets
+    # memory the host has backed. Anonymous memory, so no write-back lands in the timing.
+    block = bytearray(size)
+    block[:: resource.getpagesize()] = b"\1" * (size // resource.getpagesize())
+    del block
+
+
+def remove(path):
+    if os.path.isdir(path) and not os.path.islink(path):
+        shutil.rmtree(path)
+    elif os.path.lexists(path):
+        os.unlink(path)
+
+
+class Command:
+    """One timed command: argv, the files it reads, what it makes (deleted before each run)."""
+
+    def __init__(self, name, argv, inputs, output, stdout_to=None, sync=False, peer=None):
+        self.name = name + (" && sync" if sync else "")
+        self.argv = argv
+        self.inputs = inputs
+        self.output = output
+        self.stdout_to = stdout_to
+        self.sync = sync
+        # The name of the peer it is compared with, None for a peer itself.
+        self.peer = None if peer is None else peer + (" && sync" if sync else "")
+        self.times = []
+        self.rss = []
+        self.loads = []
+
+    def prepare(self, cached, condition):
+        for path in self.output:
+            remove(path)
+        os.sync()
+        condition_memory(condition)
+        if cached:
+            read_once(self.inputs)
+        else:
+            drop_cache(self.inputs)
+        if not self.stdout_to:
+            os.makedirs(self.output[0])
+
+    def run(self, env, rss_file):
+        # Through GNU time: a child forked from this script would inherit its peak resident
+        # size (the memory conditioning's), and getrusage would report that.
+        argv = ["/usr/bin/time", "-f", "%M", "-o", rss_file, *self.argv]
+        start = time.perf_counter()
+        out = open(self.stdout_to, "wb") if self.stdout_to else subprocess.DEVNULL
+        try:
+            status = subprocess.call(argv, stdin=subprocess.DEVNULL, stdout=out,
+                                     stderr=subprocess.DEVNULL, env=env)
+        finally:
+            if self.stdout_to:
+                out.close()
+        if self.sync:
+            os.sync()
+        elapsed = time.perf_counter() - start
+        if status != 0:
+            sys.exit("%s exited with %d" % (" ".join(self.argv[:3]), status))
+        with open(rss_file) as f:
+            return elapsed, int(f.read().split()[-1]) * 1024
+
+
+def has_jobs_option(cli):
+    usage = subprocess.run([cli, "cut", "--help"], capture_output=True, text=True).stdout
+    return "--jobs" in usage
+
+
+def make_commands(cli, jobs, data, source, pieces, piece, count, syncs):
+    """The cut and join commands over one source and its reference pieces."""
+    cut_out, split_out = os.path.join(data, "cut"), os.path.join(data, "split")
+    join_out, cat_out = os.path.join(data, "joined"), os.path.join(data, "cat.out")
+    ref_log = os.path.join(data, "ref", "src.kpl")
+    cuts = [("cut --jobs 1", ["--jobs", "1"]), ("cut", [])] if jobs else [("cut", [])]
+    commands = []
+    for sync in syncs:
+        for name, extra in cuts:
+            commands.append(Command(
+                name, [cli, "cut", "--yes", "--size", str(piece), *extra, "--out", cut_out,
+                       source], [source], [cut_out], sync=sync, peer="split"))
+        commands.append(Command(
+            "split", ["split", "-b", str(piece), "-a", "5", source, split_out + "/src."],
+            [source], [split_out], sync=sync))
+        commands.append(Command(
+            "join", [cli, "join", "--yes", "--out", join_out, ref_log], pieces, [join_out],
+            sync=sync, peer="cat"))
+        commands.append(Command("cat", ["cat", *pieces], pieces, [cat_out], stdout_to=cat_out,
+                                sync=sync))
+    return commands
+
+
+def uptime():
+    return "load %.1f %.1f %.1f" % os.getloadavg()
+
+
+def run_rounds(commands, rounds, cached, condition, env, rss_file, progress):
+    for r in range(rounds + 1):
+        order = commands if r % 2 == 0 else commands[::-1]
+        for command in order:
+            command.prepare(cached, condition)
+            elapsed, rss = command.run(env, rss_file)
+            if r > 0:
+                command.times.append(elapsed)
+                command.rss.append(rss)
+                command.loads.append(os.getloadavg()[0])
+        progress("round %d of %d done (%s)" % (r, rounds, uptime()) if r else
+                 "warm-up round done (%s)" % uptime())
+
+
+def report(title, commands, per, per_label):
+    print("\n" + title)
+    print("  %-22s %9s %9s %9s %8s %8s  %-24s %s" % (
+        "command", "median", "min", "max", per_label, "peak RSS", "ratio: median (min-max)",
+        "load"))
+    by_name = {c.name: c for c in commands}
+    for c in commands:
+        med = statistics.median(c.times)
+        ratio = ""
+        if c.peer:
+            peer = by_name[c.peer]
+            ratios = [a / b for a, b in zip(c.times, peer.times)]
+            ratio = "%.2f (%.2f-%.2f) x %s" % (statistics.median(ratios), min(ratios),
+                                              max(ratios), c.peer)
+        print("  %-22s %7.0fms %7.0fms %7.0fms %8.2f %5.0fMiB  %-24s %.1f-%.1f" % (
+            c.name, med * 1000, min(c.times) * 1000, max(c.times) * 1000, med / per,
+            max(c.rss) / MiB, ratio, min(c.loads), max(c.loads)))
+    sys.stdout.flush()
+
+
+def verify(source, commands):
+    for c in commands:
+        if c.name == "join":
+            joined = os.path.join(c.output[0], "src")
+            if subprocess.run(["cmp", "-s", source, joined]).returncode != 0:
+                sys.exit("the joined file differs from the source")
+        if c.name == "cat":
+            if subprocess.run(["cmp", "-s", source, c.output[0]]).returncode != 0:
+                sys.exit("cat's file differs from the source")
+
+
+def measure(args, env, label, size, piece, rounds, modes, syncs, sparse=False, per=None):
+    data = os.path.join(args.dir, "run")
+    remove(data)
+    os.makedirs(os.path.join(data, "ref"))
+    source = os.path.join(data, "src")
+    if sparse:
+        with open(source, "wb") as f:
+            f.truncate(size)
+    else:
+        with open(source, "wb") as f, open("/dev/urandom", "rb") as random:
+            left = size
+            while left:
+                chunk = random.read(min(left, 16 * MiB))
+                f.write(chunk)
+                left -= len(chunk)
+    count = (size + piece - 1) // piece
+    subprocess.run([args.cli, "cut", "--yes", "--size", str(piece), "--out",
+                    os.path.join(data, "ref"), source], check=True, env=env,
+                   stdin=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    pieces = [piece_name(os.path.join(data, "ref", "src"), n) for n in range(count)]
+    condition = args.condition * MiB if args.condition else min(4 * GiB, max(GiB, 2 * size))
+    per_value, per_label = per if per else (size / GiB, "s/GiB")
+    try:
+        for cached in modes:
+            commands = make_commands(args.cli, args.jobs, data, source, pieces, piece, count,
+                                     syncs)
+            run_rounds(commands, rounds, cached, condition, env, os.path.join(data, "rss"),
+                       lambda text: print("  %s, %s: %s" % (label, "cached" if cached else
+                                                             "uncached", text),
+                                          file=sys.stderr, flush=True))
+            verify(source, commands)
+            report("%s, %d pieces of %d bytes, %s, %d rounds" % (
+                label, count, piece, "cached" if cached else "uncached", rounds), commands,
+                per_value, per_label)
+            for c in commands:
+                for path in c.output:
+                    remove(path)
+    finally:
+        remove(data)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("series", nargs="*", default=["main", "scale", "small"],
+                        choices=["main", "scale", "small"])
+    parser.add_argument("--quick", action="store_true")
+    parser.add_argument("--rounds", type=int, help="rounds per series (default 9, quick 3)")
+    parser.add_argument("--cli", default=os.path.join(REPO, "build/default/cli/kestrup-cli"))
+    parser.add_argument("--dir", default=os.path.join(REPO, "build/bench-data"))
+    parser.add_argument("--condition", type=int,
+                        help="MiB of memory touched before each command (default twice the "
+                             "file, 1 to 4 GiB)")
+    args = parser.parse_args()
+    if not os.access(args.cli, os.X_OK):
+        sys.exit("no kestrup-cli at %s (build it, or give --cli)" % args.cli)
+    args.cli = os.path.abspath(args.cli)
+    args.dir = os.path.abspath(args.dir)
+    args.jobs = has_jobs_option(args.cli)
+    os.makedirs(args.dir, exist_ok=True)
+    env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(args.dir, "config"))
+    quick = args.quick
+    rounds = args.rounds or (3 if quick else 9)
+    print("kestrup-cli %s, %d cores, %s" % (args.cli, os.cpu_count(), uptime()))
+    try:
+        if "main" in args.series:
+            size = 256 * MiB if quick else 2 * GiB
+            measure(args, env, "%d MiB random" % (size // MiB), size, FLOPPY, rounds,
+                    [True, False], [False, True])
+        if "scale" in args.series:
+            sizes = [(16 * MiB, False), (256 * MiB, False), (2 * GiB, False)]
+            if not quick:
+                sizes.append((8 * GiB, True))
+            for size, sparse in sizes:
+                label = "%d MiB %s" % (size // MiB, "sparse" if sparse else "random")
+                measure(args, env, label, size, FLOPPY, min(rounds, 3 if sparse else 5),
+                        [True], [False], sparse=sparse)
+        if "small" in args.series:
+            measure(args, env, "64 MiB random", 64 * MiB, 4096, min(rounds, 5), [True],
+                    [False], per=(16384 / 1e6, "us/piece"))
+    finally:
+        remove(args.dir)
+    print("\nend: %s" % uptime())
+
+
+if __name__ == "__main__":
+    main()
