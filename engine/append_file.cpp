@@ -11,7 +11,7 @@
 #include "engine/name_codec.h"
 #include "engine/path_rules.h"
 #include "platform/file.h"
-#include "platform/file_mapping.h"
+#include "platform/file_copier.h"
 #include "platform/file_system.h"
 #include "platform/prompt.h"
 #include "platform/termination.h"
@@ -91,9 +91,11 @@ CAppendFile::RunEnd OpenTarget(platform::File& target, const std::string& strPat
     }
 }
 
-// Copies one piece to the end of the target; kNone when it was written whole.
+// Copies one piece to the end of the target; kNone when it was written whole. next, when not
+// null, is the entry that follows, read ahead while this one is copied.
 CAppendFile::RunEnd CopyPiece(platform::File& target, const platform::File::Id& targetId,
-                              const CAppendFile& job, const std::string& entry) {
+                              const CAppendFile& job, const std::string& entry,
+                              const std::string* next, platform::FileCopier& copier) {
     platform::File piece;
     for (;;) {
         // The target itself (a piece entry naming it, or a link to it) cannot be a piece: it
@@ -109,19 +111,30 @@ CAppendFile::RunEnd CopyPiece(platform::File& target, const platform::File::Id& 
             return CAppendFile::RunEnd::kFailed;
         }
     }
-    // The whole 64-bit length; an empty piece cannot be mapped.
-    platform::FileMapping view;
-    if (view.Map(piece) != Error::kNone) {
+    if (platform::File following;
+        next != nullptr && job.OpenPiece(*next, following) == Error::kNone) {
+        platform::FileCopier::ReadAhead(following);
+    }
+    // What could not be mapped before pieces were read is refused as it was: an empty piece,
+    // and anything but a regular file (a device would never end).
+    std::uint64_t size = 0;
+    if (!piece.IsRegularFile() || piece.GetSize(size) != Error::kNone || size == 0) {
         platform::MessageBox(IDP_MAPPING_FAILED, kStopped);
         return CAppendFile::RunEnd::kFailed;
     }
-    view.Prefault(0, view.Size());
     std::uint64_t start = 0;
     Error error = target.GetSize(start);
     if (error == Error::kNone) {
-        error = target.WriteAll(view.Data(), static_cast<std::size_t>(view.Size()));
+        switch (copier.Append(piece, target, error)) {
+            case platform::FileCopier::Failure::kNone:
+                return CAppendFile::RunEnd::kNone;
+            case platform::FileCopier::Failure::kRead:
+                platform::MessageBox(IDP_MAPPING_FAILED, kStopped);
+                return CAppendFile::RunEnd::kFailed;
+            case platform::FileCopier::Failure::kWrite:
+                break;
+        }
     }
-    if (error == Error::kNone) return CAppendFile::RunEnd::kNone;
     if (error == Error::kTerminated) {
         // The target keeps the whole pieces before this one.
         target.Truncate(start);
@@ -249,11 +262,14 @@ CAppendFile::RunEnd CAppendFile::JoinInto(platform::File& target) {
         return RunEnd::kFailed;
     }
 
-    for (const std::string& entry : m_PieceList) {
+    platform::FileCopier copier;
+    for (auto it = m_PieceList.begin(); it != m_PieceList.end(); ++it) {
         if (platform::TerminationRequested()) return RunEnd::kTerminated;
         // Looked at once per piece: a piece under way when Cancel is pressed is finished.
         if (m_dlgProgress.IsAborted()) return RunEnd::kCancelled;
-        const RunEnd end = CopyPiece(target, targetId, *this, entry);
+        const auto next = std::next(it);
+        const RunEnd end = CopyPiece(target, targetId, *this, *it,
+                                     next == m_PieceList.end() ? nullptr : &*next, copier);
         if (end != RunEnd::kNone) return end;
         m_dlgProgress.PostCommand(ID_PROGRESS_STEP);
     }

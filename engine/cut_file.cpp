@@ -114,7 +114,6 @@ unsigned CCutFile::Run() {
             platform::MessageBox(IDP_WRITE_FAILED, MB_OK);
             return EndRun(RunEnd::kFailed);
         }
-        m_hFileMap.Prefault(offset, length);
         const RunEnd end = WritePiece(piece, offset, length);
         if (end != RunEnd::kNone) return EndRun(end);
         m_dlgProgress.PostCommand(ID_PROGRESS_STEP);
@@ -158,9 +157,7 @@ CCutFile::RunEnd CCutFile::WritePiece(const std::string& strPiece, std::uint64_t
         Error error = existed ? file.Truncate() : Error::kNone;
         // Written by the kernel from the mapping: past the end of a shortened source the copy
         // fails with EFAULT, where reading it here would raise SIGBUS.
-        if (error == Error::kNone) {
-            error = file.WriteAll(m_hFileMap.Data() + nOffset, static_cast<std::size_t>(nLength));
-        }
+        if (error == Error::kNone) error = m_hFileMap.WriteRange(file, nOffset, nLength);
         // A piece under way when termination is asked for is removed, not finished.
         if (error == Error::kNone && platform::TerminationRequested()) error = Error::kTerminated;
         // The last page of a shortened source still reads, as zeros: its size tells.

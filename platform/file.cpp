@@ -138,6 +138,11 @@ Error File::GetId(Id& id) const {
     return Error::kNone;
 }
 
+bool File::IsRegularFile() const {
+    struct stat st;
+    return ::fstat(m_fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
 Error File::Truncate(std::uint64_t size) {
     struct stat st;
     if (::fstat(m_fd, &st) != 0) return ErrorFromErrno(errno);

@@ -42,6 +42,8 @@ public:
 
     Error GetSize(std::uint64_t& size) const;
     Error GetId(Id& id) const;
+    // False for folders, devices, pipes and sockets, and when it cannot be told.
+    bool IsRegularFile() const;
     // Cuts the content to size bytes. Devices and pipes have none to cut, as with O_TRUNC.
     Error Truncate(std::uint64_t size = 0);
     // Writes every byte, looping over short writes. Stops with kTerminated once a termination

@@ -41,6 +41,22 @@ Error FileMapping::Map(const File& file) {
     return Error::kNone;
 }
 
+Error FileMapping::WriteRange(File& file, std::uint64_t offset, std::uint64_t size) const {
+    // A few writers with a window each stay far below 100 MiB resident; larger windows
+    // measured no faster.
+    constexpr std::uint64_t kWindow = std::uint64_t{8} << 20;
+    while (size > 0) {
+        const std::uint64_t length = std::min(size, kWindow);
+        Prefault(offset, length);
+        const Error error = file.WriteAll(m_data + offset, static_cast<std::size_t>(length));
+        Release(offset, length);
+        if (error != Error::kNone) return error;
+        offset += length;
+        size -= length;
+    }
+    return Error::kNone;
+}
+
 void FileMapping::Prefault(std::uint64_t offset, std::uint64_t size) const {
     if (m_data == nullptr || offset >= m_size || size == 0) return;
     static const auto page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
@@ -49,6 +65,15 @@ void FileMapping::Prefault(std::uint64_t offset, std::uint64_t size) const {
     // Measured on a cached 2 GiB file: writing it in pieces from a mapping not faulted in took
     // up to 2.5 times as long, each copy inside write() falling short at an unmapped page.
     ::madvise(const_cast<std::byte*>(m_data) + begin, end - begin, MADV_POPULATE_READ);
+}
+
+void FileMapping::Release(std::uint64_t offset, std::uint64_t size) const {
+    static const auto page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+    const std::uint64_t begin = offset / page * page;
+    const std::uint64_t end = std::min(m_size, (offset + size + page - 1) / page * page);
+    // Pages shared with a neighbouring range another thread writes are faulted in again there,
+    // from the page cache: dropping is safe on a read-only mapping, never a loss.
+    ::madvise(const_cast<std::byte*>(m_data) + begin, end - begin, MADV_DONTNEED);
 }
 
 void FileMapping::Unmap() {

@@ -24,15 +24,23 @@ public:
     Error Map(const File& file);
     void Unmap();
 
-    // Maps in the pages of [offset, offset + size) at once, so that a write straight from the
-    // mapping does not stop at each page fault. A hint only: a failure changes nothing.
-    void Prefault(std::uint64_t offset, std::uint64_t size) const;
+    // Writes [offset, offset + size) of the mapping to file (whose WriteAll loops over short
+    // writes), a window at a time: each is mapped in before its write and dropped from the
+    // process after it, so the resident size stays flat for any size; the page cache keeps the
+    // pages. Threads may write ranges of one mapping at once.
+    Error WriteRange(File& file, std::uint64_t offset, std::uint64_t size) const;
 
     bool IsMapped() const { return m_data != nullptr; }
     const std::byte* Data() const { return m_data; }
     std::uint64_t Size() const { return m_size; }
 
 private:
+    // Maps in the pages of [offset, offset + size) at once, so that a write straight from the
+    // mapping does not stop at each page fault. A hint only: a failure changes nothing.
+    void Prefault(std::uint64_t offset, std::uint64_t size) const;
+    // Drops the pages of [offset, offset + size) from the process (not from the page cache).
+    void Release(std::uint64_t offset, std::uint64_t size) const;
+
     const std::byte* m_data = nullptr;
     std::uint64_t m_size = 0;
 };

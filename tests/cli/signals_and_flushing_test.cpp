@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -60,7 +61,8 @@ std::size_t FindLast(const std::vector<std::string>& lines, const std::vector<st
     return found;
 }
 
-constexpr const char* kTraced = "write,pwrite64,fdatasync,fsync,syncfs,rename,renameat,renameat2";
+constexpr const char* kTraced =
+    "write,pwrite64,splice,fdatasync,fsync,syncfs,rename,renameat,renameat2";
 
 }  // namespace
 
@@ -105,7 +107,13 @@ TEST(CliFlush, PiecesAndTheLogReachTheDiskBeforeTheRunIsReportedEnded) {
     ASSERT_EQ(joined.status, 0) << joined.err;
     EXPECT_EQ(ReadFile(dir / "back/m.avi"), bytes);
     trace = Lines(ReadFile(dir / "trace"));
-    const std::size_t lastWrite = FindLast(trace, {"write(", dir / "back/m.avi>"});
+    // The join moves its bytes with splice, or with write where splice is refused.
+    const std::size_t lastSplice = FindLast(trace, {"splice(", dir / "back/m.avi>"});
+    const std::size_t lastPlainWrite = FindLast(trace, {"write(", dir / "back/m.avi>"});
+    ASSERT_TRUE(lastSplice < trace.size() || lastPlainWrite < trace.size());
+    const std::size_t lastWrite = lastSplice < trace.size() && lastPlainWrite < trace.size()
+                                      ? std::max(lastSplice, lastPlainWrite)
+                                      : std::min(lastSplice, lastPlainWrite);
     const std::size_t done = Find(trace, 0, {"write(2", "3 of 3 pieces joined, completed"});
     ASSERT_LT(done, trace.size());
     EXPECT_LT(lastWrite, done);

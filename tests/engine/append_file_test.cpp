@@ -1,13 +1,18 @@
 #include "engine/append_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <future>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/archive.h"
@@ -48,17 +53,51 @@ std::vector<std::string> Pieces(const CAppendFile& job) {
     return {job.m_PieceList.begin(), job.m_PieceList.end()};
 }
 
-// The total of bytes this process has handed to write(), on any thread: shows how much a
-// write to /dev/null carried.
-std::uint64_t BytesWritten() {
-    std::ifstream io("/proc/self/io");
-    std::string key;
-    std::uint64_t value = 0;
-    while (io >> key >> value) {
-        if (key == "wchar:") return value;
+// Counts the bytes written into a named pipe at path, and keeps the last few, from a thread of
+// its own until the writer closes it: shows what a join carried without storing it.
+class PipeReader {
+public:
+    explicit PipeReader(const std::string& path) {
+        if (::mkfifo(path.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
+        // Open before any writer, so that the writer's open finds a reader at once. Until a
+        // writer comes, poll waits; once it has closed, poll reports the hang-up.
+        m_fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (m_fd < 0) throw std::runtime_error("cannot open the pipe");
+        m_thread = std::thread([this] { Read(); });
     }
-    return 0;
-}
+    ~PipeReader() {
+        if (m_thread.joinable()) m_thread.join();
+        ::close(m_fd);
+    }
+    // Waits for the writer to close the pipe.
+    std::uint64_t Count() {
+        if (m_thread.joinable()) m_thread.join();
+        return m_count;
+    }
+    const std::string& Tail() const { return m_tail; }
+
+private:
+    void Read() {
+        std::vector<char> buffer(1 << 20);
+        pollfd fd{m_fd, POLLIN, 0};
+        while (::poll(&fd, 1, 60000) > 0) {
+            const ssize_t n = ::read(m_fd, buffer.data(), buffer.size());
+            if (n == 0) return;
+            if (n < 0) {
+                if (errno == EAGAIN || errno == EINTR) continue;
+                return;
+            }
+            m_count += static_cast<std::uint64_t>(n);
+            m_tail = (m_tail + std::string(buffer.data(), static_cast<std::size_t>(n)));
+            if (m_tail.size() > 16) m_tail.erase(0, m_tail.size() - 16);
+        }
+    }
+
+    int m_fd = -1;
+    std::uint64_t m_count = 0;
+    std::string m_tail;
+    std::thread m_thread;
+};
 
 class AppendFileTest : public test_support::JobTest {
 protected:
@@ -588,24 +627,22 @@ TEST_F(AppendFileTest, PiecesOf4GiBAndMoreAreWrittenWhole) {
     // it checks is lengths, not threads, and the other builds run it.
     GTEST_SKIP() << "too large for ThreadSanitizer";
 #endif
-    // A sparse piece of 4 GiB + 100 bytes written to /dev/null: nothing is read or stored, and
-    // the bytes handed to write() show its whole length went out.
+    // A sparse piece of 4 GiB + 100 bytes joined into a named pipe: nothing is stored, and the
+    // reader's count shows its whole length went out.
     const std::uint64_t size = (std::uint64_t{4} << 30) + 100;
-    test_support::WriteSparseFile(m_dir / "big.000", size);
+    test_support::WriteSparseFile(m_dir / "big.000", size, "end");
     WriteFile(m_dir / "big.001", "tail");
     WriteFile(m_dir / "big.kpl", LogBytes("big.bin", {"big.000", "big.001"}));
-    ASSERT_EQ(::symlink("/dev/null", (m_dir / "big.bin").c_str()), 0);
     CAppendFile job;
     ReadLog(job, m_dir / "big.kpl");
-    const std::uint64_t before = BytesWritten();
+    PipeReader reader(m_dir / "big.bin");
     {
         ScriptedPrompt prompt({{IDP_OVERWRITE, kYesNo, IDYES}});
         job.Append();
     }
-    const std::uint64_t written = BytesWritten() - before;
     EXPECT_EQ(job.GetRunEnd(), CAppendFile::RunEnd::kCompleted);
-    EXPECT_GE(written, size + 4);
-    EXPECT_LT(written, size + 4 + 4096);
+    EXPECT_EQ(reader.Count(), size + 4);
+    EXPECT_EQ(reader.Tail(), std::string(9, '\0') + "endtail");
 }
 
 // Crafted logs and planted links: a join reads only from its log's folder, writes only its

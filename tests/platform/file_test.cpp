@@ -159,6 +159,27 @@ TEST(FileMapping, MapsTheWholeFileAndOutlivesItsDescriptor) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(mapping.Data()), bytes.size()), bytes);
 }
 
+TEST(FileMapping, WriteRangeWritesExactlyTheRangeAcrossItsWindows) {
+    // 20 MiB from an odd offset spans three 8 MiB windows, none of them page-aligned.
+    TempDir dir;
+    const std::string bytes = test_support::Pattern((21 << 20) + 333);
+    WriteFile(dir / "f", bytes);
+    File source;
+    ASSERT_EQ(source.OpenForRead(dir / "f"), Error::kNone);
+    FileMapping mapping;
+    ASSERT_EQ(mapping.Map(source), Error::kNone);
+    const std::uint64_t offset = 4097;
+    const std::uint64_t size = (20 << 20) + 5;
+    File out;
+    bool existed = false;
+    ASSERT_EQ(out.OpenAlways(dir / "out", existed), Error::kNone);
+    EXPECT_EQ(mapping.WriteRange(out, offset, size), Error::kNone);
+    // What was dropped from the process reads back from the page cache.
+    EXPECT_EQ(mapping.WriteRange(out, 0, 10), Error::kNone);
+    out.Close();
+    EXPECT_EQ(ReadFile(dir / "out"), bytes.substr(offset, size) + bytes.substr(0, 10));
+}
+
 TEST(FileMapping, AnEmptyFileOrADeviceCannotBeMapped) {
     TempDir dir;
     WriteFile(dir / "empty", "");

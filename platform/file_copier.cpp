@@ -1,0 +1,127 @@
+#include "platform/file_copier.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/file.h"
+#include "platform/termination.h"
+
+namespace platform {
+namespace {
+
+constexpr std::size_t kChunk = std::size_t{1} << 20;
+// Enough to cover a floppy-sized piece; the kernel's own read-ahead takes over beyond it.
+constexpr off_t kReadAhead = off_t{4} << 20;
+
+// The errors of a file or device that does not take part in splice.
+bool CannotSplice(int err) {
+    return err == EINVAL || err == ENOSYS || err == EOPNOTSUPP;
+}
+
+}  // namespace
+
+FileCopier::~FileCopier() {
+    ClosePipe();
+}
+
+FileCopier::Failure FileCopier::Append(File& from, File& to, Error& error) {
+    error = Error::kNone;
+    if (m_bSplice && m_pipe[0] < 0) {
+        if (::pipe2(m_pipe, O_CLOEXEC) != 0) {
+            m_bSplice = false;
+        } else {
+            // A pipe as large as one chunk moves it in one go; refused above the system's
+            // limit, which only means smaller moves.
+            ::fcntl(m_pipe[1], F_SETPIPE_SZ, static_cast<int>(kChunk));
+        }
+    }
+    return m_bSplice ? Splice(from, to, error) : Buffered(from, to, error);
+}
+
+FileCopier::Failure FileCopier::Splice(File& from, File& to, Error& error) {
+    for (;;) {
+        // Between chunks, as File::WriteAll does.
+        if (TerminationRequested()) {
+            error = Error::kTerminated;
+            return Failure::kWrite;
+        }
+        const ssize_t in =
+            ::splice(from.Descriptor(), nullptr, m_pipe[1], nullptr, kChunk, SPLICE_F_MOVE);
+        if (in == 0) return Failure::kNone;
+        if (in < 0) {
+            if (errno == EINTR) continue;
+            if (CannotSplice(errno)) {
+                m_bSplice = false;
+                return Buffered(from, to, error);
+            }
+            error = ErrorFromErrno(errno);
+            return Failure::kRead;
+        }
+        auto left = static_cast<std::size_t>(in);
+        while (left > 0) {
+            const ssize_t out =
+                ::splice(m_pipe[0], nullptr, to.Descriptor(), nullptr, left, SPLICE_F_MOVE);
+            if (out < 0 && errno == EINTR) continue;
+            if (out < 0 && CannotSplice(errno)) {
+                m_bSplice = false;
+                const Failure failure = DrainPipe(left, to, error);
+                return failure != Failure::kNone ? failure : Buffered(from, to, error);
+            }
+            if (out <= 0) {
+                error = out < 0 ? ErrorFromErrno(errno) : Error::kOther;
+                // What is left in the pipe belongs to this copy only.
+                ClosePipe();
+                return Failure::kWrite;
+            }
+            left -= static_cast<std::size_t>(out);
+        }
+    }
+}
+
+FileCopier::Failure FileCopier::DrainPipe(std::size_t size, File& to, Error& error) {
+    while (size > 0) {
+        const ssize_t n = ::read(m_pipe[0], Buffer(), size < kChunk ? size : kChunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            error = Error::kOther;
+            break;
+        }
+        size -= static_cast<std::size_t>(n);
+        error = to.WriteAll(Buffer(), static_cast<std::size_t>(n));
+        if (error != Error::kNone) break;
+    }
+    ClosePipe();
+    return error == Error::kNone ? Failure::kNone : Failure::kWrite;
+}
+
+FileCopier::Failure FileCopier::Buffered(File& from, File& to, Error& error) {
+    for (;;) {
+        std::size_t read = 0;
+        error = from.Read(Buffer(), kChunk, read);
+        if (error != Error::kNone) return Failure::kRead;
+        if (read == 0) return Failure::kNone;
+        error = to.WriteAll(Buffer(), read);
+        if (error != Error::kNone) return Failure::kWrite;
+    }
+}
+
+void FileCopier::ReadAhead(const File& file) {
+    if (!file.IsRegularFile()) return;
+    ::posix_fadvise(file.Descriptor(), 0, kReadAhead, POSIX_FADV_WILLNEED);
+}
+
+std::byte* FileCopier::Buffer() {
+    if (!m_buffer) m_buffer = std::make_unique<std::byte[]>(kChunk);
+    return m_buffer.get();
+}
+
+void FileCopier::ClosePipe() {
+    for (int& fd : m_pipe) {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+#include "platform/error.h"
+
+namespace platform {
+
+class File;
+
+// Appends whole files to another file. Through a pipe with splice, which moves each byte once
+// inside the kernel (measured here on cached pieces: 0.6-0.7 x cat, where a read/write loop
+// with a 1 MiB buffer is no faster than cat); where a file system or device cannot splice,
+// through one reused 1 MiB buffer. Reading, unlike mapping, keeps the kernel's read-ahead.
+class FileCopier {
+public:
+    enum class Failure { kNone, kRead, kWrite };
+
+    FileCopier() = default;
+    ~FileCopier();
+    FileCopier(const FileCopier&) = delete;
+    FileCopier& operator=(const FileCopier&) = delete;
+
+    // Copies from's bytes from its current position to its end onto to's position. On a failure
+    // error says why (kTerminated once a termination has been requested: the copy stops
+    // between chunks); to keeps what reached it.
+    Failure Append(File& from, File& to, Error& error);
+
+    // Has the kernel start reading the first megabytes of a file that will be copied next, so
+    // that its reads overlap the copy under way (measured on uncached pieces: 0.8 x cat, where
+    // reading each piece only when its turn comes is 1.1 x). A hint: nothing happens for
+    // anything but a regular file.
+    static void ReadAhead(const File& file);
+
+private:
+    Failure Splice(File& from, File& to, Error& error);
+    Failure Buffered(File& from, File& to, Error& error);
+    // Writes the size bytes the pipe holds through the buffer, when to turned out not to take
+    // splice.
+    Failure DrainPipe(std::size_t size, File& to, Error& error);
+    std::byte* Buffer();
+    void ClosePipe();
+
+    int m_pipe[2] = {-1, -1};
+    bool m_bSplice = true;
+    std::unique_ptr<std::byte[]> m_buffer;
+};
+
+}  // namespace platform
