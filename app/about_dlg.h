@@ -6,4 +6,8 @@
 class CAboutDlg : public QDialog {
 public:
     explicit CAboutDlg(QWidget* parent);
+
+protected:
+    // Opens in the middle of its owner, as the system's dialogs do.
+    void showEvent(QShowEvent* event) override;
 };

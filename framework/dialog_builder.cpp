@@ -14,6 +14,7 @@
 #include <QTreeWidget>
 #include <vector>
 
+#include "framework/elided_label.h"
 #include "framework/qt_text.h"
 #include "res/icon_table.h"
 
@@ -21,6 +22,8 @@ namespace {
 
 constexpr const char* kIdProperty = "controlId";
 constexpr const char* kFallbackFace = "IPAPGothic";
+// A line of the dialog font in vertical dialog units.
+constexpr int kLineHeight = 8;
 
 QFont TemplateFont(const res::DialogTemplate& dialogTemplate) {
     const QString face = framework::Utf8(dialogTemplate.fontName);
@@ -145,13 +148,16 @@ QWidget* CDialogBuilder::CreateControl(const res::DialogControl& control, QWidge
     const QString text = framework::Utf8(control.text);
     switch (control.cls) {
         case res::ControlClass::Static: {
-            auto* label = new QLabel(parent);
+            // A static with room for one line keeps to it; a taller one wraps its words.
+            const bool oneLine = control.cy < 2 * kLineHeight;
+            QLabel* label = oneLine && !(control.style & res::kIcon) ? new CElidedLabel(parent)
+                                                                     : new QLabel(parent);
             if (control.style & res::kIcon) {
                 const QIcon icon(framework::Utf8(res::IconImage(text.toUInt())));
                 label->setPixmap(icon.pixmap(32, 32));
             } else {
                 label->setText(text);
-                label->setWordWrap(true);
+                label->setWordWrap(!oneLine);
             }
             label->setAlignment(Qt::AlignTop |
                                 (control.style & res::kCenter ? Qt::AlignHCenter : Qt::AlignLeft));

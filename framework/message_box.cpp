@@ -5,9 +5,11 @@
 #include <QKeyEvent>
 #include <QMetaObject>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QThread>
 #include <future>
 
+#include "framework/center_window.h"
 #include "framework/qt_text.h"
 #include "platform/prompt.h"
 #include "res/resource.h"
@@ -114,6 +116,11 @@ void CMessageBox::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QMessageBox::keyPressEvent(event);
+}
+
+void CMessageBox::showEvent(QShowEvent* event) {
+    QMessageBox::showEvent(event);
+    if (!event->spontaneous()) framework::CenterWindow(this, parentWidget());
 }
 
 void CMessageBox::closeEvent(QCloseEvent* event) {

@@ -25,6 +25,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // Opens in the middle of its owner, as the system's boxes do.
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

@@ -7,8 +7,10 @@
 #include <QMetaObject>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShowEvent>
 #include <algorithm>
 
+#include "framework/center_window.h"
 #include "framework/dialog_builder.h"
 #include "platform/modal_dialog.h"
 #include "res/resource.h"
@@ -84,6 +86,11 @@ void CModalDialogWindow::Detach() {
 
 void CModalDialogWindow::reject() {
     Deliver(IDCANCEL);
+}
+
+void CModalDialogWindow::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) framework::CenterWindow(this, parentWidget());
 }
 
 void CModalDialogWindow::Deliver(unsigned id) {

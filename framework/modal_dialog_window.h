@@ -33,6 +33,10 @@ public:
 
     void reject() override;
 
+protected:
+    // Opens in the middle of its owner, as the system's dialogs do.
+    void showEvent(QShowEvent* event) override;
+
 private:
     void Deliver(unsigned id);
 

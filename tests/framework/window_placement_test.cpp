@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QPointer>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "engine/cut_file.h"
+#include "framework/dialog_builder.h"
+#include "framework/elided_label.h"
+#include "framework/message_box.h"
+#include "framework/modal_dialog_window.h"
+#include "framework/qt_modal_host.h"
+#include "platform/modal_host.h"
+#include "res/dialog_template.h"
+#include "res/resource.h"
+
+namespace {
+
+// A long path wrapped at a '/' showed only its first line, hiding the file name and the verb.
+TEST(OneLineStaticTest, AProgressTextTooWideIsElidedInTheMiddleOnOneLine) {
+    QWidget dialog;
+    CDialogBuilder(*res::FindDialogTemplate(IDD_PROGRESS)).Build(&dialog);
+    auto* pText =
+        qobject_cast<CElidedLabel*>(CDialogBuilder::GetDlgItem(&dialog, IDC_PROGRESS_TEXT));
+    ASSERT_NE(pText, nullptr);
+    EXPECT_FALSE(pText->wordWrap());
+
+    const QString shortText = "\"/tmp/a.avi\"を分割中...";
+    pText->setText(shortText);
+    EXPECT_EQ(pText->ShownText(), shortText);
+
+    const QString longText =
+        "\"/home/u/a/very/long/folder/of/films/from/the/summer/holidays/movie.avi\"を分割中...";
+    pText->setText(longText);
+    EXPECT_EQ(pText->text(), longText);
+    const QString shown = pText->ShownText();
+    EXPECT_TRUE(shown.startsWith("\"/home/")) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith("movie.avi\"を分割中...")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QChar(0x2026)));
+    EXPECT_LE(pText->fontMetrics().horizontalAdvance(shown), pText->contentsRect().width());
+    EXPECT_EQ(pText->height(), CDialogBuilder(*res::FindDialogTemplate(IDD_PROGRESS))
+                                   .MapDialogRect(10, 10, 165, 8)
+                                   .height());
+}
+
+// A static with a mnemonic that fits shows it, not an elided "&".
+TEST(OneLineStaticTest, ALabelThatFitsIsShownWhole) {
+    QWidget page;
+    CDialogBuilder(*res::FindDialogTemplate(IDD_CUTPROPPAGE)).Build(&page);
+    for (auto* pLabel : page.findChildren<CElidedLabel*>()) {
+        EXPECT_EQ(pLabel->ShownText(), pLabel->text()) << pLabel->text().toStdString();
+    }
+}
+
+// The owner somewhere off the middle of the screen, so that a window placed in the middle of
+// the screen is told apart from one placed on its owner.
+class WindowPlacementTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        m_owner.setGeometry(screen.left() + 40, screen.top() + 60, 420, 300);
+        m_owner.show();
+        m_owner.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&m_owner));
+    }
+
+    // Qt places a dialog on its parent too, but leaves the window manager free to move it
+    // (to the middle of the screen, say); a position of the program's own is kept.
+    void ExpectOnOwner(const QRect& frame, bool bPlacedByProgram) const {
+        const QPoint offset = frame.center() - m_owner.frameGeometry().center();
+        EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << "," << offset.y();
+        EXPECT_TRUE(bPlacedByProgram);
+    }
+
+    QWidget m_owner;
+};
+
+TEST_F(WindowPlacementTest, AMessageBoxOpensInTheMiddleOfItsOwner) {
+    QRect frame;
+    bool placed = false;
+    QTimer::singleShot(0, [&frame, &placed] {
+        if (!QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; })) return;
+        QWidget* pBox = QApplication::activeModalWidget();
+        frame = pBox->frameGeometry();
+        placed = pBox->testAttribute(Qt::WA_Moved);
+        static_cast<CMessageBox*>(pBox)->buttons().front()->click();
+    });
+    CMessageBox box("本文", MB_OK, &m_owner);
+    box.exec();
+    ExpectOnOwner(frame, placed);
+}
+
+TEST_F(WindowPlacementTest, TheProgressDialogOpensInTheMiddleOfTheMainWindow) {
+    QTemporaryDir dir;
+    const QString source = dir.filePath("movie.avi");
+    QFile file(source);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(250, 'k'));
+    file.close();
+    CQtModalHost::Install();
+    CCutFile::m_dwCutSize = 100;
+    CCutFile::m_bLogging = false;
+
+    QRect frame;
+    bool placed = false;
+    QPointer<QWidget> parent;
+    QTimer::singleShot(0, [&] {
+        if (!QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; })) return;
+        QWidget* pProgress = QApplication::activeModalWidget();
+        frame = pProgress->frameGeometry();
+        placed = pProgress->testAttribute(Qt::WA_Moved);
+        parent = pProgress->parentWidget();
+    });
+    CCutFile job(source.toStdString());
+    job.Cut();
+    platform::SetModalHost(nullptr);
+    CCutFile::m_dwCutSize = 1457152;
+    CCutFile::m_bLogging = true;
+    EXPECT_EQ(parent, &m_owner);
+    ExpectOnOwner(frame, placed);
+}
+
+}  // namespace
