@@ -45,6 +45,8 @@ CKestrupApp::~CKestrupApp() {
 
 bool CKestrupApp::InitInstance() {
     SetRegistryKey(IDS_REGISTRY_KEY);
+    // The window is Japanese; so are Qt's file and folder choosers.
+    LoadQtTranslation("ja");
     res::InitIcons();
     UseFallbackIconTheme();
     CMessageBox::Install();

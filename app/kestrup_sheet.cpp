@@ -1,5 +1,8 @@
 #include "app/kestrup_sheet.h"
 
+#include <QTabBar>
+
+#include "framework/frame_wnd.h"
 #include "settings/stored_values.h"
 
 CKestrupSheet::CKestrupSheet() : m_nStartPage(settings::kActivePage.Get()) {}
@@ -18,6 +21,10 @@ void CKestrupSheet::Create(QWidget* pParent) {
     setFont(m_pageCut.font());
     addTab(&m_pageCut, m_pageCut.windowTitle());
     addTab(&m_pageAppend, m_pageAppend.windowTitle());
+    // What's This on a page or its control opens the page's help, on the tabs the window's.
+    CFrameWnd::SetHelpTopic(&m_pageCut, "cut.html");
+    CFrameWnd::SetHelpTopic(&m_pageAppend, "join.html");
+    CFrameWnd::SetHelpTopic(tabBar(), "window.html");
     // A stored index that names no page leaves the Cut page in front.
     SetActivePage(m_nStartPage);
     m_pageChanged =

@@ -236,8 +236,8 @@ std::list<std::string> CKestrupDoc::ShowFileDialog(QWidget* pParent) {
     QFileDialog dialog(pParent, framework::LoadText(IDS_CUTADD_TITLE));
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    // Qt's own dialog, which shows the label as it stands.
-    dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
+    // The desktop's own dialog where it has one. Either shows the label as it stands.
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setNameFilter(QString::fromUtf8(kAllFilesLabel) + ' ' + kAllFilesPattern);
     std::list<std::string> paths;
     if (dialog.exec() == QDialog::Accepted) {

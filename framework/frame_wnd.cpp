@@ -25,6 +25,8 @@
 
 namespace {
 
+constexpr const char* kHelpTopicProperty = "helpTopic";
+
 bool IsLockKey(int key) {
     switch (key) {
         case Qt::Key_CapsLock:
@@ -210,6 +212,32 @@ void CFrameWnd::ShowHelp(const QUrl& page) {
     m_pHelpWindow->ShowTopic(page);
 }
 
+void CFrameWnd::SetHelpTopic(QWidget* pWindow, const QString& strTopic) {
+    pWindow->setProperty(kHelpTopicProperty, strTopic);
+}
+
+bool CFrameWnd::OnWindowHelp(QWidget* pWindow, QEvent* event) {
+    // Qt offers the event to the clicked widget, then to each parent up to the window, until
+    // one takes it; a widget's own text comes first.
+    const QString topic = pWindow->property(kHelpTopicProperty).toString();
+    if (topic.isEmpty() || pWindow->window() != this || !pWindow->whatsThis().isEmpty()) {
+        return false;
+    }
+    event->accept();
+    if (event->type() == QEvent::WhatsThis) {
+        // Once Qt's mode has finished with the click that is being delivered.
+        const QUrl page = m_helpBook.resolved(QUrl(topic));
+        QMetaObject::invokeMethod(
+            this,
+            [this, page] {
+                QWhatsThis::leaveWhatsThisMode();
+                ShowHelp(page);
+            },
+            Qt::QueuedConnection);
+    }
+    return true;
+}
+
 void CFrameWnd::UpdateIdleMessage() {
     CStatusBar* bar = GetMessageBar();
     const int pane = bar ? bar->CommandToIndex(ID_SEPARATOR) : -1;
@@ -239,6 +267,12 @@ bool CFrameWnd::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::ShortcutOverride:
             UpdateCommandUI();
+            break;
+        case QEvent::WhatsThis:
+        case QEvent::QueryWhatsThis:
+            if (watched->isWidgetType() && OnWindowHelp(static_cast<QWidget*>(watched), event)) {
+                return true;
+            }
             break;
         case QEvent::KeyRelease:
             if (IsLockKey(static_cast<QKeyEvent*>(event)->key()) && watched->isWidgetType() &&

@@ -49,6 +49,9 @@ public:
     // The page shown first by the help commands; topics are relative to it.
     void SetHelpBook(const QUrl& contents) { m_helpBook = contents; }
     CHelpWindow* GetHelpWindow() const { return m_pHelpWindow; }
+    // The help page, relative to the book, that a What's This click on pWindow or on any of
+    // its children without help text of their own opens.
+    static void SetHelpTopic(QWidget* pWindow, const QString& strTopic);
 
 protected:
     virtual bool PreCreateWindow(Qt::WindowFlags& flags);
@@ -76,6 +79,8 @@ protected:
 private:
     void UpdateIdleMessage();
     void ShowHelp(const QUrl& page);
+    // A What's This query or click on a window with a help topic; false for any other.
+    bool OnWindowHelp(QWidget* pWindow, QEvent* event);
 
     CCommandActions m_actions;
     CDocument* m_pDocument = nullptr;

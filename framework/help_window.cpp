@@ -1,5 +1,6 @@
 #include "framework/help_window.h"
 
+#include <QKeyEvent>
 #include <QUrl>
 #include <string_view>
 
@@ -22,4 +23,12 @@ void CHelpWindow::ShowTopic(const QUrl& page) {
     show();
     raise();
     activateWindow();
+}
+
+void CHelpWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QTextBrowser::keyPressEvent(event);
 }

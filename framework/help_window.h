@@ -11,4 +11,8 @@ public:
 
     // Shows page (a "qrc:" or file URL, with an optional #anchor) and brings the window up.
     void ShowTopic(const QUrl& page);
+
+protected:
+    // Esc closes the window.
+    void keyPressEvent(QKeyEvent* event) override;
 };

@@ -1,7 +1,9 @@
 #include "framework/win_app.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QString>
+#include <QTranslator>
 
 #include "framework/frame_wnd.h"
 #include "framework/qt_text.h"
@@ -32,12 +34,24 @@ CWinApp::CWinApp() {
 }
 
 CWinApp::~CWinApp() {
+    if (m_pQtTranslator) QCoreApplication::removeTranslator(m_pQtTranslator.get());
     if (g_pApp == this) g_pApp = nullptr;
 }
 
 void CWinApp::SetRegistryKey(unsigned idOrganisation) {
     QCoreApplication::setOrganizationName(framework::LoadText(idOrganisation));
     QCoreApplication::setApplicationName(framework::LoadText(AFX_IDS_APP_TITLE));
+}
+
+void CWinApp::LoadQtTranslation(const char* language) {
+    auto pTranslator = std::make_unique<QTranslator>();
+    if (!pTranslator->load(QString("qtbase_") + language,
+                           QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        return;
+    }
+    if (m_pQtTranslator) QCoreApplication::removeTranslator(m_pQtTranslator.get());
+    QCoreApplication::installTranslator(pTranslator.get());
+    m_pQtTranslator = std::move(pTranslator);
 }
 
 int CWinApp::Run() {

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <memory>
+
 #include "framework/cmd_target.h"
 
 class CFrameWnd;
+class QTranslator;
 
 // The application: last in the routing of commands, and the owner of the main window's place.
 // One object per process; the QApplication must exist before it.
@@ -28,11 +31,18 @@ public:
     CFrameWnd* m_pMainWnd = nullptr;
 
 protected:
+    // Qt's own texts (the buttons and labels of its standard dialogs) in the program's
+    // language, from Qt's translation "qtbase_<language>"; left in English where missing.
+    void LoadQtTranslation(const char* language);
+
     void OnAppExit();
 
     const MessageMap* GetMessageMap() const override;
     static const MessageMapEntry messageEntries[];
     static const MessageMap messageMap;
+
+private:
+    std::unique_ptr<QTranslator> m_pQtTranslator;
 };
 
 // The application object, or nullptr when none exists.

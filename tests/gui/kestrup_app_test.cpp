@@ -12,8 +12,8 @@
 
 #include "app/main_frame.h"
 #include "framework/dialog_builder.h"
-#include "settings/profile.h"
 #include "res/resource.h"
+#include "settings/profile.h"
 
 namespace {
 

@@ -9,13 +9,17 @@
 #include <QTabBar>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QUrl>
+#include <QWhatsThis>
 #include <QtTest/QTest>
+#include <functional>
 
 #include "app/main_frame.h"
 #include "framework/dialog_builder.h"
-#include "settings/profile.h"
+#include "framework/help_window.h"
 #include "res/dialog_template.h"
 #include "res/resource.h"
+#include "settings/profile.h"
 #include "tests/gui/app_fixture.h"
 
 namespace {
@@ -119,3 +123,34 @@ TEST_F(KestrupViewTest, HiddenToolBarLeavesABandOfButtonFaceBelowTheSheet) {
 }
 
 }  // namespace
+
+// In What's This mode a click on a window shows that window's help, where Qt alone ended the
+// mode with nothing shown; Esc closes the help window.
+TEST_F(KestrupViewTest, WhatsThisOnAWindowShowsItsHelpAndEscClosesIt) {
+    const struct {
+        int nPage;
+        std::function<QWidget*()> window;
+        const char* topic;
+    } cases[] = {
+        {0, [this] { return List().viewport(); }, "cut.html"},
+        {1, [this] { return Sheet().m_pageAppend.m_ctrlFileTree.viewport(); }, "join.html"},
+        {0, [this] { return static_cast<QWidget*>(Sheet().tabBar()); }, "window.html"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.topic);
+        ClickTab(c.nPage);
+        ASSERT_TRUE(Frame().OnCommand(ID_CONTEXT_HELP));
+        ASSERT_TRUE(QWhatsThis::inWhatsThisMode());
+        QWidget* pWindow = c.window();
+        QTest::mouseClick(pWindow, Qt::LeftButton, {}, QPoint(10, 8));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] { return Frame().GetHelpWindow() && Frame().GetHelpWindow()->isVisible(); }));
+        EXPECT_EQ(Frame().GetHelpWindow()->source(), QUrl(QString("qrc:/help/") + c.topic));
+        EXPECT_FALSE(QWhatsThis::inWhatsThisMode());
+        // The click did nothing else: the page stays.
+        EXPECT_EQ(Sheet().GetActiveIndex(), c.nPage);
+
+        QTest::keyClick(Frame().GetHelpWindow(), Qt::Key_Escape);
+        EXPECT_FALSE(Frame().GetHelpWindow()->isVisible());
+    }
+}

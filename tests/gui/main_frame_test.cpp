@@ -17,8 +17,8 @@
 #include <memory>
 
 #include "framework/help_window.h"
-#include "settings/profile.h"
 #include "res/resource.h"
+#include "settings/profile.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -102,6 +103,9 @@ public:
                 [] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()); }));
             auto* pDialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             seen = {pDialog->windowTitle(), pDialog->directory().absolutePath()};
+            // Qt's own chooser speaks the program's language.
+            const auto* pLookIn = pDialog->findChild<QLabel*>("lookInLabel");
+            EXPECT_TRUE(pLookIn && !pLookIn->text().isEmpty() && pLookIn->text() != "Look in:");
             EXPECT_EQ(pDialog->fileMode(), QFileDialog::Directory);
             EXPECT_EQ(pDialog->parentWidget(), QApplication::activeModalWidget()->parentWidget());
             if (folder.isEmpty()) {
@@ -121,12 +125,6 @@ private:
 
 class OptionsSheetTest : public AppTest {
 protected:
-    void SetUp() override {
-        // Qt's own dialogs, which a test can drive.
-        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
-        AppTest::SetUp();
-    }
-
     // Opens the options from the menu and runs steps while the sheet is up. Steps end it; if
     // they do not, it is cancelled and the test fails.
     void Options(const std::function<void(const Sheet&)>& steps) {
@@ -170,6 +168,11 @@ TEST_F(OptionsSheetTest, OpensOnThePageOfTheShownMainPageOwnedByTheWindow) {
             EXPECT_EQ(sheet.Window().windowTitle(), "ｵﾌﾟｼｮﾝ");
             EXPECT_EQ(sheet.Window().parentWidget(), &Frame());
             EXPECT_TRUE(sheet.Window().isModal());
+            // In the middle of the window, at a place the window manager keeps.
+            const QPoint offset =
+                sheet.Window().frameGeometry().center() - Frame().frameGeometry().center();
+            EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << "," << offset.y();
+            EXPECT_TRUE(sheet.Window().testAttribute(Qt::WA_Moved));
             EXPECT_EQ(sheet.Tabs()->tabText(0), "分割");
             EXPECT_EQ(sheet.Tabs()->tabText(1), "結合");
             EXPECT_EQ(sheet.Button("IDOK")->text(), "OK");

@@ -14,6 +14,8 @@ int main(int argc, char** argv) {
     qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());
 
     QApplication app(argc, argv);
+    // Qt's own file and folder choosers, which the tests drive.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     res::InitIcons();
     return RUN_ALL_TESTS();
 }
