@@ -1,13 +1,13 @@
 #include "app/append_page.h"
 
+#include "app/kestrup_view.h"
 #include "app/main_frame.h"
+#include "framework/cmd_ui.h"
 #include "framework/dialog_builder.h"
 #include "res/dialog_template.h"
 #include "res/resource.h"
 
-CAppendPage::CAppendPage() {
-    m_ctrlFileTree.setHeaderHidden(true);
-}
+CAppendPage::CAppendPage() = default;
 
 CAppendPage::~CAppendPage() = default;
 
@@ -21,9 +21,22 @@ void CAppendPage::OnInitDialog() {
             return &m_ctrlFileTree;
         });
     builder.Build(this);
+    m_ctrlFileTree.Initialize();
+
+    m_ctrlFileTree.SetDocumentFinder([this] { return CKestrupView::GetFrameDocument(this); });
+    // The menus carry the window's shared commands, enabled by the document's rules.
+    m_ctrlFileTree.SetPopupMenuHandler([this](unsigned nMenuId, const QPoint& ptScreen) {
+        if (auto* pFrame = dynamic_cast<CFrameWnd*>(window())) {
+            pFrame->TrackPopupMenu(nMenuId, ptScreen);
+        }
+    });
 }
 
 bool CAppendPage::OnSetActive() {
     if (auto* pFrame = dynamic_cast<CMainFrame*>(window())) pFrame->SwitchPage(1, false, true);
     return true;
+}
+
+void CAppendPage::OnUpdateRename(CCmdUI& cmdUI) const {
+    cmdUI.Enable(m_ctrlFileTree.IsTargetSelected());
 }

@@ -1,7 +1,10 @@
 #pragma once
 
-#include <QTreeWidget>
 #include <QWidget>
+
+#include "controls/file_tree_ctrl.h"
+
+class CCmdUI;
 
 // The sheet's second page, "結合": the tree of join targets and their pieces, in the place of
 // its template.
@@ -10,10 +13,14 @@ public:
     CAppendPage();
     ~CAppendPage() override;
 
-    // Builds the page from its template with the tree in its place.
+    // Builds the page from its template with the tree in its place, sets the tree up and
+    // connects its drops, edits, drags and context menus to the program's document and main
+    // window.
     void OnInitDialog();
     // Reports this page as the shown one to the main frame, which brings its menu and tool bar.
     bool OnSetActive();
+    // The rename command's rule: a target is selected, not a piece.
+    void OnUpdateRename(CCmdUI& cmdUI) const;
 
-    QTreeWidget m_ctrlFileTree;
+    CFileTreeCtrl m_ctrlFileTree;
 };

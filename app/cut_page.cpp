@@ -24,7 +24,7 @@ void CCutPage::OnInitDialog() {
     m_ctrlFileList.Initialize();
 
     m_ctrlFileList.SetDropHandler([this](const std::string& strPath) {
-        if (CKestrupDoc* pDoc = GetDocument()) pDoc->AddCutFile(strPath);
+        if (CKestrupDoc* pDoc = CKestrupView::GetFrameDocument(this)) pDoc->AddCutFile(strPath);
     });
     // The menus carry the window's shared commands, enabled by the document's rules.
     m_ctrlFileList.SetPopupMenuHandler([this](unsigned nMenuId, const QPoint& ptScreen) {
@@ -39,11 +39,4 @@ bool CCutPage::OnSetActive() {
     // page even while it is still being created.
     if (auto* pFrame = dynamic_cast<CMainFrame*>(window())) pFrame->SwitchPage(0, false, true);
     return true;
-}
-
-CKestrupDoc* CCutPage::GetDocument() const {
-    const auto* pFrame = dynamic_cast<const CFrameWnd*>(window());
-    const auto* pView =
-        pFrame ? dynamic_cast<const CKestrupView*>(pFrame->GetActiveView()) : nullptr;
-    return pView ? pView->GetDocument() : nullptr;
 }

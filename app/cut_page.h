@@ -4,8 +4,6 @@
 
 #include "controls/file_list_ctrl.h"
 
-class CKestrupDoc;
-
 // The sheet's first page, "分割": the list of files to cut, in the place of its template.
 class CCutPage : public QWidget {
 public:
@@ -19,8 +17,4 @@ public:
     bool OnSetActive();
 
     CFileListCtrl m_ctrlFileList;
-
-private:
-    // The document of the frame's active view; nullptr while the page is not in a frame.
-    CKestrupDoc* GetDocument() const;
 };

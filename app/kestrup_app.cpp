@@ -37,7 +37,7 @@ const MessageMap* CKestrupApp::GetMessageMap() const {
     return &messageMap;
 }
 
-CKestrupApp::CKestrupApp() = default;
+CKestrupApp::CKestrupApp(std::list<std::string> files) : m_files(std::move(files)) {}
 
 CKestrupApp::~CKestrupApp() {
     ExitInstance();
@@ -57,6 +57,8 @@ bool CKestrupApp::InitInstance() {
     // Reachable from the moment the client is created, before the window is.
     m_pMainWnd = m_pFrame.get();
     if (!m_pFrame->LoadFrame(IDR_MAINFRAME, m_pDocument.get())) return false;
+    // Both pages' controls exist by now, whichever page shows.
+    if (!m_pDocument->OnNewDocument(m_files)) return false;
     m_pFrame->show();
     return true;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <list>
 #include <memory>
+#include <string>
 
 #include "framework/win_app.h"
 
@@ -11,7 +13,8 @@ class CMainFrame;
 // and at the end lets the window and then the document store their values.
 class CKestrupApp : public CWinApp {
 public:
-    CKestrupApp();
+    // files: the files named on the command line, in order, for the document to take.
+    explicit CKestrupApp(std::list<std::string> files = {});
     ~CKestrupApp() override;
 
     bool InitInstance() override;
@@ -30,4 +33,5 @@ protected:
 private:
     std::unique_ptr<CKestrupDoc> m_pDocument;
     std::unique_ptr<CMainFrame> m_pFrame;
+    std::list<std::string> m_files;
 };

@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "document/kestrup_doc.h"
+#include "framework/frame_wnd.h"
 #include "platform/system_info.h"
 
 namespace {
@@ -20,6 +21,13 @@ CKestrupView::~CKestrupView() = default;
 
 CKestrupDoc* CKestrupView::GetDocument() const {
     return dynamic_cast<CKestrupDoc*>(CView::GetDocument());
+}
+
+CKestrupDoc* CKestrupView::GetFrameDocument(const QWidget* pWidget) {
+    const auto* pFrame = dynamic_cast<const CFrameWnd*>(pWidget->window());
+    const auto* pView =
+        pFrame ? dynamic_cast<const CKestrupView*>(pFrame->GetActiveView()) : nullptr;
+    return pView ? pView->GetDocument() : nullptr;
 }
 
 int CKestrupView::OnCreate() {

@@ -15,6 +15,8 @@ public:
     ~CKestrupView() override;
 
     CKestrupDoc* GetDocument() const;
+    // The document of the active view of pWidget's frame; nullptr outside a frame.
+    static CKestrupDoc* GetFrameDocument(const QWidget* pWidget);
 
     // Creates the sheet on its start page and shows it. 0, as the sheet's creation cannot fail.
     int OnCreate();

@@ -13,7 +13,8 @@ CTerminalSession::CTerminalSession(bool yesToOverwrite)
                m_interrupts.WakeDescriptor()),
       m_host(m_output, ::isatty(STDERR_FILENO) == 1, m_interrupts) {
     platform::SetPromptHandler(
-        [this](unsigned id, unsigned style) { return m_prompt.Ask(id, style); });
+        // The engine's questions name nothing: none has a "%1".
+        [this](unsigned id, unsigned style, std::string_view) { return m_prompt.Ask(id, style); });
     platform::SetModalHost(&m_host);
 }
 

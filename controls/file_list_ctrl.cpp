@@ -19,6 +19,7 @@
 #include <QUrl>
 #include <cstdint>
 
+#include "controls/file_type_icon.h"
 #include "framework/qt_text.h"
 #include "res/icon_table.h"
 #include "res/icons/icon_resources.h"
@@ -195,11 +196,7 @@ QIcon CFileListCtrl::GetFileIcon(const std::string& strPath) const {
         strPath == m_strModuleName) {
         return m_iconDefault;
     }
-    const QMimeType mime = QMimeDatabase().mimeTypeForFile(strFile);
-    // The catch-all type's theme icon is only the theme's own generic file.
-    if (mime.isDefault()) return m_iconDefault;
-    const QIcon icon = QIcon::fromTheme(mime.iconName(), QIcon::fromTheme(mime.genericIconName()));
-    return icon.isNull() ? m_iconDefault : icon;
+    return controls::FileTypeIcon(QMimeDatabase().mimeTypeForFile(strFile), m_iconDefault);
 }
 
 void CFileListCtrl::ShowContextMenu() {

@@ -2,17 +2,23 @@
 
 #include <QFileDialog>
 #include <algorithm>
+#include <iterator>
+#include <new>
 
 #include "app/kestrup_view.h"
 #include "app/main_frame.h"
 #include "controls/file_list_ctrl.h"
+#include "controls/file_tree_ctrl.h"
 #include "document/append_prop_page.h"
 #include "document/cut_prop_page.h"
 #include "engine/append_file.h"
+#include "engine/archive.h"
+#include "engine/archive_exception.h"
 #include "engine/path_rules.h"
 #include "framework/cmd_ui.h"
 #include "framework/property_sheet.h"
 #include "framework/qt_text.h"
+#include "platform/file.h"
 #include "platform/file_system.h"
 #include "platform/prompt.h"
 #include "res/resource.h"
@@ -26,6 +32,17 @@ namespace {
 // every file without a dot in its name, so the pattern behind the label is "*".
 constexpr const char* kAllFilesLabel = "全てのﾌｧｲﾙ(*.*)";
 constexpr const char* kAllFilesPattern = "(*)";
+// Log files in any case, as their type is registered.
+constexpr const char* kLogFilesLabel = "Kestrup ﾛｸﾞﾌｧｲﾙ(*.kpl)";
+constexpr const char* kLogFilesPattern = "(*.[kK][pP][lL])";
+
+constexpr std::string_view kNewTargetName = "New";
+
+// The framework's standard message for a file that cannot be read.
+unsigned FileErrorPrompt(const CArchiveException& e) {
+    return e.m_cause == CArchiveException::endOfFile ? AFX_IDP_ARCH_ENDOFFILE
+                                                     : AFX_IDP_FILE_GENERIC;
+}
 
 }  // namespace
 
@@ -40,6 +57,20 @@ const MessageMapEntry CKestrupDoc::messageEntries[] = {
      framework::OnUpdate<&CKestrupDoc::OnUpdateCutDeleteAll>},
     // Always enabled: no update handler.
     {ID_OPTIONS, framework::OnCommand<&CKestrupDoc::OnOptions>, nullptr},
+    {ID_APPEND, framework::OnCommand<&CKestrupDoc::OnAppend>,
+     framework::OnUpdate<&CKestrupDoc::OnUpdateAppend>},
+    {ID_APPEND_NEW, framework::OnCommand<&CKestrupDoc::OnAppendNew>,
+     framework::OnUpdate<&CKestrupDoc::OnUpdateAppendNew>},
+    {ID_APPEND_OPENLOG, framework::OnCommand<&CKestrupDoc::OnAppendOpenLog>,
+     framework::OnUpdate<&CKestrupDoc::OnUpdateAppendOpenLog>},
+    {ID_APPEND_ADD, framework::OnCommand<&CKestrupDoc::OnAppendAdd>,
+     framework::OnUpdate<&CKestrupDoc::OnUpdateAppendAdd>},
+    {ID_APPEND_DELETE, framework::OnCommand<&CKestrupDoc::OnAppendDelete>,
+     framework::OnUpdate<&CKestrupDoc::OnUpdateAppendDelete>},
+    {ID_APPEND_RENAME, framework::OnCommand<&CKestrupDoc::OnAppendRename>,
+     framework::OnUpdate<&CKestrupDoc::OnUpdateAppendRename>},
+    {ID_APPEND_SORT, framework::OnCommand<&CKestrupDoc::OnAppendSort>,
+     framework::OnUpdate<&CKestrupDoc::OnUpdateAppendSort>},
 };
 const MessageMap CKestrupDoc::messageMap{&CCmdTarget::messageMap, messageEntries};
 
@@ -47,7 +78,16 @@ const MessageMap* CKestrupDoc::GetMessageMap() const {
     return &messageMap;
 }
 
-CKestrupDoc::CKestrupDoc() : m_fnChooseCutFiles(&CKestrupDoc::ShowFileDialog) {
+CKestrupDoc::CKestrupDoc()
+    : m_fnChooseCutFiles([](QWidget* pParent) {
+          return ShowFileDialog(pParent, IDS_CUTADD_TITLE, kAllFilesLabel, kAllFilesPattern);
+      }),
+      m_fnChooseLogFiles([](QWidget* pParent) {
+          return ShowFileDialog(pParent, IDS_OPENLOG_TITLE, kLogFilesLabel, kLogFilesPattern);
+      }),
+      m_fnChoosePieceFiles([](QWidget* pParent) {
+          return ShowFileDialog(pParent, IDS_APPENDADD_TITLE, kAllFilesLabel, kAllFilesPattern);
+      }) {
     LoadSettings();
 }
 
@@ -94,6 +134,11 @@ CFileListCtrl* CKestrupDoc::GetFileList() const {
     return pView ? &pView->m_wndSheet.m_pageCut.m_ctrlFileList : nullptr;
 }
 
+CFileTreeCtrl* CKestrupDoc::GetFileTree() const {
+    CKestrupView* pView = GetView();
+    return pView ? &pView->m_wndSheet.m_pageAppend.m_ctrlFileTree : nullptr;
+}
+
 int CKestrupDoc::GetActivePage() const {
     CKestrupView* pView = GetView();
     const auto* pFrame = pView ? dynamic_cast<const CMainFrame*>(pView->window()) : nullptr;
@@ -138,10 +183,124 @@ void CKestrupDoc::RemoveCutFile(const std::string& strPath) {
     if (CFileListCtrl* pList = GetFileList()) pList->RemoveFile(strPath);
 }
 
+bool CKestrupDoc::IsLogFileName(std::string_view strPath) {
+    constexpr std::string_view kExtension = ".kpl";
+    if (strPath.size() < kExtension.size()) return false;
+    const std::string_view tail = strPath.substr(strPath.size() - kExtension.size());
+    return std::equal(tail.begin(), tail.end(), kExtension.begin(), [](char c, char e) {
+        return (c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) == e;
+    });
+}
+
+bool CKestrupDoc::OnNewDocument(const std::list<std::string>& arguments) {
+    DeleteContents();
+    CKestrupView* pView = GetView();
+    for (const std::string& strArg : arguments) {
+        // A log file that cannot be read has been reported; the other files still come.
+        const bool bLogFile = IsLogFileName(strArg);
+        if (bLogFile)
+            OpenLogFile(strArg);
+        else
+            AddCutFile(strArg);
+        if (pView) pView->m_wndSheet.SetActivePage(bLogFile ? 1 : 0);
+    }
+    return true;
+}
+
+bool CKestrupDoc::OpenLogFile(const std::string& strPath) {
+    platform::File file;
+    if (file.OpenForRead(strPath) != platform::Error::kNone) {
+        platform::MessageBox(IDP_CANNOT_OPEN_LOG, MB_OK);
+        return true;
+    }
+    std::unique_ptr<CAppendFile> pJob;
+    try {
+        pJob = std::make_unique<CAppendFile>();
+        CArchive ar(file, CArchive::load, strPath);
+        pJob->Serialize(ar);
+    } catch (const std::bad_alloc&) {
+        platform::MessageBox(IDP_OUT_OF_MEMORY, MB_OK);
+        return true;
+    } catch (const CArchiveException& e) {
+        // The partly read job goes; nothing else has changed.
+        platform::MessageBox(FileErrorPrompt(e), MB_OK, strPath);
+        return false;
+    }
+    const std::string strName = pJob->GetName();
+    if (std::any_of(m_AppendList.begin(), m_AppendList.end(),
+                    [&strName](const auto& pOther) { return pOther->GetName() == strName; })) {
+        platform::MessageBox(IDP_ALREADY_ADDED, MB_OK);
+        return true;
+    }
+    m_AppendList.push_back(std::move(pJob));
+    if (CFileTreeCtrl* pTree = GetFileTree()) pTree->AddTarget(*m_AppendList.back());
+    return true;
+}
+
+void CKestrupDoc::InsertPiece(const std::string& strPath) {
+    CFileTreeCtrl* pTree = GetFileTree();
+    const auto pos = pTree ? pTree->GetSelectedPosition() : std::nullopt;
+    if (!pos) return;
+    const auto job = FindTarget(pos->nTarget);
+    if (job == m_AppendList.end()) return;
+    std::list<std::string>& pieces = (*job)->m_PieceList;
+    if (pos->nPiece < 0) {
+        pieces.push_back(strPath);
+    } else if (static_cast<std::size_t>(pos->nPiece) < pieces.size()) {
+        pieces.insert(std::next(pieces.begin(), pos->nPiece + 1), strPath);
+    } else {
+        return;
+    }
+    pTree->InsertPiece(strPath);
+}
+
+void CKestrupDoc::RemoveAppendItem() {
+    CFileTreeCtrl* pTree = GetFileTree();
+    const auto pos = pTree ? pTree->GetSelectedPosition() : std::nullopt;
+    if (!pos) return;
+    const auto job = FindTarget(pos->nTarget);
+    if (job == m_AppendList.end()) return;
+    std::list<std::string>& pieces = (*job)->m_PieceList;
+    if (pos->nPiece < 0) {
+        if (m_bLogFileSave) (*job)->SaveLogFile();
+        m_AppendList.erase(job);
+    } else if (static_cast<std::size_t>(pos->nPiece) < pieces.size()) {
+        pieces.erase(std::next(pieces.begin(), pos->nPiece));
+        // A target left without pieces goes, and is not written back.
+        if (pieces.empty()) m_AppendList.erase(job);
+    } else {
+        return;
+    }
+    pTree->DeleteSelectedItem();
+}
+
+void CKestrupDoc::RenameAppendTarget(const std::string& strNewName, int nTarget) {
+    // No check: an empty name, or one another target has, is the user's to give.
+    const auto job = FindTarget(nTarget);
+    if (job != m_AppendList.end()) (*job)->m_strName = strNewName;
+}
+
+std::list<std::unique_ptr<CAppendFile>>::iterator CKestrupDoc::FindTarget(int nTarget) {
+    if (nTarget < 0 || static_cast<std::size_t>(nTarget) >= m_AppendList.size()) {
+        return m_AppendList.end();
+    }
+    return std::next(m_AppendList.begin(), nTarget);
+}
+
+std::string CKestrupDoc::GetSelectedText() const {
+    CFileTreeCtrl* pTree = GetFileTree();
+    return pTree ? pTree->GetSelectedText() : std::string();
+}
+
 void CKestrupDoc::Serialize(CArchive& /*ar*/) {}
 
 void CKestrupDoc::DeleteContents() {
     m_CutList.clear();
+    // In list order, each target to its own log file; one made by hand gets a new one.
+    if (m_bLogFileSave) {
+        for (const std::unique_ptr<CAppendFile>& pJob : m_AppendList) pJob->SaveLogFile();
+    }
+    m_AppendList.clear();
 }
 
 void CKestrupDoc::OnCut() {
@@ -166,10 +325,7 @@ void CKestrupDoc::OnUpdateCut(CCmdUI& cmdUI) {
 }
 
 void CKestrupDoc::OnCutAdd() {
-    CKestrupView* pView = GetView();
-    for (const std::string& strPath : m_fnChooseCutFiles(pView ? pView->window() : nullptr)) {
-        AddCutFile(strPath);
-    }
+    for (const std::string& strPath : AskForFiles(m_fnChooseCutFiles)) AddCutFile(strPath);
 }
 
 void CKestrupDoc::OnUpdateCutAdd(CCmdUI& cmdUI) {
@@ -198,6 +354,87 @@ void CKestrupDoc::OnCutDeleteAll() {
 
 void CKestrupDoc::OnUpdateCutDeleteAll(CCmdUI& cmdUI) {
     cmdUI.Enable(IsCutPageShown() && !m_CutList.empty());
+}
+
+void CKestrupDoc::OnAppend() {
+    // Each run ends before the next starts, under its modal progress dialog, so nothing can
+    // change the list meanwhile; how a run ended does not stop the others.
+    for (const std::unique_ptr<CAppendFile>& pJob : m_AppendList) pJob->Append();
+}
+
+void CKestrupDoc::OnUpdateAppend(CCmdUI& cmdUI) {
+    cmdUI.Enable(IsAppendPageShown() && !m_AppendList.empty());
+}
+
+void CKestrupDoc::OnAppendNew() {
+    // No check: two targets may both be "New".
+    m_AppendList.push_back(std::make_unique<CAppendFile>(std::string(kNewTargetName)));
+    if (CFileTreeCtrl* pTree = GetFileTree()) pTree->AddTarget(*m_AppendList.back());
+}
+
+void CKestrupDoc::OnUpdateAppendNew(CCmdUI& cmdUI) {
+    cmdUI.Enable(IsAppendPageShown());
+}
+
+void CKestrupDoc::OnAppendOpenLog() {
+    for (const std::string& strPath : AskForFiles(m_fnChooseLogFiles)) {
+        if (!OpenLogFile(strPath)) break;
+    }
+}
+
+void CKestrupDoc::OnUpdateAppendOpenLog(CCmdUI& cmdUI) {
+    cmdUI.Enable(IsAppendPageShown());
+}
+
+void CKestrupDoc::OnAppendAdd() {
+    // The selection stays, so after a piece they come in the reverse of the dialog's order.
+    for (const std::string& strPath : AskForFiles(m_fnChoosePieceFiles)) InsertPiece(strPath);
+}
+
+void CKestrupDoc::OnUpdateAppendAdd(CCmdUI& cmdUI) {
+    cmdUI.Enable(IsAppendPageShown() && !GetSelectedText().empty());
+}
+
+void CKestrupDoc::OnAppendDelete() {
+    RemoveAppendItem();
+}
+
+void CKestrupDoc::OnUpdateAppendDelete(CCmdUI& cmdUI) {
+    cmdUI.Enable(IsAppendPageShown() && !GetSelectedText().empty());
+}
+
+void CKestrupDoc::OnAppendRename() {
+    if (CFileTreeCtrl* pTree = GetFileTree()) pTree->EditLabel();
+}
+
+void CKestrupDoc::OnUpdateAppendRename(CCmdUI& cmdUI) {
+    CKestrupView* pView = GetView();
+    if (IsAppendPageShown() && pView) {
+        pView->m_wndSheet.m_pageAppend.OnUpdateRename(cmdUI);
+    } else {
+        cmdUI.Enable(false);
+    }
+}
+
+void CKestrupDoc::OnAppendSort() {
+    CFileTreeCtrl* pTree = GetFileTree();
+    const auto pos = pTree ? pTree->GetSelectedPosition() : std::nullopt;
+    // A piece has nothing to sort.
+    if (!pos || pos->nPiece >= 0) return;
+    const auto job = FindTarget(pos->nTarget);
+    if (job == m_AppendList.end()) return;
+    (*job)->Sort();
+    pTree->SortSelectedItem();
+}
+
+void CKestrupDoc::OnUpdateAppendSort(CCmdUI& cmdUI) {
+    CFileTreeCtrl* pTree = GetFileTree();
+    cmdUI.Enable(IsAppendPageShown() && pTree && pTree->IsTargetSelected());
+}
+
+std::list<std::string> CKestrupDoc::AskForFiles(const ChooseFiles& fnChoose) const {
+    CKestrupView* pView = GetView();
+    return fnChoose(pView ? pView->window() : nullptr);
 }
 
 void CKestrupDoc::OnOptions() {
@@ -232,13 +469,14 @@ void CKestrupDoc::OnOptions() {
     m_bLogFileSave = pageAppend.m_bLogFileSave;
 }
 
-std::list<std::string> CKestrupDoc::ShowFileDialog(QWidget* pParent) {
-    QFileDialog dialog(pParent, framework::LoadText(IDS_CUTADD_TITLE));
+std::list<std::string> CKestrupDoc::ShowFileDialog(QWidget* pParent, unsigned nTitleId,
+                                                   const char* pszLabel, const char* pszPattern) {
+    QFileDialog dialog(pParent, framework::LoadText(nTitleId));
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // The desktop's own dialog where it has one. Either shows the label as it stands.
     dialog.setOption(QFileDialog::HideNameFilterDetails);
-    dialog.setNameFilter(QString::fromUtf8(kAllFilesLabel) + ' ' + kAllFilesPattern);
+    dialog.setNameFilter(QString::fromUtf8(pszLabel) + ' ' + pszPattern);
     std::list<std::string> paths;
     if (dialog.exec() == QDialog::Accepted) {
         for (const QString& file : dialog.selectedFiles()) paths.push_back(file.toStdString());

@@ -5,7 +5,9 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <string_view>
 
+#include "engine/append_file.h"
 #include "engine/cut_file.h"
 #include "framework/document.h"
 #include "settings/stored_values.h"
@@ -13,13 +15,16 @@
 class CArchive;
 class CCmdUI;
 class CFileListCtrl;
+class CFileTreeCtrl;
 class CKestrupView;
 class QWidget;
 
 // The program's one document. It owns the cut list, one job per file to cut in the order the
-// files were added, and keeps the Cut page's list in step with it. It reads the user's
-// settings when it is made and writes them when it goes, once per run; in between they live
-// here and in the engine's class-wide fields.
+// files were added, and the join list, one job per join target in the order the targets were
+// added, and keeps the Cut page's list and the Join page's tree in step with them. It acts on
+// the tree's selection by its position, never by its text: names of targets and pieces repeat.
+// It reads the user's settings when it is made and writes them when it goes, once per run; in
+// between they live here and in the engine's class-wide fields.
 class CKestrupDoc : public CDocument {
 public:
     // The files the user chose to add, in the dialog's order; empty when cancelled.
@@ -31,18 +36,40 @@ public:
     // The document's view, which leads to the pages' controls; nullptr before it is made.
     CKestrupView* GetView() const;
 
+    // Whether a path names a log file: it ends in ".kpl", ASCII letters in any case.
+    static bool IsLogFileName(std::string_view strPath);
+
+    // The files named when the program starts, in order: a log file to the join list and the
+    // Join page shown, any other file to the cut list and the Cut page shown.
+    bool OnNewDocument(const std::list<std::string>& arguments);
+
     // Refuses a path already in the list (61257) and a file that cannot be read (61248); a
     // file the job cannot map has its row taken back.
     void AddCutFile(const std::string& strPath);
     // Removes the job of strPath, if any, and the row of that exact path.
     void RemoveCutFile(const std::string& strPath);
 
+    // Adds the target a log file stores, at the end. Refuses a file that cannot be opened
+    // (61255) and a target whose name is in the list (61257). False only when the file is no
+    // readable log file, reported with its path: the rest of the same choice is not opened.
+    bool OpenLogFile(const std::string& strPath);
+    // strPath as a piece after the selected piece, or at the end of the selected target; the
+    // tree follows. Nothing when nothing is selected.
+    void InsertPiece(const std::string& strPath);
+    // Removes the selected target, written back first when "LogFileSave" is on, or the selected
+    // piece, and its target with it when it was the only one; the tree follows.
+    void RemoveAppendItem();
+    // Names the nTarget-th target strNewName, once its tree item shows that name.
+    void RenameAppendTarget(const std::string& strNewName, int nTarget);
+
     // The document is never read from or written to a file.
     void Serialize(CArchive& ar);
-    // Deletes every job; the list's rows stay until the window goes.
+    // Deletes every job, writing the join targets back first when "LogFileSave" is on; the
+    // list's rows and the tree's items stay until the window goes.
     void DeleteContents();
 
     std::list<std::unique_ptr<CCutFile>> m_CutList;
+    std::list<std::unique_ptr<CAppendFile>> m_AppendList;
 
     // Index of the cut size preset, 0 to 4; 4 takes m_dwFreeSize.
     int m_nSize = settings::kSize.Default();
@@ -50,8 +77,11 @@ public:
     bool m_bCutSelectOnly = settings::kCutSelectOnly.Default();
     bool m_bLogFileSave = settings::kLogFileSave.Default();
 
-    // How ID_CUT_ADD asks for the files; the system's file dialog unless replaced.
+    // How ID_CUT_ADD, ID_APPEND_OPENLOG and ID_APPEND_ADD ask for the files; the system's
+    // file dialog unless replaced.
     ChooseFiles m_fnChooseCutFiles;
+    ChooseFiles m_fnChooseLogFiles;
+    ChooseFiles m_fnChoosePieceFiles;
 
 protected:
     void LoadSettings();
@@ -72,17 +102,40 @@ protected:
     // after OK.
     void OnOptions();
 
+    void OnAppend();
+    void OnUpdateAppend(CCmdUI& cmdUI);
+    void OnAppendNew();
+    void OnUpdateAppendNew(CCmdUI& cmdUI);
+    void OnAppendOpenLog();
+    void OnUpdateAppendOpenLog(CCmdUI& cmdUI);
+    void OnAppendAdd();
+    void OnUpdateAppendAdd(CCmdUI& cmdUI);
+    void OnAppendDelete();
+    void OnUpdateAppendDelete(CCmdUI& cmdUI);
+    void OnAppendRename();
+    void OnUpdateAppendRename(CCmdUI& cmdUI);
+    void OnAppendSort();
+    void OnUpdateAppendSort(CCmdUI& cmdUI);
+
     const MessageMap* GetMessageMap() const override;
     static const MessageMapEntry messageEntries[];
     static const MessageMap messageMap;
 
 private:
-    static std::list<std::string> ShowFileDialog(QWidget* pParent);
+    static std::list<std::string> ShowFileDialog(QWidget* pParent, unsigned nTitleId,
+                                                 const char* pszLabel, const char* pszPattern);
+    std::list<std::string> AskForFiles(const ChooseFiles& fnChoose) const;
 
-    // The Cut page's list; nullptr without a view.
+    // The Cut page's list and the Join page's tree; nullptr without a view.
     CFileListCtrl* GetFileList() const;
+    CFileTreeCtrl* GetFileTree() const;
+    // The job of the nTarget-th target; end() when there is none.
+    std::list<std::unique_ptr<CAppendFile>>::iterator FindTarget(int nTarget);
     // The page the main frame shows: 0 the Cut page, 1 the Join page, -1 for none.
     int GetActivePage() const;
     bool IsCutPageShown() const { return GetActivePage() == 0; }
+    bool IsAppendPageShown() const { return GetActivePage() == 1; }
+    // The tree's selected text; empty when nothing is selected.
+    std::string GetSelectedText() const;
     bool HasSelection() const;
 };

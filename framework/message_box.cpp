@@ -163,6 +163,7 @@ int CMessageBox::Show(const std::string& text, unsigned style) {
 }
 
 void CMessageBox::Install() {
-    platform::SetPromptHandler(
-        [](unsigned id, unsigned style) { return Show(std::string(res::LoadString(id)), style); });
+    platform::SetPromptHandler([](unsigned id, unsigned style, std::string_view arg) {
+        return Show(res::FormatString(id, arg), style);
+    });
 }

@@ -32,7 +32,7 @@ void SetPromptHandler(PromptHandler handler) {
     g_handler = std::move(next);
 }
 
-int MessageBox(unsigned id, unsigned style) {
+int MessageBox(unsigned id, unsigned style, std::string_view arg) {
     std::shared_ptr<const PromptHandler> handler;
     {
         std::lock_guard lock(g_mutex);
@@ -40,7 +40,7 @@ int MessageBox(unsigned id, unsigned style) {
     }
     // Called outside the lock: a question may wait for the user as long as it likes, and a
     // handler replaced meanwhile stays alive until it returns.
-    return handler ? (*handler)(id, style) : DefaultAnswer(style);
+    return handler ? (*handler)(id, style, arg) : DefaultAnswer(style);
 }
 
 }  // namespace platform

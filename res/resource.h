@@ -90,6 +90,10 @@
 #define AFX_IDS_SCRESTORE 61202
 #define AFX_IDS_SCTASKLIST 61203
 
+// The framework's standard prompts for a file that cannot be read; %1 is its path
+#define AFX_IDP_ARCH_ENDOFFILE 61635
+#define AFX_IDP_FILE_GENERIC 61665
+
 // The framework's standard validation prompts of data exchange
 #define AFX_IDP_PARSE_INT 61712
 #define AFX_IDP_PARSE_INT_RANGE 61714

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPushButton>
 #include <QSettings>
 #include <QTabBar>
 #include <QToolBar>
@@ -18,8 +19,10 @@
 #include "app/kestrup_view.h"
 #include "app/main_frame.h"
 #include "controls/file_list_ctrl.h"
+#include "controls/file_tree_ctrl.h"
 #include "document/kestrup_doc.h"
 #include "engine/cut_file.h"
+#include "framework/modal_dialog_window.h"
 #include "platform/modal_host.h"
 #include "platform/prompt.h"
 #include "tests/support/file_util.h"
@@ -40,8 +43,8 @@ void AppTest::TearDown() {
     CCutFile::m_dwCutSize = 1457152;
 }
 
-void AppTest::Start() {
-    m_pApp = std::make_unique<CKestrupApp>();
+void AppTest::Start(std::list<std::string> files) {
+    m_pApp = std::make_unique<CKestrupApp>(std::move(files));
     ASSERT_TRUE(m_pApp->InitInstance());
     CCutFile::m_dwCutSize = kCutSize;
     Frame().activateWindow();
@@ -67,6 +70,10 @@ CKestrupView& AppTest::View() const {
 
 CFileListCtrl& AppTest::List() const {
     return View().m_wndSheet.m_pageCut.m_ctrlFileList;
+}
+
+CFileTreeCtrl& AppTest::Tree() const {
+    return View().m_wndSheet.m_pageAppend.m_ctrlFileTree;
 }
 
 QAction* AppTest::Action(unsigned id) const {
@@ -99,17 +106,35 @@ void AppTest::ClickTab(int nPage) const {
     QTest::mouseClick(pTabs, Qt::LeftButton, {}, pTabs->tabRect(nPage).center());
 }
 
+void AppTest::Key(Qt::Key key, Qt::KeyboardModifiers modifiers) const {
+    Frame().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+    QTest::keyClick(&Frame(), key, modifiers);
+}
+
+void AppTest::PressCancel() {
+    QMetaObject::invokeMethod(
+        qApp,
+        [] {
+            QWidget* pProgress = QApplication::activeModalWidget();
+            ASSERT_NE(qobject_cast<CModalDialogWindow*>(pProgress), nullptr);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(pProgress));
+            QTest::mouseClick(pProgress->findChild<QPushButton*>("IDCANCEL"), Qt::LeftButton);
+        },
+        Qt::BlockingQueuedConnection);
+}
+
 std::string AppTest::MakeFile(const std::string& name, std::size_t size) const {
     test_support::WriteFile(Path(name), test_support::Pattern(size, static_cast<unsigned>(size)));
     return Path(name);
 }
 
-void AppTest::Drop(const std::vector<std::string>& paths) const {
+void AppTest::Drop(const std::vector<std::string>& paths, QWidget* pViewport) const {
     QMimeData mime;
     QList<QUrl> urls;
     for (const std::string& path : paths) urls << QUrl::fromLocalFile(QString::fromStdString(path));
     mime.setUrls(urls);
-    QWidget* pViewport = List().viewport();
+    if (!pViewport) pViewport = List().viewport();
     const QPoint at(30, 30);
     QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
     QApplication::sendEvent(pViewport, &enter);

@@ -12,6 +12,7 @@
 #include "tests/support/temp_dir.h"
 
 class CFileListCtrl;
+class CFileTreeCtrl;
 class CKestrupApp;
 class CKestrupDoc;
 class CKestrupView;
@@ -32,8 +33,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Starts the program as main() does, and once more after End: the profile is kept.
-    void Start();
+    // Starts the program as main() does with files on its command line, and once more after
+    // End: the profile is kept.
+    void Start(std::list<std::string> files = {});
     // Ends it as the user's exit does; the window, then the document store their values.
     void End();
 
@@ -41,6 +43,7 @@ protected:
     CMainFrame& Frame() const;
     CKestrupView& View() const;
     CFileListCtrl& List() const;
+    CFileTreeCtrl& Tree() const;
     QAction* Action(unsigned id) const;
     QToolBar* CutBar() const;
     QToolBar* AppendBar() const;
@@ -52,13 +55,18 @@ protected:
     bool Enabled(unsigned id) const;
     // Clicks the page's tab as the user would.
     void ClickTab(int nPage) const;
+    // Gives the frame the keyboard, which offscreen no window manager does after a dialog, and
+    // presses the key.
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) const;
+    // From the worker's question: the user presses the progress dialog's Cancel.
+    static void PressCancel();
 
     // A file of the given size in the test folder, its bytes a pattern.
     std::string MakeFile(const std::string& name, std::size_t size) const;
     std::string Path(const std::string& name) const { return m_dir / name; }
 
-    // Drags the paths from a file manager onto the list and drops them.
-    void Drop(const std::vector<std::string>& paths) const;
+    // Drags the paths from a file manager onto the list, or the given viewport, and drops them.
+    void Drop(const std::vector<std::string>& paths, QWidget* pViewport = nullptr) const;
     // Selects exactly these rows, clicking the first and Ctrl-clicking the others.
     void SelectRows(const std::vector<int>& rows) const;
     QPoint RowCenter(int row) const;

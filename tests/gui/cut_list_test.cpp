@@ -68,19 +68,6 @@ QString CuttingText(const std::string& path) {
     return QString("\"%1\"を分割中...").arg(QString::fromStdString(path));
 }
 
-// From the worker's question: the user presses the progress dialog's Cancel.
-void PressCancel() {
-    QMetaObject::invokeMethod(
-        qApp,
-        [] {
-            QWidget* pProgress = QApplication::activeModalWidget();
-            ASSERT_NE(qobject_cast<CModalDialogWindow*>(pProgress), nullptr);
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(pProgress));
-            QTest::mouseClick(pProgress->findChild<QPushButton*>("IDCANCEL"), Qt::LeftButton);
-        },
-        Qt::BlockingQueuedConnection);
-}
-
 class CutListTest : public AppTest {
 protected:
     // Three sources of 250 bytes: three pieces each.
@@ -96,12 +83,6 @@ protected:
         return ReadFile(Path(stem + ".000")) + ReadFile(Path(stem + ".001")) +
                    ReadFile(Path(stem + ".002")) ==
                ReadFile(Path(stem + ".bin"));
-    }
-    // Offscreen, no window manager gives the frame the keyboard back after a dialog.
-    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) const {
-        Frame().activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
-        QTest::keyClick(&Frame(), key, modifiers);
     }
 };
 

@@ -28,7 +28,7 @@ TEST(Prompt, DefaultAnswersEndTheQuestion) {
 }
 
 TEST(Prompt, InstalledHandlerAnswersAnyThreadUntilRemoved) {
-    platform::SetPromptHandler([](unsigned id, unsigned style) {
+    platform::SetPromptHandler([](unsigned id, unsigned style, std::string_view) {
         return id == IDP_DISK_FULL && style == (MB_RETRYCANCEL | MB_ICONEXCLAMATION) ? IDRETRY : -1;
     });
     auto answer = std::async(std::launch::async, [] {
@@ -43,7 +43,7 @@ TEST(Prompt, AWaitingQuestionBlocksNeitherReplacementNorOtherCallers) {
     std::promise<void> asked;
     std::promise<void> release;
     auto released = release.get_future().share();
-    platform::SetPromptHandler([&asked, released](unsigned, unsigned) {
+    platform::SetPromptHandler([&asked, released](unsigned, unsigned, std::string_view) {
         asked.set_value();
         released.wait();
         return IDYES;
@@ -72,7 +72,7 @@ TEST(Prompt, HandlersSwappedWhileOtherThreadsAsk) {
     }
     for (int i = 0; i < 2000; ++i) {
         if (i % 2 == 0) {
-            platform::SetPromptHandler([](unsigned, unsigned) { return IDYES; });
+            platform::SetPromptHandler([](unsigned, unsigned, std::string_view) { return IDYES; });
         } else {
             platform::SetPromptHandler({});
         }

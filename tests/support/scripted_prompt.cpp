@@ -10,7 +10,9 @@
 namespace test_support {
 
 ScriptedPrompt::ScriptedPrompt(std::vector<PromptStep> steps) : m_steps(std::move(steps)) {
-    platform::SetPromptHandler([this](unsigned id, unsigned style) { return Answer(id, style); });
+    platform::SetPromptHandler([this](unsigned id, unsigned style, std::string_view arg) {
+        return Answer(id, style, arg);
+    });
 }
 
 ScriptedPrompt::~ScriptedPrompt() {
@@ -20,15 +22,16 @@ ScriptedPrompt::~ScriptedPrompt() {
     }
 }
 
-int ScriptedPrompt::Answer(unsigned id, unsigned style) {
+int ScriptedPrompt::Answer(unsigned id, unsigned style, std::string_view arg) {
     PromptStep step{};
     {
         std::lock_guard lock(m_mutex);
-        if (m_next < m_steps.size() && m_steps[m_next].id == id && m_steps[m_next].style == style) {
+        if (m_next < m_steps.size() && m_steps[m_next].id == id && m_steps[m_next].style == style &&
+            m_steps[m_next].arg == arg) {
             step = m_steps[m_next++];
         } else {
             ADD_FAILURE() << "unexpected question " << id << " with style 0x" << std::hex << style
-                          << " at step " << std::dec << m_next;
+                          << " (\"" << arg << "\") at step " << std::dec << m_next;
             return (style & MB_TYPEMASK) == MB_YESNO ? IDNO
                    : (style & MB_TYPEMASK) == MB_OK  ? IDOK
                                                      : IDCANCEL;

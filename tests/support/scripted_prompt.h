@@ -3,17 +3,20 @@
 #include <cstddef>
 #include <functional>
 #include <mutex>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace test_support {
 
 // One expected question and the answer to give. action, when set, runs on the asking thread
-// before the answer is returned.
+// before the answer is returned. arg is what the question's "%1" must stand for.
 struct PromptStep {
     unsigned id;
     unsigned style;
     int answer;
     std::function<void()> action = {};
+    std::string arg = {};
 };
 
 // Installs itself as the prompt handler for its lifetime. Each question must be the next step
@@ -27,7 +30,7 @@ public:
     ScriptedPrompt& operator=(const ScriptedPrompt&) = delete;
 
 private:
-    int Answer(unsigned id, unsigned style);
+    int Answer(unsigned id, unsigned style, std::string_view arg);
 
     std::mutex m_mutex;
     std::vector<PromptStep> m_steps;

@@ -1,0 +1,407 @@
+#include "controls/file_tree_ctrl.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMimeData>
+#include <QMimeDatabase>
+#include <QMouseEvent>
+#include <QUrl>
+#include <algorithm>
+#include <vector>
+
+#include "controls/file_type_icon.h"
+#include "document/kestrup_doc.h"
+#include "engine/append_file.h"
+#include "framework/qt_text.h"
+#include "res/icon_table.h"
+#include "res/icons/icon_resources.h"
+#include "res/resource.h"
+
+namespace {
+
+std::string Text(const QTreeWidgetItem* pItem) {
+    return pItem->text(0).toStdString();
+}
+
+}  // namespace
+
+CFileTreeCtrl::CFileTreeCtrl(QWidget* pParent)
+    : QTreeWidget(pParent),
+      m_delegate(this),
+      m_strModuleName(QFileInfo(QCoreApplication::applicationFilePath()).fileName()),
+      m_pTimer(new QTimer(this)) {
+    setHeaderHidden(true);
+    setColumnCount(1);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSortingEnabled(false);
+    setUniformRowHeights(true);
+    setIconSize(QSize(16, 16));
+    // One item per scroll step, as the drag's autoscroll counts them.
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    // Only a click on a selected target's label; F2 is the window's rename command.
+    setEditTriggers(QAbstractItemView::SelectedClicked);
+    setItemDelegate(&m_delegate);
+    // Pieces are dragged by this control itself, on the mouse and its own timer.
+    setDragEnabled(false);
+    setDragDropMode(QAbstractItemView::NoDragDrop);
+    setDropIndicatorShown(false);
+    setAutoScroll(false);
+    m_pTimer->setObjectName("scrollTimer");
+    m_pTimer->setInterval(kScrollInterval);
+    connect(m_pTimer, &QTimer::timeout, this, [this] { OnTimer(); });
+}
+
+CFileTreeCtrl::~CFileTreeCtrl() = default;
+
+void CFileTreeCtrl::Initialize() {
+    res::InitIcons();
+    m_iconDefault = QIcon(framework::Utf8(res::IconImage(IDI_FILE)));
+    setAcceptDrops(true);
+}
+
+bool CFileTreeCtrl::AddTarget(const CAppendFile& job) {
+    auto* pTarget = new QTreeWidgetItem;
+    pTarget->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable);
+    pTarget->setText(0, framework::Utf8(job.GetName()));
+    pTarget->setIcon(0, GetTargetIcon(job.GetName()));
+    for (const std::string& strPiece : job.m_PieceList) pTarget->addChild(NewPieceItem(strPiece));
+    addTopLevelItem(pTarget);
+    pTarget->setExpanded(true);
+    return true;
+}
+
+void CFileTreeCtrl::InsertPiece(const std::string& strPath) {
+    QTreeWidgetItem* pSelected = GetSelectedItem();
+    if (!pSelected) return;
+    QTreeWidgetItem* pParent = pSelected->parent();
+    if (pParent) {
+        pParent->insertChild(pParent->indexOfChild(pSelected) + 1, NewPieceItem(strPath));
+    } else {
+        pParent = pSelected;
+        pParent->addChild(NewPieceItem(strPath));
+    }
+    pParent->setExpanded(true);
+}
+
+void CFileTreeCtrl::DeleteSelectedItem() {
+    QTreeWidgetItem* pSelected = GetSelectedItem();
+    if (!pSelected) return;
+    QTreeWidgetItem* pParent = pSelected->parent();
+    // A target never stands without pieces once it had some: the document drops it too.
+    delete (pParent && pParent->childCount() == 1 ? pParent : pSelected);
+    // The item that took the focus becomes the selection, so the commands stay at hand.
+    if (QTreeWidgetItem* pCurrent = currentItem()) pCurrent->setSelected(true);
+}
+
+void CFileTreeCtrl::SortSelectedItem() {
+    QTreeWidgetItem* pSelected = GetSelectedItem();
+    if (!pSelected || pSelected->childCount() == 0) return;
+    // The join job's own comparison, stable, so the tree shows the order that is joined.
+    QList<QTreeWidgetItem*> children = pSelected->takeChildren();
+    std::stable_sort(children.begin(), children.end(),
+                     [](const QTreeWidgetItem* a, const QTreeWidgetItem* b) {
+                         return CAppendFile::SortsBefore(Text(a), Text(b));
+                     });
+    pSelected->addChildren(children);
+}
+
+std::string CFileTreeCtrl::GetSelectedText() const {
+    const QTreeWidgetItem* pSelected = GetSelectedItem();
+    return pSelected ? Text(pSelected) : std::string();
+}
+
+std::optional<CFileTreeCtrl::ItemPosition> CFileTreeCtrl::GetSelectedPosition() const {
+    QTreeWidgetItem* pSelected = GetSelectedItem();
+    if (!pSelected) return std::nullopt;
+    QTreeWidgetItem* pParent = pSelected->parent();
+    if (!pParent) return ItemPosition{indexOfTopLevelItem(pSelected), -1};
+    return ItemPosition{indexOfTopLevelItem(pParent), pParent->indexOfChild(pSelected)};
+}
+
+bool CFileTreeCtrl::IsTargetSelected() const {
+    const QTreeWidgetItem* pSelected = GetSelectedItem();
+    return pSelected && !pSelected->parent();
+}
+
+void CFileTreeCtrl::EditLabel() {
+    QTreeWidgetItem* pSelected = GetSelectedItem();
+    if (pSelected && !pSelected->parent()) editItem(pSelected, 0);
+}
+
+QTreeWidgetItem* CFileTreeCtrl::GetDropHilightItem() const {
+    return itemFromIndex(m_delegate.GetDropHilight());
+}
+
+void CFileTreeCtrl::SetMainWnd(QWidget* pMainWnd) {
+    m_pMainWnd = pMainWnd;
+}
+
+void CFileTreeCtrl::SetPopupMenuHandler(PopupMenuHandler handler) {
+    m_fnPopupMenu = std::move(handler);
+}
+
+void CFileTreeCtrl::SetDocumentFinder(DocumentFinder finder) {
+    m_fnFindDocument = std::move(finder);
+}
+
+bool CFileTreeCtrl::edit(const QModelIndex& index, EditTrigger trigger, QEvent* pEvent) {
+    // Only a target's name can be edited; a piece starts nothing.
+    if (index.parent().isValid()) return false;
+    const bool bEditing = QTreeWidget::edit(index, trigger, pEvent);
+    if (bEditing && state() == EditingState) m_editIndex = index;
+    return bEditing;
+}
+
+void CFileTreeCtrl::commitData(QWidget* pEditor) {
+    QTreeWidget::commitData(pEditor);
+    // The item has its new text now; the target is told by its place, for names repeat.
+    QTreeWidgetItem* pTarget = itemFromIndex(m_editIndex);
+    CKestrupDoc* pDoc = GetDocument();
+    if (pTarget && pDoc) pDoc->RenameAppendTarget(Text(pTarget), indexOfTopLevelItem(pTarget));
+}
+
+void CFileTreeCtrl::closeEditor(QWidget* pEditor, QAbstractItemDelegate::EndEditHint hint) {
+    m_editIndex = QPersistentModelIndex();
+    QTreeWidget::closeEditor(pEditor, hint);
+}
+
+void CFileTreeCtrl::contextMenuEvent(QContextMenuEvent* pEvent) {
+    // From the mouse at the click; from the keyboard at the pointer, wherever it rests.
+    const QPoint ptScreen =
+        pEvent->reason() == QContextMenuEvent::Mouse ? pEvent->globalPos() : QCursor::pos();
+    ShowContextMenu(ptScreen);
+    pEvent->accept();
+}
+
+void CFileTreeCtrl::dragEnterEvent(QDragEnterEvent* pEvent) {
+    if (AcceptFileDrag(pEvent))
+        pEvent->accept();
+    else
+        pEvent->ignore();
+}
+
+void CFileTreeCtrl::dragMoveEvent(QDragMoveEvent* pEvent) {
+    if (AcceptFileDrag(pEvent))
+        pEvent->accept();
+    else
+        pEvent->ignore();
+}
+
+void CFileTreeCtrl::dropEvent(QDropEvent* pEvent) {
+    CKestrupDoc* pDoc = GetDocument();
+    if (!pDoc || !AcceptFileDrag(pEvent)) {
+        pEvent->ignore();
+        return;
+    }
+    pEvent->accept();
+    // The point of the drop plays no part: a piece goes to the selection.
+    for (const QUrl& url : pEvent->mimeData()->urls()) {
+        if (!url.isLocalFile()) continue;
+        const std::string strPath = url.toLocalFile().toStdString();
+        if (CKestrupDoc::IsLogFileName(strPath)) {
+            // A log file that cannot be read ends the drop.
+            if (!pDoc->OpenLogFile(strPath)) break;
+        } else {
+            pDoc->InsertPiece(strPath);
+        }
+    }
+}
+
+void CFileTreeCtrl::keyPressEvent(QKeyEvent* pEvent) {
+    // A key the open label editor left alone stays with the edit: moving the focus would end it.
+    if (state() == EditingState) {
+        pEvent->accept();
+        return;
+    }
+    // The menu key is handled here: the context menu event Qt would make of it afterwards goes
+    // to the focus widget, which by then is the main window.
+    if (pEvent->key() == Qt::Key_Menu) {
+        ShowContextMenu(QCursor::pos());
+        pEvent->accept();
+    } else {
+        QTreeWidget::keyPressEvent(pEvent);
+    }
+    // Only after the tree has acted on this key, so the next one reaches the main window's
+    // accelerators.
+    if (hasFocus()) GetMainWnd()->setFocus();
+}
+
+void CFileTreeCtrl::mousePressEvent(QMouseEvent* pEvent) {
+    // The context menu event that follows does the right button's selecting: on an item it
+    // selects it, elsewhere the selection stays.
+    if (pEvent->button() == Qt::RightButton) {
+        pEvent->accept();
+        return;
+    }
+    if (pEvent->button() == Qt::LeftButton) m_ptPress = pEvent->position().toPoint();
+    QTreeWidget::mousePressEvent(pEvent);
+}
+
+void CFileTreeCtrl::mouseMoveEvent(QMouseEvent* pEvent) {
+    const QPoint pt = pEvent->position().toPoint();
+    if (m_bDragging) {
+        m_ptPointer = pt;
+        MoveDragImage(pt);
+        QTreeWidgetItem* pItem = HitTest(pt);
+        m_dropIndex = indexFromItem(pItem);
+        // Over no item the highlight stays where it was.
+        if (pItem) SetDropHilight(m_dropIndex);
+        return;
+    }
+    if (!(pEvent->buttons() & Qt::LeftButton)) {
+        QTreeWidget::mouseMoveEvent(pEvent);
+        return;
+    }
+    // The held button never sweeps the selection along: it drags a piece or does nothing.
+    QTreeWidgetItem* pPressed = HitTest(m_ptPress);
+    if (pPressed && pPressed->parent() &&
+        (pt - m_ptPress).manhattanLength() >= QApplication::startDragDistance()) {
+        BeginDrag(pPressed, pt);
+    }
+}
+
+void CFileTreeCtrl::mouseReleaseEvent(QMouseEvent* pEvent) {
+    if (m_bDragging && pEvent->button() == Qt::LeftButton) EndDrag(pEvent->position().toPoint());
+    QTreeWidget::mouseReleaseEvent(pEvent);
+}
+
+CKestrupDoc* CFileTreeCtrl::GetDocument() const {
+    return m_fnFindDocument ? m_fnFindDocument() : nullptr;
+}
+
+QWidget* CFileTreeCtrl::GetMainWnd() {
+    return m_pMainWnd ? m_pMainWnd.data() : window();
+}
+
+QTreeWidgetItem* CFileTreeCtrl::GetSelectedItem() const {
+    const QList<QTreeWidgetItem*> selected = selectedItems();
+    return selected.isEmpty() ? nullptr : selected.front();
+}
+
+QIcon CFileTreeCtrl::GetTargetIcon(const std::string& strName) const {
+    // The type is found from the name alone: the target need not exist, and nothing is made
+    // on disk to ask. A log file's type and the program itself have no icon of their own.
+    const QString strFile = framework::Utf8(strName);
+    if (CKestrupDoc::IsLogFileName(strName) || strFile == m_strModuleName) return m_iconDefault;
+    const QList<QMimeType> types = QMimeDatabase().mimeTypesForFileName(strFile);
+    return types.isEmpty() ? m_iconDefault : controls::FileTypeIcon(types.front(), m_iconDefault);
+}
+
+QTreeWidgetItem* CFileTreeCtrl::NewPieceItem(const std::string& strPath) const {
+    auto* pItem = new QTreeWidgetItem;
+    pItem->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    pItem->setText(0, framework::Utf8(strPath));
+    pItem->setIcon(0, m_iconDefault);
+    return pItem;
+}
+
+void CFileTreeCtrl::ShowContextMenu(const QPoint& ptScreen) {
+    QTreeWidgetItem* pItem = HitTest(viewport()->mapFromGlobal(ptScreen));
+    if (pItem) setCurrentItem(pItem);
+    if (m_fnPopupMenu)
+        m_fnPopupMenu(pItem ? IDR_POPUP_APPENDITEM : IDR_POPUP_APPENDNOITEM, ptScreen);
+}
+
+bool CFileTreeCtrl::AcceptFileDrag(QDropEvent* pEvent) const {
+    if (!m_fnFindDocument || !pEvent->mimeData()->hasUrls()) return false;
+    // Always a copy: accepting a file manager's proposed move would let it delete the source.
+    if (!(pEvent->possibleActions() & Qt::CopyAction)) return false;
+    pEvent->setDropAction(Qt::CopyAction);
+    return true;
+}
+
+void CFileTreeCtrl::BeginDrag(QTreeWidgetItem* pItem, const QPoint& ptViewport) {
+    m_dragIndex = indexFromItem(pItem);
+    m_dropIndex = QPersistentModelIndex();
+    // While the drop target shows highlighted, no other row does.
+    m_selectionIndex = indexFromItem(GetSelectedItem());
+    clearSelection();
+    m_pDragImage = new QLabel(viewport());
+    m_pDragImage->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_pDragImage->setPixmap(viewport()->grab(visualItemRect(pItem)));
+    m_pDragImage->adjustSize();
+    m_pDragImage->show();
+    MoveDragImage(ptViewport);
+    m_ptPointer = ptViewport;
+    m_bDragging = true;
+    m_pTimer->start();
+}
+
+void CFileTreeCtrl::EndDrag(const QPoint& ptViewport) {
+    delete m_pDragImage;
+    m_pTimer->stop();
+    m_bDragging = false;
+    SetDropHilight(QModelIndex());
+    const QPersistentModelIndex dragIndex = m_dragIndex;
+    const QPersistentModelIndex dropIndex = m_dropIndex;
+    m_dragIndex = m_dropIndex = QPersistentModelIndex();
+    // Where nothing moves, the selection is as before the drag.
+    if (QTreeWidgetItem* pSelected = itemFromIndex(m_selectionIndex)) setCurrentItem(pSelected);
+    m_selectionIndex = QPersistentModelIndex();
+
+    QTreeWidgetItem* pDrag = itemFromIndex(dragIndex);
+    CKestrupDoc* pDoc = GetDocument();
+    if (!pDrag || !pDoc) return;
+    QTreeWidgetItem* pDrop = itemFromIndex(dropIndex);
+    if (pDrop == pDrag) return;
+    if (!pDrop) {
+        // Dropped outside the client area: the piece is removed, as by the delete command.
+        if (!viewport()->rect().contains(ptViewport)) {
+            setCurrentItem(pDrag);
+            pDoc->RemoveAppendItem();
+        }
+        return;
+    }
+    // The only piece of a target dropped on that target: removing it would take the drop
+    // target with it, and putting it back leaves everything as it was.
+    if (pDrop == pDrag->parent() && pDrop->childCount() == 1) return;
+    const std::string strPiece = Text(pDrag);
+    setCurrentItem(pDrag);
+    pDoc->RemoveAppendItem();
+    // The dragged item is gone; the drop item is looked up afresh.
+    pDrop = itemFromIndex(dropIndex);
+    if (!pDrop) return;
+    setCurrentItem(pDrop);
+    pDoc->InsertPiece(strPiece);
+}
+
+void CFileTreeCtrl::OnTimer() {
+    // On the timer, not on mouse moves, so a pointer at rest keeps scrolling at a fixed pace.
+    QTreeWidgetItem* pItem = HitTest(m_ptPointer);
+    m_dropIndex = indexFromItem(pItem);
+    if (!pItem) return;
+    const int nHeight = viewport()->height();
+    if (m_ptPointer.y() < kScrollZone) {
+        if (QTreeWidgetItem* pAbove = itemAbove(pItem)) scrollToItem(pAbove);
+    }
+    if (m_ptPointer.y() >= nHeight - kScrollZone) {
+        if (QTreeWidgetItem* pBelow = itemBelow(pItem)) scrollToItem(pBelow);
+    }
+    SetDropHilight(m_dropIndex);
+    MoveDragImage(m_ptPointer);
+}
+
+QTreeWidgetItem* CFileTreeCtrl::HitTest(const QPoint& ptViewport) const {
+    // Below the client area lie items scrolled out of view, which the pointer is not on.
+    return viewport()->rect().contains(ptViewport) ? itemAt(ptViewport) : nullptr;
+}
+
+void CFileTreeCtrl::SetDropHilight(const QModelIndex& index) {
+    if (QPersistentModelIndex(index) == m_delegate.GetDropHilight()) return;
+    m_delegate.SetDropHilight(index);
+    viewport()->update();
+}
+
+void CFileTreeCtrl::MoveDragImage(const QPoint& ptViewport) {
+    if (!m_pDragImage) return;
+    m_pDragImage->move(ptViewport);
+    m_pDragImage->raise();
+}

@@ -1,0 +1,120 @@
+#pragma once
+
+#include <QIcon>
+#include <QPersistentModelIndex>
+#include <QPointer>
+#include <QTimer>
+#include <QTreeWidget>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "controls/file_tree_delegate.h"
+
+class CAppendFile;
+class CKestrupDoc;
+class QLabel;
+
+// The Join page's tree: each join target a top-level item in the join list's order, its pieces
+// its children in piece-list order. The document keeps it in step with the join list and finds
+// what the user chose by its position; the tree calls the document for dropped files, for a
+// target's new name and for pieces moved by dragging.
+class CFileTreeCtrl : public QTreeWidget {
+    Q_OBJECT
+
+public:
+    // Where an item stands: its target's place among the targets, and its place among that
+    // target's pieces, -1 for the target itself.
+    struct ItemPosition {
+        int nTarget = -1;
+        int nPiece = -1;
+    };
+    // Shows context menu nMenuId at ptScreen; the chosen command is the owner's to route.
+    using PopupMenuHandler = std::function<void(unsigned nMenuId, const QPoint& ptScreen)>;
+    // The document that drops, edits and drags go to; nullptr while there is none.
+    using DocumentFinder = std::function<CKestrupDoc*()>;
+
+    static constexpr int kScrollInterval = 100;  // ms per autoscroll tick while dragging
+    static constexpr int kScrollZone = 20;       // px at the top and the bottom edge
+
+    explicit CFileTreeCtrl(QWidget* pParent = nullptr);
+    ~CFileTreeCtrl() override;
+
+    // Once, when the page is set up: the default icon and drops from file managers.
+    void Initialize();
+    // A target item at the end with a child per piece, expanded. Always true.
+    bool AddTarget(const CAppendFile& job);
+    // A piece item after the selected piece, or last under the selected target; the parent is
+    // expanded and the selection stays. Nothing when nothing is selected.
+    void InsertPiece(const std::string& strPath);
+    // The selected item, or its target when it is the target's only piece.
+    void DeleteSelectedItem();
+    // Orders the selected item's children as the join job orders its pieces.
+    void SortSelectedItem();
+    // Empty when nothing is selected.
+    std::string GetSelectedText() const;
+    std::optional<ItemPosition> GetSelectedPosition() const;
+    bool IsTargetSelected() const;
+    // Starts editing the selected target's name; nothing for a piece or no selection.
+    void EditLabel();
+    // The item shown as the drop target while a piece is dragged.
+    QTreeWidgetItem* GetDropHilightItem() const;
+    bool IsDragging() const { return m_bDragging; }
+
+    // The window that gets the focus after a key press; the control's own window() when unset.
+    void SetMainWnd(QWidget* pMainWnd);
+    void SetPopupMenuHandler(PopupMenuHandler handler);
+    // Drops are refused and edits and drags reach no document while no finder is set.
+    void SetDocumentFinder(DocumentFinder finder);
+
+protected:
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* pEvent) override;
+    void commitData(QWidget* pEditor) override;
+    void closeEditor(QWidget* pEditor, QAbstractItemDelegate::EndEditHint hint) override;
+
+    void contextMenuEvent(QContextMenuEvent* pEvent) override;
+    void dragEnterEvent(QDragEnterEvent* pEvent) override;
+    void dragMoveEvent(QDragMoveEvent* pEvent) override;
+    void dropEvent(QDropEvent* pEvent) override;
+    void keyPressEvent(QKeyEvent* pEvent) override;
+    void mousePressEvent(QMouseEvent* pEvent) override;
+    void mouseMoveEvent(QMouseEvent* pEvent) override;
+    void mouseReleaseEvent(QMouseEvent* pEvent) override;
+
+private:
+    CKestrupDoc* GetDocument() const;
+    QWidget* GetMainWnd();
+    QTreeWidgetItem* GetSelectedItem() const;
+    QIcon GetTargetIcon(const std::string& strName) const;
+    QTreeWidgetItem* NewPieceItem(const std::string& strPath) const;
+    void ShowContextMenu(const QPoint& ptViewport);
+    bool AcceptFileDrag(QDropEvent* pEvent) const;
+
+    void BeginDrag(QTreeWidgetItem* pItem, const QPoint& ptViewport);
+    void EndDrag(const QPoint& ptViewport);
+    void OnTimer();
+    // The item under a point of the viewport; none outside it.
+    QTreeWidgetItem* HitTest(const QPoint& ptViewport) const;
+    void SetDropHilight(const QModelIndex& index);
+    void MoveDragImage(const QPoint& ptViewport);
+
+    CFileTreeDelegate m_delegate;
+    QIcon m_iconDefault;
+    QString m_strModuleName;
+    QPointer<QWidget> m_pMainWnd;
+    PopupMenuHandler m_fnPopupMenu;
+    DocumentFinder m_fnFindDocument;
+    // The target whose name is being edited; invalid when no edit is open.
+    QPersistentModelIndex m_editIndex;
+
+    QPoint m_ptPress;
+    QPointer<QLabel> m_pDragImage;
+    bool m_bDragging = false;
+    // Persistent, so that an item deleted during the drag is never touched again.
+    QPersistentModelIndex m_dragIndex;
+    QPersistentModelIndex m_dropIndex;
+    QPersistentModelIndex m_selectionIndex;
+    QPoint m_ptPointer;
+    // The autoscroll timer, named "scrollTimer"; it runs only during a drag.
+    QTimer* m_pTimer;
+};

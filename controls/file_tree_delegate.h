@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QPersistentModelIndex>
+#include <QStyledItemDelegate>
+
+// The join tree's items: while a name is edited every key goes to the editor, so Enter and
+// Esc end the edit and reach no command or window; while a piece is dragged the drop target
+// is the one row drawn highlighted.
+class CFileTreeDelegate : public QStyledItemDelegate {
+public:
+    explicit CFileTreeDelegate(QObject* pParent = nullptr);
+
+    void SetDropHilight(const QModelIndex& index) { m_dropHilight = index; }
+    // Invalid when no item is shown as the drop target.
+    const QPersistentModelIndex& GetDropHilight() const { return m_dropHilight; }
+
+    void paint(QPainter* pPainter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+
+protected:
+    // Installed on each editor, so it lives exactly as long as the edit.
+    bool eventFilter(QObject* pObject, QEvent* pEvent) override;
+
+private:
+    QPersistentModelIndex m_dropHilight;
+};

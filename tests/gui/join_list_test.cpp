@@ -1,0 +1,404 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest/QTest>
+#include <string>
+#include <vector>
+
+#include "app/kestrup_view.h"
+#include "app/main_frame.h"
+#include "controls/file_list_ctrl.h"
+#include "controls/file_tree_ctrl.h"
+#include "document/kestrup_doc.h"
+#include "res/resource.h"
+#include "tests/gui/app_fixture.h"
+#include "tests/support/file_util.h"
+#include "tests/support/scripted_prompt.h"
+
+namespace {
+
+using test_support::Exists;
+using test_support::LogBytes;
+using test_support::ReadFile;
+using test_support::ScriptedPrompt;
+using test_support::WriteFile;
+
+using Paths = std::vector<std::string>;
+
+constexpr unsigned kOverwrite = MB_YESNO | MB_ICONEXCLAMATION;
+
+// Counts the Return and Esc presses that reach a window.
+class KeyCounter : public QObject {
+public:
+    explicit KeyCounter(QWidget* pWindow) : m_pWindow(pWindow) { qApp->installEventFilter(this); }
+    ~KeyCounter() override { qApp->removeEventFilter(this); }
+
+    bool eventFilter(QObject* pObject, QEvent* pEvent) override {
+        if (pObject == m_pWindow && pEvent->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(pEvent)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Escape) ++count;
+        }
+        return false;
+    }
+
+    QWidget* m_pWindow;
+    int count = 0;
+};
+
+class JoinListTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        // Targets made by hand have their log folder here.
+        m_oldCurrent = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(m_dir.Path())));
+    }
+    void TearDown() override {
+        AppTest::TearDown();
+        QDir::setCurrent(m_oldCurrent);
+    }
+
+    // Pieces of distinct bytes in folder (made below the test folder) and their log file;
+    // the log file's path.
+    std::string MakeLog(const std::string& folder, const std::string& target, const Paths& pieces) {
+        const std::string dir = Path(folder);
+        ::mkdir(dir.c_str(), 0755);
+        for (const std::string& piece : pieces) {
+            WriteFile(dir + "/" + piece, test_support::Pattern(50, ++m_seed));
+        }
+        const std::string stem = target.substr(0, target.rfind('.'));
+        WriteFile(dir + "/" + stem + ".kpl", LogBytes(target, pieces));
+        return dir + "/" + stem + ".kpl";
+    }
+
+    void OpenLogs(const Paths& logs) {
+        Doc().m_fnChooseLogFiles = [logs](QWidget*) {
+            return std::list<std::string>(logs.begin(), logs.end());
+        };
+        ASSERT_TRUE(Frame().OnCommand(ID_APPEND_OPENLOG));
+    }
+    void AddPieces(const Paths& pieces) {
+        Doc().m_fnChoosePieceFiles = [pieces](QWidget*) {
+            return std::list<std::string>(pieces.begin(), pieces.end());
+        };
+        ASSERT_TRUE(Frame().OnCommand(ID_APPEND_ADD));
+    }
+
+    QTreeWidgetItem* Target(int n) const { return Tree().topLevelItem(n); }
+    QTreeWidgetItem* Piece(int n, int p) const { return Target(n)->child(p); }
+    void Select(QTreeWidgetItem* pItem) const {
+        QTest::mouseClick(Tree().viewport(), Qt::LeftButton, {}, Center(pItem));
+    }
+    QPoint Center(QTreeWidgetItem* pItem) const { return Tree().visualItemRect(pItem).center(); }
+    // The open label editor; nullptr when no edit is open.
+    QLineEdit* Editor() const {
+        for (QLineEdit* pEditor : Tree().viewport()->findChildren<QLineEdit*>()) {
+            if (pEditor->isVisible()) return pEditor;
+        }
+        return nullptr;
+    }
+
+    Paths TreeTargets() const {
+        Paths texts;
+        for (int n = 0; n < Tree().topLevelItemCount(); ++n)
+            texts.push_back(Target(n)->text(0).toStdString());
+        return texts;
+    }
+    Paths TreePieces(int n) const {
+        Paths texts;
+        for (int p = 0; p < Target(n)->childCount(); ++p)
+            texts.push_back(Piece(n, p)->text(0).toStdString());
+        return texts;
+    }
+    Paths JobNames() const {
+        Paths names;
+        for (const auto& pJob : Doc().m_AppendList) names.push_back(pJob->GetName());
+        return names;
+    }
+    Paths JobPieces(int n) const {
+        const auto& pJob = *std::next(Doc().m_AppendList.begin(), n);
+        return {pJob->m_PieceList.begin(), pJob->m_PieceList.end()};
+    }
+    // The tree shows the join list exactly: targets in order, each with its pieces in order.
+    void ExpectInStep() const {
+        ASSERT_EQ(TreeTargets(), JobNames());
+        for (int n = 0; n < Tree().topLevelItemCount(); ++n) EXPECT_EQ(TreePieces(n), JobPieces(n));
+    }
+
+    std::string Bytes(const Paths& files) const {
+        std::string bytes;
+        for (const std::string& file : files) bytes += ReadFile(file);
+        return bytes;
+    }
+
+    QString m_oldCurrent;
+    unsigned m_seed = 0;
+};
+
+TEST_F(JoinListTest, LogFileShowsItsPiecesInItsFolderAndComesOnce) {
+    ClickTab(1);
+    const std::string log = MakeLog("disk1", "movie.avi", {"movie.000", "movie.001"});
+    MakeLog("disk2", "movie.avi", {"movie.000"});
+    {
+        // The same log twice, and another log of the same target.
+        ScriptedPrompt prompt({{IDP_ALREADY_ADDED, MB_OK, IDOK}, {IDP_ALREADY_ADDED, MB_OK, IDOK}});
+        OpenLogs({log, log, Path("disk2/movie.kpl")});
+    }
+    EXPECT_EQ(TreeTargets(), (Paths{"movie.avi"}));
+    EXPECT_EQ(TreePieces(0), (Paths{Path("disk1/movie.000"), Path("disk1/movie.001")}));
+    EXPECT_TRUE(Target(0)->isExpanded());
+    ExpectInStep();
+}
+
+// A missing log file is refused and the others come; one that is no log file stops the rest of
+// the choice, named in the framework's message, and leaves list and tree as they were.
+TEST_F(JoinListTest, UnreadableLogFileStopsTheRestOfTheChoice) {
+    ClickTab(1);
+    const std::string first = MakeLog("a", "first.bin", {"first.000"});
+    const std::string last = MakeLog("c", "last.bin", {"last.000"});
+    const std::string bad = Path("bad.kpl");
+    WriteFile(bad, LogBytes("bad.bin", {"bad.000", "bad.001"}).substr(0, 14));
+    {
+        ScriptedPrompt prompt(
+            {{IDP_CANNOT_OPEN_LOG, MB_OK, IDOK}, {AFX_IDP_ARCH_ENDOFFILE, MB_OK, IDOK, {}, bad}});
+        OpenLogs({Path("missing.kpl"), first, bad, last});
+    }
+    EXPECT_EQ(TreeTargets(), (Paths{"first.bin"}));
+    ExpectInStep();
+}
+
+TEST_F(JoinListTest, DroppedFilesGoToTheSelection) {
+    ClickTab(1);
+    const std::string log = MakeLog("x", "T.bin", {"T.000", "T.001"});
+    const std::string other = MakeLog("y", "A.bin", {"A.000"});
+    const std::string otherUpper = Path("y/A.KPL");
+    ASSERT_EQ(::rename(other.c_str(), otherUpper.c_str()), 0);
+    const std::string text = MakeFile("B.TXT", 5);
+    OpenLogs({log});
+
+    // Nothing selected: a piece goes nowhere.
+    Drop({text}, Tree().viewport());
+    ExpectInStep();
+    EXPECT_EQ(TreePieces(0).size(), 2u);
+
+    Select(Target(0));
+    Drop({otherUpper, text}, Tree().viewport());
+    EXPECT_EQ(TreeTargets(), (Paths{"T.bin", "A.bin"}));
+    EXPECT_EQ(TreePieces(0), (Paths{Path("x/T.000"), Path("x/T.001"), text}));
+    ExpectInStep();
+
+    Select(Piece(0, 0));
+    Drop({Path("X"), Path("Y")}, Tree().viewport());
+    EXPECT_EQ(TreePieces(0), (Paths{Path("x/T.000"), Path("Y"), Path("X"), Path("x/T.001"), text}));
+    ExpectInStep();
+}
+
+// Rename, sort and delete act on the item chosen, not on the first one with its text.
+TEST_F(JoinListTest, TheChosenOfEqualItemsIsTheOneChanged) {
+    ClickTab(1);
+    Key(Qt::Key_N);
+    Key(Qt::Key_N);
+    EXPECT_EQ(JobNames(), (Paths{"New", "New"}));
+
+    Select(Target(1));
+    Key(Qt::Key_F2, Qt::NoModifier);
+    QLineEdit* pEditor = Editor();
+    ASSERT_NE(pEditor, nullptr);
+    pEditor->selectAll();
+    QTest::keyClicks(pEditor, "out.bin");
+    QTest::keyClick(pEditor, Qt::Key_Return);
+    QTRY_COMPARE(Editor(), nullptr);
+    EXPECT_EQ(JobNames(), (Paths{"New", "out.bin"}));
+    ExpectInStep();
+
+    // The same file twice in one target, and once in the other.
+    const std::string x = MakeFile("x", 10);
+    const std::string y = MakeFile("y", 20);
+    Select(Target(1));
+    AddPieces({x, y, x});
+    Select(Target(0));
+    AddPieces({x});
+    Select(Piece(1, 2));
+    Key(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(JobPieces(1), (Paths{x, y}));
+    EXPECT_EQ(JobPieces(0), (Paths{x}));
+    ExpectInStep();
+
+    // Joined as the tree shows it.
+    {
+        ScriptedPrompt prompt;
+        Key(Qt::Key_P);
+    }
+    EXPECT_EQ(ReadFile(Path("out.bin")), Bytes({x, y}));
+}
+
+// While a name is edited, Enter and Esc end the edit and go nowhere else; no command acts
+// meanwhile. An attempt on a piece opens nothing.
+TEST_F(JoinListTest, EditKeysReachNoOtherWindowOrCommand) {
+    ClickTab(1);
+    OpenLogs({MakeLog("d", "movie.avi", {"movie.000"})});
+    KeyCounter frameKeys(&Frame());
+
+    Select(Piece(0, 0));
+    EXPECT_FALSE(Enabled(ID_APPEND_RENAME));
+    Key(Qt::Key_F2, Qt::NoModifier);
+    Tree().EditLabel();
+    EXPECT_EQ(Editor(), nullptr);
+
+    for (const auto& [key, expected] :
+         {std::pair{Qt::Key_Escape, "movie.avi"}, {Qt::Key_Return, "film.avi"}}) {
+        Select(Target(0));
+        Key(Qt::Key_F2, Qt::NoModifier);
+        QLineEdit* pEditor = Editor();
+        ASSERT_NE(pEditor, nullptr);
+        pEditor->selectAll();
+        QTest::keyClicks(pEditor, "film.avi");
+        // The delete and new-target keys are the editor's while it is open.
+        QTest::keyClick(pEditor, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::keyClick(pEditor, Qt::Key_N, Qt::ControlModifier);
+        QTest::keyClick(pEditor, key);
+        QTRY_COMPARE(Editor(), nullptr);
+        EXPECT_EQ(JobNames(), (Paths{expected}));
+        ExpectInStep();
+    }
+    EXPECT_EQ(frameKeys.count, 0);
+    EXPECT_TRUE(Frame().isVisible());
+    EXPECT_EQ(JobPieces(0).size(), 1u);
+}
+
+// "LogFileSave": a target deleted as a whole is written back first, a piece removed writes
+// nothing; at the end every target is written back, one made by hand to a new log file.
+TEST_F(JoinListTest, LogFileSaveWritesBackWholeTargetsOnly) {
+    Doc().m_bLogFileSave = true;
+    ClickTab(1);
+    const std::string log = MakeLog("d", "movie.avi", {"movie.000", "movie.001", "movie.002"});
+    const std::string kept = MakeLog("e", "kept.avi", {"kept.001", "kept.000"});
+    const std::string logBytes = ReadFile(log);
+    OpenLogs({log, kept});
+
+    Select(Piece(0, 1));
+    Key(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(ReadFile(log), logBytes);
+    Select(Target(0));
+    Key(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(ReadFile(log), LogBytes("movie.avi", {"movie.000", "movie.002"}));
+    EXPECT_EQ(JobNames(), (Paths{"kept.avi"}));
+
+    Select(Target(0));
+    ASSERT_TRUE(Frame().OnCommand(ID_APPEND_SORT));
+    Key(Qt::Key_N);
+    Select(Target(1));
+    AddPieces({MakeFile("made.000", 3)});
+    End();
+    EXPECT_EQ(ReadFile(kept), LogBytes("kept.avi", {"kept.000", "kept.001"}));
+    EXPECT_EQ(ReadFile(Path("New.kpl")), LogBytes("New", {"made.000"}));
+}
+
+TEST_F(JoinListTest, JoinCommandsFollowThePageAndTheSelection) {
+    ClickTab(1);
+    OpenLogs({MakeLog("d", "movie.avi", {"movie.000"})});
+    struct Row {
+        const char* selection;
+        QTreeWidgetItem* pItem;
+        bool append, add, remove, sort, rename;
+    };
+    const Row rows[] = {
+        {"nothing", nullptr, true, false, false, false, false},
+        {"target", Target(0), true, true, true, true, true},
+        {"piece", Piece(0, 0), true, true, true, false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.selection);
+        if (row.pItem)
+            Select(row.pItem);
+        else
+            Tree().clearSelection();
+        EXPECT_EQ(Enabled(ID_APPEND), row.append);
+        EXPECT_TRUE(Enabled(ID_APPEND_NEW));
+        EXPECT_TRUE(Enabled(ID_APPEND_OPENLOG));
+        EXPECT_EQ(Enabled(ID_APPEND_ADD), row.add);
+        EXPECT_EQ(Enabled(ID_APPEND_DELETE), row.remove);
+        EXPECT_EQ(Enabled(ID_APPEND_SORT), row.sort);
+        EXPECT_EQ(Enabled(ID_APPEND_RENAME), row.rename);
+    }
+    ClickTab(0);
+    for (unsigned id : {ID_APPEND, ID_APPEND_NEW, ID_APPEND_OPENLOG, ID_APPEND_ADD,
+                        ID_APPEND_DELETE, ID_APPEND_SORT, ID_APPEND_RENAME}) {
+        EXPECT_FALSE(Enabled(id)) << id;
+    }
+    // Its accelerator does nothing on the Cut page.
+    Key(Qt::Key_N);
+    EXPECT_EQ(JobNames().size(), 1u);
+}
+
+// Each target in list order, each behind its own progress dialog; a cancelled run does not
+// stop the others.
+TEST_F(JoinListTest, JoinRunsEveryTargetAndACancelledOneStopsNoOther) {
+    ClickTab(1);
+    const Paths logs = {MakeLog("a", "one.bin", {"one.000", "one.001"}),
+                        MakeLog("b", "two.bin", {"two.000", "two.001"}),
+                        MakeLog("c", "three.bin", {"three.000"})};
+    WriteFile(Path("a/one.bin"), "old");
+    OpenLogs(logs);
+    {
+        ScriptedPrompt prompt({{IDP_OVERWRITE, kOverwrite, IDYES, PressCancel}});
+        Key(Qt::Key_P);
+    }
+    EXPECT_EQ(ReadFile(Path("a/one.bin")), "");
+    EXPECT_EQ(ReadFile(Path("b/two.bin")), Bytes({Path("b/two.000"), Path("b/two.001")}));
+    EXPECT_EQ(ReadFile(Path("c/three.bin")), ReadFile(Path("c/three.000")));
+    ExpectInStep();
+}
+
+TEST_F(JoinListTest, CommandLineFilesFillBothListsAndChooseThePage) {
+    const std::string log = MakeLog("d", "movie.avi", {"movie.000"});
+    const std::string upper = MakeLog("e", "data.bin", {"data.000"});
+    const std::string dataKpl = Path("e/DATA.KPL");
+    ASSERT_EQ(::rename(upper.c_str(), dataKpl.c_str()), 0);
+    const std::string text = MakeFile("B.TXT", 5);
+    const std::string bad = Path("bad.kpl");
+    WriteFile(bad,
+              "\x05"
+              "ab");
+    End();
+
+    Start({log});
+    EXPECT_EQ(Frame().m_nActivePage, 1);
+    EXPECT_EQ(TreeTargets(), (Paths{"movie.avi"}));
+    End();
+
+    Start({log, text});
+    EXPECT_EQ(Frame().m_nActivePage, 0);
+    EXPECT_EQ(JobNames(), (Paths{"movie.avi"}));
+    EXPECT_EQ(JobPaths(), (Paths{text}));
+    End();
+
+    // A log that cannot be read is reported, by the window's own box as the program starts;
+    // the files after it still come.
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        if (!QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; })) return;
+        auto* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!pBox) return;
+        shown = pBox->text();
+        pBox->accept();
+    });
+    Start({text, bad, dataKpl});
+    EXPECT_EQ(shown.toStdString(),
+              bad + " の読み込み中に、予期しないファイルの終わりに達しました。");
+    EXPECT_EQ(Frame().m_nActivePage, 1);
+    EXPECT_EQ(JobNames(), (Paths{"data.bin"}));
+    EXPECT_EQ(JobPaths(), (Paths{text}));
+    ExpectInStep();
+}
+
+}  // namespace
