@@ -23,6 +23,7 @@ void ApplySettings(const CutOptions& options) {
     CCutFile::m_bLogging = options.logging;
     CCutFile::m_nPieceCount = options.pieceCount;
     CCutFile::m_logEncoding = options.logEncoding;
+    CCutFile::m_bChecksum = options.checksum;
     CCutFile::SetCutWriteDir(options.writeDir);
 }
 

@@ -112,6 +112,8 @@ ParseResult ParseCutArguments(const std::vector<std::string>& args, CutOptions& 
             options.logging = false;
         } else if (arg == "--yes") {
             options.yesToOverwrite = true;
+        } else if (arg == "--checksum") {
+            options.checksum = true;
         } else {
             std::string value;
             bool matched = false;
@@ -176,7 +178,7 @@ ParseResult ParseCutArguments(const std::vector<std::string>& args, CutOptions& 
 
 std::string CutUsage(const CutOptions& defaults) {
     return "usage: kestrup-cli cut [--size SIZE | --pieces N] [--text] [--start N] [--out DIR]\n"
-           "                       [--no-log] [--log-encoding ENC] [--yes] FILE...\n"
+           "                       [--no-log] [--log-encoding ENC] [--checksum] [--yes] FILE...\n"
            "\n"
            "Cuts each FILE into numbered pieces (movie.avi -> movie.000, movie.001, ...) and\n"
            "writes a log file (movie.kpl) that names them for a later join.\n"
@@ -200,6 +202,9 @@ std::string CutUsage(const CutOptions& defaults) {
            "  --no-log     write no log file (now " +
            std::string(defaults.logging ? "written" : "not written") +
            ")\n"
+           "  --checksum   also write movie.sha256 beside the log file: the SHA-256 of every\n"
+           "               piece and of FILE, in sha256sum's format (sha256sum -c movie.sha256\n"
+           "               checks them; so do kestrup-cli verify and join)\n"
            "  --log-encoding ENC\n"
            "               names in the log file as utf-8 (the default) or cp932, for a log\n"
            "               that goes to a Windows user; a FILE whose name cp932 cannot hold\n"

@@ -20,6 +20,7 @@ struct CutOptions {
     int extStart = 0;
     bool logging = true;
     LogEncoding logEncoding = LogEncoding::kUtf8;
+    bool checksum = false;
     std::string writeDir;
     bool yesToOverwrite = false;
     std::vector<std::string> files;

@@ -9,8 +9,11 @@
 #include "cli/join_options.h"
 #include "cli/log_file_reader.h"
 #include "cli/printable.h"
+#include "cli/sidecar_message.h"
 #include "cli/terminal_session.h"
 #include "engine/append_file.h"
+#include "engine/checksum_check.h"
+#include "engine/checksum_file.h"
 #include "engine/path_rules.h"
 #include "engine/piece_set.h"
 
@@ -32,6 +35,20 @@ const char* Describe(CAppendFile::RunEnd end) {
             return "terminated";
         default:
             return "failed";
+    }
+}
+
+// What the result line adds once a joined file has been checked against its checksum file.
+std::string Verdict(CChecksumCheck::State state, const std::string& sidecar) {
+    switch (state) {
+        case CChecksumCheck::State::kOk:
+            return ", matches " + Printable(sidecar);
+        case CChecksumCheck::State::kBad:
+            return ", DOES NOT MATCH " + Printable(sidecar) + " (the joined file is kept)";
+        case CChecksumCheck::State::kUnlisted:
+            return ", not verified: " + Printable(sidecar) + " names no whole file";
+        default:
+            return ", not verified: the joined file could not be read back";
     }
 }
 
@@ -147,6 +164,16 @@ int RunJoinCommand(const std::vector<std::string>& args) {
         }
         // A question may be about the target or a piece: the log file names both.
         session.SetSubject(Printable(subject));
+        // With a checksum file beside it, the joined file is checked against it.
+        CChecksumFile sidecar;
+        const std::string sidecarPath = CChecksumCheck::SidecarFor(*job);
+        const CChecksumFile::ReadResult read = sidecar.Read(sidecarPath);
+        if (read != CChecksumFile::ReadResult::kMissing &&
+            read != CChecksumFile::ReadResult::kRead) {
+            session.Line(SidecarProblem(read, sidecar.GetErrorLine(), sidecarPath));
+            allCompleted = false;
+        }
+        job->m_bHashTarget = read == CChecksumFile::ReadResult::kRead;
         job->Append();
         const int pieces = session.GetSteps();
         const std::string target =
@@ -156,8 +183,18 @@ int RunJoinCommand(const std::vector<std::string>& args) {
         const CAppendFile::RunEnd end =
             session.Terminated() && job->GetRunEnd() != RunEnd::kCompleted ? RunEnd::kTerminated
                                                                            : job->GetRunEnd();
+        std::string verdict;
+        if (end == CAppendFile::RunEnd::kCompleted && job->m_bHashTarget) {
+            const CChecksumCheck::State state = CChecksumCheck::CheckJoined(sidecar, *job);
+            verdict = Verdict(state, FileName(sidecarPath));
+            if (state == CChecksumCheck::State::kBad ||
+                state == CChecksumCheck::State::kNotChecked) {
+                allCompleted = false;
+            }
+        }
         session.Line("kestrup-cli: " + Printable(target) + ": " + std::to_string(pieces) + " of " +
-                     std::to_string(job->m_PieceList.size()) + " pieces joined, " + Describe(end));
+                     std::to_string(job->m_PieceList.size()) + " pieces joined, " + Describe(end) +
+                     verdict);
         if (end != CAppendFile::RunEnd::kCompleted) allCompleted = false;
     }
     return allCompleted && !session.Terminated() ? 0 : 1;

@@ -1,5 +1,8 @@
 #include "cli/log_file_reader.h"
 
+#include <cstdio>
+
+#include "cli/printable.h"
 #include "engine/append_file.h"
 #include "engine/archive.h"
 #include "engine/archive_exception.h"
@@ -25,4 +28,41 @@ std::unique_ptr<CAppendFile> ReadLogFile(const std::string& path, std::string& e
         return nullptr;
     }
     return job;
+}
+
+int RunOnLogFiles(const char* command, const char* usage, const std::vector<std::string>& args,
+                  const std::function<bool(const CAppendFile&)>& run) {
+    std::vector<std::string> logFiles;
+    bool onlyFiles = false;
+    for (const std::string& arg : args) {
+        if (onlyFiles || arg.size() < 2 || arg[0] != '-') {
+            logFiles.push_back(arg);
+        } else if (arg == "--") {
+            onlyFiles = true;
+        } else if (arg == "-h" || arg == "--help") {
+            std::fputs(usage, stdout);
+            return 0;
+        } else {
+            std::fprintf(stderr, "kestrup-cli %s: unknown option %s\n\n%s", command,
+                         Printable(arg).c_str(), usage);
+            return 2;
+        }
+    }
+    if (logFiles.empty()) {
+        std::fprintf(stderr, "kestrup-cli %s: no LOG.kpl given\n\n%s", command, usage);
+        return 2;
+    }
+    int status = 0;
+    for (const std::string& log : logFiles) {
+        std::string error;
+        const std::unique_ptr<CAppendFile> job = ReadLogFile(log, error);
+        if (!job) {
+            std::fflush(stdout);
+            std::fprintf(stderr, "kestrup-cli: %s: %s\n", Printable(log).c_str(), error.c_str());
+            status = 1;
+            continue;
+        }
+        if (!run(*job)) status = 1;
+    }
+    return status;
 }

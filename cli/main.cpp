@@ -7,6 +7,7 @@
 #include "cli/cut_command.h"
 #include "cli/join_command.h"
 #include "cli/show_command.h"
+#include "cli/verify_command.h"
 
 namespace {
 
@@ -22,6 +23,8 @@ constexpr Command kCommands[] = {
     {"join", "join the pieces that log files name into the files they were cut from",
      RunJoinCommand},
     {"show", "list what log files hold: the file, its pieces and their sizes", RunShowCommand},
+    {"verify", "check the pieces of log files against their checksum files (cut --checksum)",
+     RunVerifyCommand},
 };
 
 void PrintUsage(std::FILE* stream) {

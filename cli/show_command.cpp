@@ -56,39 +56,11 @@ void Show(const CAppendFile& job) {
 }  // namespace
 
 int RunShowCommand(const std::vector<std::string>& args) {
-    std::vector<std::string> logFiles;
-    bool onlyFiles = false;
-    for (const std::string& arg : args) {
-        if (onlyFiles || arg.size() < 2 || arg[0] != '-') {
-            logFiles.push_back(arg);
-        } else if (arg == "--") {
-            onlyFiles = true;
-        } else if (arg == "-h" || arg == "--help") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        } else {
-            std::fprintf(stderr, "kestrup-cli show: unknown option %s\n\n%s", arg.c_str(), kUsage);
-            return 2;
-        }
-    }
-    if (logFiles.empty()) {
-        std::fprintf(stderr, "kestrup-cli show: no LOG.kpl to show\n\n%s", kUsage);
-        return 2;
-    }
-    int status = 0;
     bool first = true;
-    for (const std::string& log : logFiles) {
-        std::string error;
-        const std::unique_ptr<CAppendFile> job = ReadLogFile(log, error);
-        if (!job) {
-            std::fflush(stdout);
-            std::fprintf(stderr, "kestrup-cli: %s: %s\n", Printable(log).c_str(), error.c_str());
-            status = 1;
-            continue;
-        }
+    return RunOnLogFiles("show", kUsage, args, [&](const CAppendFile& job) {
         if (!first) std::printf("\n");
         first = false;
-        Show(*job);
-    }
-    return status;
+        Show(job);
+        return true;
+    });
 }

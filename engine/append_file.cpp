@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/archive.h"
+#include "engine/checksum_pool.h"
 #include "engine/log_file_store.h"
 #include "engine/name_codec.h"
 #include "engine/path_rules.h"
@@ -201,13 +202,19 @@ void CAppendFile::Serialize(CArchive& ar) {
     }
 }
 
-Error CAppendFile::OpenPiece(const std::string& entry, platform::File& file) const {
-    const Error error =
-        file.OpenForRead(engine::JoinPiecePath(engine::kNativeStyle, entry, m_strLogDir));
-    if (error == Error::kNone) return error;
+std::string CAppendFile::PiecePath(const std::string& entry) const {
+    std::string path = engine::JoinPiecePath(engine::kNativeStyle, entry, m_strLogDir);
     const auto raw = m_RawPieceNames.find(entry);
-    if (raw == m_RawPieceNames.end()) return error;
-    return file.OpenForRead(raw->second);
+    if (raw == m_RawPieceNames.end()) return path;
+    platform::File file;
+    if (file.OpenForRead(path) != Error::kNone && file.OpenForRead(raw->second) == Error::kNone) {
+        return raw->second;
+    }
+    return path;
+}
+
+Error CAppendFile::OpenPiece(const std::string& entry, platform::File& file) const {
+    return file.OpenForRead(PiecePath(entry));
 }
 
 bool CAppendFile::Append() {
@@ -231,18 +238,24 @@ unsigned CAppendFile::AppendThreadProc(void* pParam) {
 }
 
 CAppendFile::RunEnd CAppendFile::Join() {
+    m_targetDigest.reset();
     platform::File target;
-    RunEnd end = JoinInto(target);
+    // The joined file is read back and hashed as each piece lands in it, on a thread of its own.
+    std::optional<CChecksumPool> hash;
+    if (m_bHashTarget) hash.emplace(0);
+    RunEnd end = JoinInto(target, hash);
     // The joined file reaches the disk before the run is reported as ended: the user may take
     // the medium out then.
     if (target.IsOpen() && target.SyncFileSystem() != Error::kNone && end == RunEnd::kCompleted) {
         platform::MessageBox(IDP_WRITE_FAILED, kStopped);
         end = RunEnd::kFailed;
     }
+    if (hash && end == RunEnd::kCompleted) m_targetDigest = hash->Finish().whole;
     return end;
 }
 
-CAppendFile::RunEnd CAppendFile::JoinInto(platform::File& target) {
+CAppendFile::RunEnd CAppendFile::JoinInto(platform::File& target,
+                                          std::optional<CChecksumPool>& hash) {
     const engine::OutputPath out =
         engine::JoinTargetPath(engine::kNativeStyle, m_strName, m_strLogDir, m_strAppendWriteDir);
     if (!out.folder.empty()) {
@@ -263,6 +276,7 @@ CAppendFile::RunEnd CAppendFile::JoinInto(platform::File& target) {
     }
 
     platform::FileCopier copier;
+    std::uint64_t hashed = 0;
     for (auto it = m_PieceList.begin(); it != m_PieceList.end(); ++it) {
         if (platform::TerminationRequested()) return RunEnd::kTerminated;
         // Looked at once per piece: a piece under way when Cancel is pressed is finished.
@@ -272,6 +286,10 @@ CAppendFile::RunEnd CAppendFile::JoinInto(platform::File& target) {
                                      next == m_PieceList.end() ? nullptr : &*next, copier);
         if (end != RunEnd::kNone) return end;
         m_dlgProgress.PostCommand(ID_PROGRESS_STEP);
+        std::uint64_t size = 0;
+        if (hash && target.GetSize(size) != Error::kNone) hash.reset();
+        if (hash) hash->AddToWhole(out.path, hashed, size - hashed);
+        hashed = size;
     }
     return RunEnd::kCompleted;
 }

@@ -2,13 +2,16 @@
 
 #include <list>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "engine/progress_dlg.h"
 #include "engine/run_end.h"
+#include "engine/sha256.h"
 #include "platform/error.h"
 
 class CArchive;
+class CChecksumPool;
 
 namespace platform {
 class File;
@@ -55,6 +58,10 @@ public:
     // Opens a piece entry for reading: by its path, and then, for a name that a log file made
     // on Windows stored in CP932, by the bytes stored (a piece that kept that name on disk).
     platform::Error OpenPiece(const std::string& entry, platform::File& file) const;
+    // The path OpenPiece opens: the decoded one unless only the bytes stored name a file.
+    std::string PiecePath(const std::string& entry) const;
+    // After a completed run with m_bHashTarget: the SHA-256 of the joined file as written.
+    const std::optional<CSha256::Digest>& GetTargetDigest() const { return m_targetDigest; }
 
     static void SetAppendWriteDir(const std::string& strDir);
     static const std::string& GetAppendWriteDir() { return m_strAppendWriteDir; }
@@ -73,15 +80,18 @@ public:
     // Piece paths whose names the log file stored in bytes other than the entry's (CP932
     // decoded to UTF-8): entry -> the path as stored.
     std::map<std::string, std::string> m_RawPieceNames;
+    // Whether a run reads the joined file back and hashes it as it is written.
+    bool m_bHashTarget = false;
 
 private:
     RunEnd Join();
     // Creates the target (left open in target) and copies every piece into it.
-    RunEnd JoinInto(platform::File& target);
+    RunEnd JoinInto(platform::File& target, std::optional<CChecksumPool>& hash);
     unsigned EndRun(RunEnd end);
     bool WriteLogFile();
 
     static std::string m_strAppendWriteDir;
 
     RunEnd m_runEnd = RunEnd::kNone;
+    std::optional<CSha256::Digest> m_targetDigest;
 };

@@ -9,6 +9,8 @@
 
 #include "engine/archive.h"
 #include "engine/archive_exception.h"
+#include "engine/checksum_file.h"
+#include "engine/checksum_pool.h"
 #include "engine/log_file_store.h"
 #include "engine/path_rules.h"
 #include "platform/file_system.h"
@@ -25,6 +27,7 @@ int CCutFile::m_nExtStart = 0;
 bool CCutFile::m_bLogging = true;
 std::uint64_t CCutFile::m_nPieceCount = 0;
 LogEncoding CCutFile::m_logEncoding = LogEncoding::kUtf8;
+bool CCutFile::m_bChecksum = false;
 std::string CCutFile::m_strCutWriteDir;
 
 CCutFile::CCutFile(std::string strPathName) : m_strPathName(std::move(strPathName)) {
@@ -100,6 +103,14 @@ unsigned CCutFile::Run() {
         }
     }
 
+    // Hashed on other cores while the pieces are written: each piece from the range of the
+    // source it was cut from, and the whole source from its start.
+    std::optional<CChecksumPool> checksums;
+    if (m_bChecksum) {
+        checksums.emplace();
+        checksums->AddToWhole(m_strPathName, 0, m_nFileSize);
+    }
+
     std::uint64_t offset = 0;
     std::uint64_t remaining = m_nFileSize;
     int number = m_nExtStart;
@@ -117,7 +128,8 @@ unsigned CCutFile::Run() {
         const RunEnd end = WritePiece(piece, offset, length);
         if (end != RunEnd::kNone) return EndRun(end);
         m_dlgProgress.PostCommand(ID_PROGRESS_STEP);
-        if (m_bLogging) {
+        if (checksums) checksums->AddItem(m_strPathName, offset, length);
+        if (m_bLogging || checksums) {
             m_PieceList.emplace_back(engine::FileNamePart(engine::kNativeStyle, piece));
         }
         offset += length;
@@ -125,11 +137,34 @@ unsigned CCutFile::Run() {
         ++number;
     }
 
-    if (m_bLogging && !WriteLogFile()) {
+    // The pieces go to the disk while the hashing finishes, rather than after it.
+    if (checksums && FlushPieces() != Error::kNone) {
+        platform::MessageBox(IDP_WRITE_FAILED, MB_OK);
+        return EndRun(RunEnd::kFailed);
+    }
+    // The checksum file first: a run that cannot write it ends without a log file.
+    if ((checksums && !WriteChecksumFile(*checksums)) || (m_bLogging && !WriteLogFile())) {
         platform::MessageBox(IDP_CANNOT_WRITE_LOG, MB_OK);
         return EndRun(RunEnd::kFailed);
     }
     return EndRun(RunEnd::kCompleted);
+}
+
+bool CCutFile::WriteChecksumFile(CChecksumPool& checksums) const {
+    const CChecksumPool::Result digests = checksums.Finish();
+    CChecksumFile file;
+    auto name = m_PieceList.begin();
+    for (const std::optional<CSha256::Digest>& digest : digests.items) {
+        if (!digest) return false;
+        file.Add(*name++, *digest);
+    }
+    if (!digests.whole) return false;
+    file.Add(std::string(engine::FileNamePart(engine::kNativeStyle, m_strPathName)),
+             *digests.whole);
+    const engine::OutputPath out = engine::CutOutputPath(
+        engine::kNativeStyle,
+        engine::ReplaceExtension(engine::kNativeStyle, m_strPathName, ".sha256"), m_strCutWriteDir);
+    return file.Write(out.path);
 }
 
 CCutFile::RunEnd CCutFile::WritePiece(const std::string& strPiece, std::uint64_t nOffset,

@@ -11,6 +11,8 @@
 #include "platform/file.h"
 #include "platform/file_mapping.h"
 
+class CChecksumPool;
+
 // One file of the cut list. It maps its source read-only for its whole life; each Cut is one
 // run that writes the source as numbered pieces (and, with logging on, the log file naming
 // them) from a worker thread behind the progress dialog, asking the user whenever a piece
@@ -63,6 +65,9 @@ public:
     static std::uint64_t m_nPieceCount;
     // The encoding of the names in the log file (UTF-8 unless asked otherwise).
     static LogEncoding m_logEncoding;
+    // Whether a completed run also writes a checksum file (movie.sha256 beside movie.kpl) of
+    // every piece and of the whole source, in sha256sum's format. Off: the program's own cut.
+    static bool m_bChecksum;
     // Whether the log file's encoding can hold the names a run of this job writes.
     bool CanLogNames() const;
 
@@ -85,6 +90,7 @@ private:
     unsigned EndRun(RunEnd end);
     bool IsSource(const platform::File& file) const;
     bool WriteLogFile();
+    bool WriteChecksumFile(CChecksumPool& checksums) const;
 
     static std::string m_strCutWriteDir;
 

@@ -8,18 +8,24 @@
 namespace engine {
 
 bool StoreLogFile(const std::string& strPath, const std::function<void(CArchive&)>& fill) {
+    return StoreFileWhole(strPath, [&](platform::File& file) {
+        try {
+            CArchive ar(file, CArchive::store, strPath);
+            fill(ar);
+            ar.Close();
+            return true;
+        } catch (const CArchiveException&) {
+            return false;
+        }
+    });
+}
+
+bool StoreFileWhole(const std::string& strPath, const std::function<bool(platform::File&)>& write) {
     platform::File file;
     std::string temporary;
     if (file.CreateTemporaryBeside(strPath, temporary) != platform::Error::kNone) return false;
-    bool written = false;
-    try {
-        CArchive ar(file, CArchive::store, strPath);
-        fill(ar);
-        ar.Close();
-        // Flushed before the rename, so that the name never stands for a log not yet on disk.
-        written = file.SyncData() == platform::Error::kNone;
-    } catch (const CArchiveException&) {
-    }
+    // Flushed before the rename, so that the name never stands for a file not yet on disk.
+    const bool written = write(file) && file.SyncData() == platform::Error::kNone;
     file.Close();
     if (written && platform::RenameFile(temporary, strPath) == platform::Error::kNone) return true;
     platform::DeleteFile(temporary);
