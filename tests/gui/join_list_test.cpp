@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -398,6 +399,211 @@ TEST_F(JoinListTest, CommandLineFilesFillBothListsAndChooseThePage) {
     EXPECT_EQ(Frame().m_nActivePage, 1);
     EXPECT_EQ(JobNames(), (Paths{"data.bin"}));
     EXPECT_EQ(JobPaths(), (Paths{text}));
+    ExpectInStep();
+}
+
+}  // namespace
+
+namespace {
+
+// Pieces are dragged with the mouse as a person would: pressed, moved past the drag distance,
+// moved to the drop point and released there.
+class JoinDragTest : public JoinListTest {
+protected:
+    void SetUp() override {
+        JoinListTest::SetUp();
+        ClickTab(1);
+        m_log = MakeLog("d", "movie.avi", {"movie.000", "movie.001", "movie.002"});
+        OpenLogs({m_log});
+    }
+
+    void Press(QTreeWidgetItem* pItem) const {
+        QWidget* pViewport = Tree().viewport();
+        const QPoint from = Center(pItem);
+        QTest::mousePress(pViewport, Qt::LeftButton, {}, from);
+        QTest::mouseMove(pViewport, from + QPoint(QApplication::startDragDistance() + 2, 0));
+    }
+    void MoveTo(const QPoint& to) const { QTest::mouseMove(Tree().viewport(), to); }
+    void Release(const QPoint& at) const {
+        QTest::mouseRelease(Tree().viewport(), Qt::LeftButton, {}, at);
+    }
+    void Drag(QTreeWidgetItem* pFrom, const QPoint& to) const {
+        Press(pFrom);
+        MoveTo(to);
+        Release(to);
+    }
+    QPoint EmptySpace() const {
+        const QPoint at(20, Tree().viewport()->height() - 5);
+        EXPECT_EQ(Tree().itemAt(at), nullptr);
+        return at;
+    }
+    std::string P(const char* ext) const { return Path(std::string("d/movie") + ext); }
+
+    std::string m_log;
+};
+
+TEST_F(JoinDragTest, APieceDroppedOnAnItemMovesAfterItOrToItsTargetsEnd) {
+    struct Case {
+        const char* name;
+        int from;
+        int onto;  // a piece, or -1 for the target
+        std::vector<const char*> order;
+    };
+    const Case cases[] = {
+        {"first onto last", 0, 2, {".001", ".002", ".000"}},
+        {"last onto first", 2, 0, {".000", ".002", ".001"}},
+        {"onto its own target", 0, -1, {".001", ".002", ".000"}},
+        {"onto itself", 1, 1, {".000", ".001", ".002"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Select(Target(0));
+        Key(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+        OpenLogs({m_log});
+        QTreeWidgetItem* pOnto = c.onto < 0 ? Target(0) : Piece(0, c.onto);
+        const std::string onto = pOnto->text(0).toStdString();
+        Drag(Piece(0, c.from), Center(pOnto));
+        Paths expected;
+        for (const char* ext : c.order) expected.push_back(P(ext));
+        EXPECT_EQ(TreePieces(0), expected);
+        ExpectInStep();
+        EXPECT_EQ(Tree().GetDropHilightItem(), nullptr);
+        // The selection is on the drop item.
+        EXPECT_EQ(Tree().GetSelectedText(), onto);
+    }
+}
+
+TEST_F(JoinDragTest, TheOnlyPieceOfATargetGoesWithItsTarget) {
+    OpenLogs({MakeLog("e", "single.bin", {"single.000"})});
+    // Onto its own target: nothing changes.
+    Drag(Piece(1, 0), Center(Target(1)));
+    EXPECT_EQ(TreeTargets(), (Paths{"movie.avi", "single.bin"}));
+    ExpectInStep();
+
+    Drag(Piece(1, 0), Center(Target(0)));
+    EXPECT_EQ(TreeTargets(), (Paths{"movie.avi"}));
+    EXPECT_EQ(TreePieces(0), (Paths{P(".000"), P(".001"), P(".002"), Path("e/single.000")}));
+    ExpectInStep();
+}
+
+// Out of the tree a piece is removed, as by the delete command, and with "LogFileSave" nothing
+// is written for it; on the tree's empty space nothing changes and the highlight goes.
+TEST_F(JoinDragTest, ReleasedOutsideRemovesOnEmptySpaceChangesNothing) {
+    Doc().m_bLogFileSave = true;
+    const std::string logBytes = ReadFile(m_log);
+
+    Press(Piece(0, 0));
+    MoveTo(Center(Piece(0, 2)));
+    EXPECT_TRUE(Tree().IsDragging());
+    EXPECT_EQ(Tree().GetDropHilightItem(), Piece(0, 2));
+    MoveTo(EmptySpace());
+    // Over no item the highlight stays where it was.
+    EXPECT_EQ(Tree().GetDropHilightItem(), Piece(0, 2));
+    Release(EmptySpace());
+    EXPECT_FALSE(Tree().IsDragging());
+    EXPECT_EQ(Tree().GetDropHilightItem(), nullptr);
+    EXPECT_EQ(TreePieces(0), (Paths{P(".000"), P(".001"), P(".002")}));
+
+    // Above the tree, over the page's tabs.
+    const QPoint outside(Center(Piece(0, 1)).x(), -20);
+    Press(Piece(0, 1));
+    MoveTo(outside);
+    Release(outside);
+    EXPECT_EQ(TreePieces(0), (Paths{P(".000"), P(".002")}));
+    ExpectInStep();
+    EXPECT_EQ(ReadFile(m_log), logBytes);
+}
+
+TEST_F(JoinDragTest, ATargetDoesNotDrag) {
+    OpenLogs({MakeLog("e", "other.bin", {"other.000"})});
+    Press(Target(1));
+    EXPECT_FALSE(Tree().IsDragging());
+    MoveTo(Center(Piece(0, 1)));
+    EXPECT_FALSE(Tree().IsDragging());
+    EXPECT_EQ(Tree().GetDropHilightItem(), nullptr);
+    Release(Center(Piece(0, 1)));
+    EXPECT_EQ(TreeTargets(), (Paths{"movie.avi", "other.bin"}));
+    EXPECT_EQ(TreePieces(0).size(), 3u);
+    ExpectInStep();
+}
+
+// Resting on the first visible item near the top edge scrolls one item per tick of the timer.
+TEST_F(JoinDragTest, RestingNearTheTopScrollsOneItemPerTick) {
+    Select(Target(0));
+    Paths many;
+    for (int i = 0; i < 40; ++i) many.push_back(Path("many." + std::to_string(100 + i)));
+    AddPieces(many);
+    Tree().scrollToBottom();
+    QScrollBar* pBar = Tree().verticalScrollBar();
+    const int bottom = pBar->value();
+    ASSERT_GT(bottom, 10);
+    auto* pTimer = Tree().findChild<QTimer*>("scrollTimer");
+    ASSERT_NE(pTimer, nullptr);
+    QSignalSpy ticks(pTimer, &QTimer::timeout);
+
+    QTreeWidgetItem* pLast = Piece(0, Target(0)->childCount() - 1);
+    Press(pLast);
+    const QPoint nearTop(30, CFileTreeCtrl::kScrollZone / 2);
+    MoveTo(nearTop);
+    ASSERT_NE(Tree().itemAt(nearTop), nullptr);
+    QTRY_VERIFY(bottom - pBar->value() >= 5);
+    EXPECT_EQ(bottom - pBar->value(), ticks.count());
+    Release(nearTop);
+    EXPECT_FALSE(pTimer->isActive());
+    ExpectInStep();
+}
+
+// As a person would: the program started on a log file, a piece dragged to the end, Ctrl+P,
+// Yes to overwriting the old file, and the joined bytes in the order the tree shows.
+TEST_F(JoinListTest, EndToEndJoinAfterDraggingAPiece) {
+    const std::string log = MakeLog("d", "movie.avi", {"movie.000", "movie.001", "movie.002"});
+    WriteFile(Path("d/movie.avi"), "an older movie.avi, longer than the joined one will be");
+    End();
+    Start({log});
+    ASSERT_EQ(TreeTargets(), (Paths{"movie.avi"}));
+
+    QWidget* pViewport = Tree().viewport();
+    const QPoint from = Center(Piece(0, 0));
+    const QPoint to = Center(Piece(0, 2));
+    QTest::mousePress(pViewport, Qt::LeftButton, {}, from);
+    for (int y = from.y(); y <= to.y(); y += 3) QTest::mouseMove(pViewport, QPoint(from.x(), y));
+    QTest::mouseRelease(pViewport, Qt::LeftButton, {}, to);
+    {
+        ScriptedPrompt prompt({{IDP_OVERWRITE, kOverwrite, IDYES}});
+        Key(Qt::Key_P);
+    }
+    EXPECT_EQ(ReadFile(Path("d/movie.avi")),
+              Bytes({Path("d/movie.001"), Path("d/movie.002"), Path("d/movie.000")}));
+}
+
+// The log file and piece choosers: their titles and their one filter each.
+TEST_F(JoinListTest, OpenAndAddAskWithTheFileDialog) {
+    ClickTab(1);
+    const std::string log = MakeLog("d", "movie.avi", {"movie.000"});
+    struct Case {
+        unsigned id;
+        const char* title;
+        const char* filter;
+    };
+    for (const Case& c : {Case{ID_APPEND_OPENLOG, "ﾛｸﾞﾌｧｲﾙを開く", "Kestrup ﾛｸﾞﾌｧｲﾙ(*.kpl)"},
+                          Case{ID_APPEND_ADD, "ﾌｧｲﾙの追加", "全てのﾌｧｲﾙ(*.*)"}}) {
+        if (c.id == ID_APPEND_ADD) Select(Target(0));
+        QString title;
+        QString shownFilter;
+        QTimer::singleShot(0, [&] {
+            auto* pDialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(pDialog, nullptr);
+            title = pDialog->windowTitle();
+            shownFilter = pDialog->findChild<QComboBox*>("fileTypeCombo")->currentText();
+            pDialog->setDirectory(QString::fromStdString(Path("d")));
+            pDialog->selectFile(c.id == ID_APPEND_OPENLOG ? "movie.kpl" : "movie.000");
+            static_cast<QDialog*>(pDialog)->accept();
+        });
+        EXPECT_TRUE(Frame().OnCommand(c.id));
+        EXPECT_EQ(title, c.title);
+        EXPECT_EQ(shownFilter, c.filter);
+    }
+    EXPECT_EQ(TreePieces(0), (Paths{Path("d/movie.000"), Path("d/movie.000")}));
     ExpectInStep();
 }
 
