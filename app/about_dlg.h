@@ -2,7 +2,8 @@
 
 #include <QDialog>
 
-// The about box, built on template IDD_ABOUTBOX; OK closes it.
+// The about box, built on template IDD_ABOUTBOX: the program's version and the Qt it runs on.
+// OK closes it.
 class CAboutDlg : public QDialog {
 public:
     explicit CAboutDlg(QWidget* parent);

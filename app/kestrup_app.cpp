@@ -1,17 +1,29 @@
 #include "app/kestrup_app.h"
 
+#include <QCoreApplication>
 #include <QIcon>
 #include <QStringList>
 
 #include "app/about_dlg.h"
+#include "app/desktop_registration.h"
+#include "app/kestrup_view.h"
 #include "app/main_frame.h"
 #include "document/kestrup_doc.h"
+#include "framework/command_line_info.h"
 #include "framework/message_box.h"
 #include "framework/qt_modal_host.h"
+#include "framework/single_doc_template.h"
+#include "platform/system_info.h"
 #include "res/icons/icon_resources.h"
 #include "res/resource.h"
+#include "res/version_info.h"
 
 namespace {
+
+constexpr std::string_view kDescription =
+    "Cuts large files into numbered pieces and joins them back.\n"
+    "Each FILE is added when the window comes up: a log file (*.kpl) to the join list,\n"
+    "any other file to the cut list.";
 
 // Without a desktop's icon theme nearly every file would show the program's own file icon.
 void UseFallbackIconTheme() {
@@ -26,6 +38,14 @@ void UseFallbackIconTheme() {
     QIcon::setFallbackThemeName("Adwaita");
 }
 
+// "2, 1, 0, 0" as "2.1.0.0".
+QString VersionNumber() {
+    const std::string_view version = res::GetVersionInfo().productVersion;
+    return QString::fromUtf8(version.data(), static_cast<qsizetype>(version.size()))
+        .remove(' ')
+        .replace(',', '.');
+}
+
 }  // namespace
 
 const MessageMapEntry CKestrupApp::messageEntries[] = {
@@ -37,7 +57,7 @@ const MessageMap* CKestrupApp::GetMessageMap() const {
     return &messageMap;
 }
 
-CKestrupApp::CKestrupApp(std::list<std::string> files) : m_files(std::move(files)) {}
+CKestrupApp::CKestrupApp() = default;
 
 CKestrupApp::~CKestrupApp() {
     ExitInstance();
@@ -45,6 +65,15 @@ CKestrupApp::~CKestrupApp() {
 
 bool CKestrupApp::InitInstance() {
     SetRegistryKey(IDS_REGISTRY_KEY);
+    QCoreApplication::setApplicationVersion(VersionNumber());
+    // Read first, so that --help and --version answer in the terminal's English and leave the
+    // user's files alone. A start with files is a plain start: the document reads them itself.
+    CCommandLineInfo cmdInfo;
+    ParseCommandLine(cmdInfo, kDescription);
+    if (cmdInfo.m_nShellCommand == CCommandLineInfo::FileNothing) {
+        return ProcessShellCommand(cmdInfo);
+    }
+
     // The window is Japanese; so are Qt's file and folder choosers.
     LoadQtTranslation("ja");
     res::InitIcons();
@@ -52,27 +81,39 @@ bool CKestrupApp::InitInstance() {
     CMessageBox::Install();
     CQtModalHost::Install();
 
-    m_pDocument = std::make_unique<CKestrupDoc>();
-    m_pFrame = std::make_unique<CMainFrame>();
-    // Reachable from the moment the client is created, before the window is.
-    m_pMainWnd = m_pFrame.get();
-    if (!m_pFrame->LoadFrame(IDR_MAINFRAME, m_pDocument.get())) return false;
-    // Both pages' controls exist by now, whichever page shows.
-    if (!m_pDocument->OnNewDocument(m_files)) return false;
-    m_pFrame->show();
-    return true;
+    AddDocTemplate(
+        CSingleDocTemplate::Create<CKestrupDoc, CMainFrame, CKestrupView>(IDR_MAINFRAME));
+    // At every start, so that a moved program is found again.
+    RegisterShellFileTypes();
+    FixShellFileTypes();
+
+    return ProcessShellCommand(cmdInfo);
 }
 
-int CKestrupApp::ExitInstance() {
-    // The window stores its values first, the document its settings when it goes.
-    if (m_pFrame) m_pFrame->DestroyWindow();
-    m_pMainWnd = nullptr;
-    m_pFrame.reset();
-    m_pDocument.reset();
-    return 0;
+CKestrupDoc* CKestrupApp::GetDocument() const {
+    CSingleDocTemplate* pTemplate = GetDocTemplate();
+    return pTemplate ? static_cast<CKestrupDoc*>(pTemplate->GetDocument()) : nullptr;
+}
+
+CMainFrame* CKestrupApp::GetMainFrame() const {
+    CSingleDocTemplate* pTemplate = GetDocTemplate();
+    return pTemplate ? static_cast<CMainFrame*>(pTemplate->GetFrame()) : nullptr;
+}
+
+CDesktopRegistration CKestrupApp::GetDesktopRegistration() const {
+    return {platform::GetModulePath(),
+            GetDocTemplate()->GetDocString(CSingleDocTemplate::regFileTypeName)};
+}
+
+void CKestrupApp::RegisterShellFileTypes() {
+    GetDesktopRegistration().RegisterFileType();
+}
+
+void CKestrupApp::FixShellFileTypes() {
+    GetDesktopRegistration().RegisterTemplate();
 }
 
 void CKestrupApp::OnAppAbout() {
-    CAboutDlg about(m_pFrame.get());
+    CAboutDlg about(GetMainFrame());
     about.exec();
 }

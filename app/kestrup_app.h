@@ -1,27 +1,24 @@
 #pragma once
 
-#include <list>
-#include <memory>
-#include <string>
-
 #include "framework/win_app.h"
 
+class CDesktopRegistration;
 class CKestrupDoc;
 class CMainFrame;
 
-// The program: names the profile, makes the document and the main window, shows the window,
-// and at the end lets the window and then the document store their values.
+// The program: names the profile, ties the document, the main window and its view in one
+// template, registers the log file type with the desktop, and makes the document and its
+// window, which read the files named on the command line. At the end the window and then the
+// document store their values.
 class CKestrupApp : public CWinApp {
 public:
-    // files: the files named on the command line, in order, for the document to take.
-    explicit CKestrupApp(std::list<std::string> files = {});
+    CKestrupApp();
     ~CKestrupApp() override;
 
     bool InitInstance() override;
-    int ExitInstance() override;
 
-    CKestrupDoc* GetDocument() const { return m_pDocument.get(); }
-    CMainFrame* GetMainFrame() const { return m_pFrame.get(); }
+    CKestrupDoc* GetDocument() const;
+    CMainFrame* GetMainFrame() const;
 
 protected:
     void OnAppAbout();
@@ -31,7 +28,10 @@ protected:
     static const MessageMap messageMap;
 
 private:
-    std::unique_ptr<CKestrupDoc> m_pDocument;
-    std::unique_ptr<CMainFrame> m_pFrame;
-    std::list<std::string> m_files;
+    // For this program, with the document's name of its file type.
+    CDesktopRegistration GetDesktopRegistration() const;
+    // The log file type, its icon and the program's open action on the user's desktop.
+    void RegisterShellFileTypes();
+    // The template log file offered for new files. No print action is ever declared.
+    void FixShellFileTypes();
 };

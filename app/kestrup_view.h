@@ -19,7 +19,7 @@ public:
     static CKestrupDoc* GetFrameDocument(const QWidget* pWidget);
 
     // Creates the sheet on its start page and shows it. 0, as the sheet's creation cannot fail.
-    int OnCreate();
+    int OnCreate() override;
     // The client size that shows the whole sheet inside the edge: what the frame adds its
     // bars to when it sizes itself, once, after making them.
     QSize GetSheetClientSize() const;

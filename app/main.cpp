@@ -1,7 +1,7 @@
 #include <QApplication>
 #include <csignal>
-#include <list>
 #include <string>
+#include <vector>
 
 #include "app/kestrup_app.h"
 
@@ -10,9 +10,9 @@ int main(int argc, char* argv[]) {
     // instead of the signal killing the program with a short piece left behind.
     std::signal(SIGXFSZ, SIG_IGN);
     QApplication application(argc, argv);
+    CKestrupApp app;
     // What Qt leaves of the arguments, as bytes: a file name need not be valid UTF-8.
-    std::list<std::string> files(argv + 1, argv + argc);
-    CKestrupApp app(std::move(files));
-    if (!app.InitInstance()) return 1;
+    app.SetArguments(std::vector<std::string>(argv, argv + argc));
+    if (!app.InitInstance()) return app.ExitInstance();
     return app.Run();
 }

@@ -94,13 +94,6 @@ int CMainFrame::OnCreate() {
     return 0;
 }
 
-bool CMainFrame::OnCreateClient() {
-    auto* pView = new CKestrupView(GetActiveDocument(), this);
-    setCentralWidget(pView);
-    SetActiveView(pView);
-    return pView->OnCreate() == 0;
-}
-
 void CMainFrame::SwitchPage(int nPage, bool bForce, bool bShowToolBar) {
     if (!bForce && nPage == m_nActivePage) return;
     if (IsWindow() && m_bBarsCreated) {
@@ -136,7 +129,8 @@ void CMainFrame::FitToSheet() {
     // Every bar counts as shown, so that the size is the same whichever bars the profile
     // hides, and a bar hidden later leaves button face below the sheet. The window cannot be
     // resized: this size holds for the whole run.
-    const auto* pView = static_cast<const CKestrupView*>(GetActiveView());
+    const auto* pView = dynamic_cast<const CKestrupView*>(GetActiveView());
+    if (!pView) return;
     const QSize client = pView->GetSheetClientSize();
     const int toolBar =
         std::max(m_wndCutToolBar.sizeHint().height(), m_wndAppendToolBar.sizeHint().height());

@@ -26,8 +26,6 @@ public:
 protected:
     bool PreCreateWindow(Qt::WindowFlags& flags) override;
     int OnCreate() override;
-    // The view, with its property sheet and both pages.
-    bool OnCreateClient() override;
     QString GetHelpTopic() const override;
 
     void OnViewToolbar();

@@ -18,6 +18,7 @@
 #include "framework/cmd_ui.h"
 #include "framework/property_sheet.h"
 #include "framework/qt_text.h"
+#include "framework/win_app.h"
 #include "platform/file.h"
 #include "platform/file_system.h"
 #include "platform/prompt.h"
@@ -192,10 +193,12 @@ bool CKestrupDoc::IsLogFileName(std::string_view strPath) {
     });
 }
 
-bool CKestrupDoc::OnNewDocument(const std::list<std::string>& arguments) {
+bool CKestrupDoc::OnNewDocument() {
     DeleteContents();
+    const CWinApp* pApp = AfxGetApp();
+    if (!pApp) return true;
     CKestrupView* pView = GetView();
-    for (const std::string& strArg : arguments) {
+    for (const std::string& strArg : pApp->GetCommandLineFiles()) {
         // A log file that cannot be read has been reported; the other files still come.
         const bool bLogFile = IsLogFileName(strArg);
         if (bLogFile)

@@ -41,7 +41,7 @@ public:
 
     // The files named when the program starts, in order: a log file to the join list and the
     // Join page shown, any other file to the cut list and the Cut page shown.
-    bool OnNewDocument(const std::list<std::string>& arguments);
+    bool OnNewDocument() override;
 
     // Refuses a path already in the list (61257) and a file that cannot be read (61248); a
     // file the job cannot map has its row taken back.

@@ -14,6 +14,10 @@ public:
     CDocument(const CDocument&) = delete;
     CDocument& operator=(const CDocument&) = delete;
 
+    // Called once the frame and its view exist, before the frame is shown; false fails the
+    // start-up.
+    virtual bool OnNewDocument() { return true; }
+
     // The views showing this document, in the order they were made; each view adds itself when
     // it is made and removes itself when it goes.
     const std::vector<CView*>& GetViews() const { return m_views; }

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "framework/cmd_ui.h"
+#include "framework/create_context.h"
 #include "framework/document.h"
 #include "framework/help_window.h"
 #include "framework/menu.h"
@@ -70,9 +71,9 @@ CFrameWnd::~CFrameWnd() {
     qApp->removeEventFilter(this);
 }
 
-bool CFrameWnd::LoadFrame(unsigned nIDResource, CDocument* pDocument) {
+bool CFrameWnd::LoadFrame(unsigned nIDResource, const CCreateContext* pContext) {
     if (m_bCreated || m_bDestroyed) return false;
-    m_pDocument = pDocument;
+    m_pDocument = pContext ? pContext->m_pCurrentDoc : nullptr;
     Qt::WindowFlags flags = Qt::Window;
     if (!PreCreateWindow(flags)) return false;
     setWindowFlags(flags);
@@ -82,7 +83,10 @@ bool CFrameWnd::LoadFrame(unsigned nIDResource, CDocument* pDocument) {
     if (!icon.empty()) setWindowIcon(QIcon(framework::Utf8(icon)));
 
     m_bCreated = true;
-    if (OnCreate() == -1) {
+    m_pCreateContext = pContext;
+    const int created = OnCreate();
+    m_pCreateContext = nullptr;
+    if (created == -1) {
         m_bDestroyed = true;
         return false;
     }
@@ -110,10 +114,16 @@ bool CFrameWnd::PreCreateWindow(Qt::WindowFlags& /*flags*/) {
 }
 
 int CFrameWnd::OnCreate() {
-    return OnCreateClient() ? 0 : -1;
+    return OnCreateClient(m_pCreateContext) ? 0 : -1;
 }
 
-bool CFrameWnd::OnCreateClient() {
+bool CFrameWnd::OnCreateClient(const CCreateContext* pContext) {
+    if (pContext && pContext->m_pNewViewClass) {
+        CView* pView = pContext->m_pNewViewClass(pContext->m_pCurrentDoc, this);
+        setCentralWidget(pView);
+        SetActiveView(pView);
+        return pView->OnCreate() == 0;
+    }
     auto* pane = new QWidget(this);
     pane->setObjectName("AFX_IDW_PANE_FIRST");
     setCentralWidget(pane);

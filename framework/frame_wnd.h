@@ -10,6 +10,7 @@
 
 class CDocument;
 class CMenu;
+struct CCreateContext;
 class CStatusBar;
 class CView;
 
@@ -24,8 +25,9 @@ public:
     ~CFrameWnd() override;
 
     // Creates the window of resource nIDResource (title from the first part of its string,
-    // its icon): PreCreateWindow, then OnCreate. False when either fails.
-    bool LoadFrame(unsigned nIDResource, CDocument* pDocument);
+    // its icon): PreCreateWindow, then OnCreate, whose client shows the context's document in
+    // a view of the context's kind. False when either fails.
+    bool LoadFrame(unsigned nIDResource, const CCreateContext* pContext = nullptr);
     // Ends the window; false when it was not there.
     virtual bool DestroyWindow();
     bool IsWindow() const { return m_bCreated && !m_bDestroyed; }
@@ -57,8 +59,8 @@ protected:
     virtual bool PreCreateWindow(Qt::WindowFlags& flags);
     // 0, or -1 to fail the creation.
     virtual int OnCreate();
-    // Puts the client in place; the default is an empty pane.
-    virtual bool OnCreateClient();
+    // Puts the client in place: the context's view, or an empty pane without one.
+    virtual bool OnCreateClient(const CCreateContext* pContext);
     // The help page of what the user is doing, relative to the book; empty for its contents.
     virtual QString GetHelpTopic() const;
 
@@ -85,6 +87,8 @@ private:
     CCommandActions m_actions;
     CDocument* m_pDocument = nullptr;
     CView* m_pActiveView = nullptr;
+    // Only while LoadFrame runs.
+    const CCreateContext* m_pCreateContext = nullptr;
     QUrl m_helpBook;
     QPointer<CHelpWindow> m_pHelpWindow;
     bool m_bCreated = false;

@@ -10,6 +10,10 @@ CView::~CView() {
     if (m_pDocument) m_pDocument->RemoveView(this);
 }
 
+int CView::OnCreate() {
+    return 0;
+}
+
 bool CView::OnCmdMsg(unsigned id, CCmdUI* pCmdUI) {
     if (CCmdTarget::OnCmdMsg(id, pCmdUI)) return true;
     return m_pDocument && m_pDocument->OnCmdMsg(id, pCmdUI);

@@ -15,6 +15,9 @@ public:
 
     CDocument* GetDocument() const { return m_pDocument; }
 
+    // Called by the frame once the view is in place; 0, or -1 to fail the frame's creation.
+    virtual int OnCreate();
+
     bool OnCmdMsg(unsigned id, CCmdUI* pCmdUI) override;
 
 private:

@@ -5,8 +5,10 @@
 #include <QString>
 #include <QTranslator>
 
+#include "framework/command_line_info.h"
 #include "framework/frame_wnd.h"
 #include "framework/qt_text.h"
+#include "framework/single_doc_template.h"
 #include "res/resource.h"
 #include "res/string_table.h"
 
@@ -17,6 +19,7 @@ CWinApp* g_pApp = nullptr;
 }  // namespace
 
 const MessageMapEntry CWinApp::messageEntries[] = {
+    {ID_FILE_NEW, framework::OnCommand<&CWinApp::OnFileNew>, nullptr},
     {ID_APP_EXIT, framework::OnCommand<&CWinApp::OnAppExit>, nullptr},
 };
 const MessageMap CWinApp::messageMap{&CCmdTarget::messageMap, messageEntries};
@@ -54,13 +57,38 @@ void CWinApp::LoadQtTranslation(const char* language) {
     m_pQtTranslator = std::move(pTranslator);
 }
 
+void CWinApp::AddDocTemplate(std::unique_ptr<CSingleDocTemplate> pTemplate) {
+    m_pDocTemplate = std::move(pTemplate);
+}
+
+void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo, std::string_view description) {
+    rCmdInfo.ParseCommandLine(m_arguments, description);
+    m_commandLineFiles = rCmdInfo.m_files;
+}
+
+bool CWinApp::ProcessShellCommand(const CCommandLineInfo& rCmdInfo) {
+    if (rCmdInfo.m_nShellCommand == CCommandLineInfo::FileNothing) {
+        m_nExitCode = rCmdInfo.m_nExitCode;
+        return false;
+    }
+    OnCmdMsg(ID_FILE_NEW, nullptr);
+    if (m_pMainWnd) return true;
+    m_nExitCode = 1;
+    return false;
+}
+
 int CWinApp::Run() {
-    QApplication::exec();
+    m_nExitCode = QApplication::exec();
     return ExitInstance();
 }
 
 int CWinApp::ExitInstance() {
-    return 0;
+    if (m_pDocTemplate) m_pDocTemplate->CloseAllDocuments();
+    return m_nExitCode;
+}
+
+void CWinApp::OnFileNew() {
+    if (m_pDocTemplate) m_pDocTemplate->OpenDocumentFile();
 }
 
 void CWinApp::OnAppExit() {

@@ -1,14 +1,21 @@
 #pragma once
 
+#include <list>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "framework/cmd_target.h"
 
+class CCommandLineInfo;
 class CFrameWnd;
+class CSingleDocTemplate;
 class QTranslator;
 
-// The application: last in the routing of commands, and the owner of the main window's place.
-// One object per process; the QApplication must exist before it.
+// The application: last in the routing of commands, and the owner of the document template
+// and of the main window's place. One object per process; the QApplication must exist before
+// it starts.
 class CWinApp : public CCmdTarget {
 public:
     CWinApp();
@@ -20,12 +27,22 @@ public:
     // AFX_IDS_APP_TITLE.
     void SetRegistryKey(unsigned idOrganisation);
 
+    // The command line, the program's name first, as main() has it once Qt has taken its own
+    // options; none by default.
+    void SetArguments(std::vector<std::string> arguments) { m_arguments = std::move(arguments); }
+    // The files the command line named, in order, once it has been parsed.
+    const std::list<std::string>& GetCommandLineFiles() const { return m_commandLineFiles; }
+
+    // False ends the program without running the event loop; the exit status is then that of
+    // ExitInstance.
     virtual bool InitInstance() = 0;
-    // Runs the event loop; returns the exit code of ExitInstance.
+    // Runs the event loop; returns the exit status of ExitInstance.
     int Run();
+    // The exit status.
     virtual int ExitInstance();
 
     CFrameWnd* GetMainWnd() const { return m_pMainWnd; }
+    CSingleDocTemplate* GetDocTemplate() const { return m_pDocTemplate.get(); }
 
     // Set as soon as the frame is constructed, so its client can find it while it is created.
     CFrameWnd* m_pMainWnd = nullptr;
@@ -35,14 +52,27 @@ protected:
     // language, from Qt's translation "qtbase_<language>"; left in English where missing.
     void LoadQtTranslation(const char* language);
 
+    void AddDocTemplate(std::unique_ptr<CSingleDocTemplate> pTemplate);
+    // description heads the text of --help.
+    void ParseCommandLine(CCommandLineInfo& rCmdInfo, std::string_view description);
+    // FileNew makes the document, its frame and view (ID_FILE_NEW); false when that fails, or
+    // for FileNothing. Sets the exit status of a program that ends here.
+    bool ProcessShellCommand(const CCommandLineInfo& rCmdInfo);
+
+    void OnFileNew();
     void OnAppExit();
 
     const MessageMap* GetMessageMap() const override;
     static const MessageMapEntry messageEntries[];
     static const MessageMap messageMap;
 
+    int m_nExitCode = 0;
+
 private:
     std::unique_ptr<QTranslator> m_pQtTranslator;
+    std::vector<std::string> m_arguments;
+    std::list<std::string> m_commandLineFiles;
+    std::unique_ptr<CSingleDocTemplate> m_pDocTemplate;
 };
 
 // The application object, or nullptr when none exists.

@@ -33,8 +33,8 @@ std::array<DialogTemplate, 6> BuildTemplates() {
              Unnamed(Static, "Kestrup Version 2.10", kCenter | kNoPrefix, 43, 10, 119, 8),
              Unnamed(Static, GetVersionInfo().legalCopyright, kCenter, 43, 35, 119, 8),
              {IDOK, "IDOK", Button, "OK", kDefPushButton | kTabStop, 92, 50, 40, 14},
-             Unnamed(Static, "with Microsoft Foundation Class Library 4.0", kCenter, 38, 20, 145,
-                     8),
+             // The framework the program is built with; the about box fills in its version.
+             Unnamed(Static, "with Qt %1", kCenter, 38, 20, 145, 8),
          }},
         {IDD_CUTPAGE,
          "分割",

@@ -63,6 +63,7 @@
 // The framework's standard commands and window ids
 #define ID_SEPARATOR 0
 #define ID_MENU_DUMMY 65535
+#define ID_FILE_NEW 57600
 #define ID_APP_ABOUT 57664
 #define ID_APP_EXIT 57665
 #define ID_HELP_INDEX 57666
@@ -93,6 +94,9 @@
 // The framework's standard prompts for a file that cannot be read; %1 is its path
 #define AFX_IDP_ARCH_ENDOFFILE 61635
 #define AFX_IDP_FILE_GENERIC 61665
+
+// The framework's standard prompt when the document or its window cannot be made
+#define AFX_IDP_FAILED_TO_CREATE_DOC 61700
 
 // The framework's standard validation prompts of data exchange
 #define AFX_IDP_PARSE_INT 61712

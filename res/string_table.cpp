@@ -76,6 +76,7 @@ constexpr std::array kStrings = std::to_array<Entry>({
     {IDS_BROWSE_TITLE, "書き出すフォルダを指定してください"},
     {AFX_IDP_ARCH_ENDOFFILE, "%1 の読み込み中に、予期しないファイルの終わりに達しました。"},
     {AFX_IDP_FILE_GENERIC, "%1 へのアクセス中に予期しないエラーが発生しました。"},
+    {AFX_IDP_FAILED_TO_CREATE_DOC, "空のﾄﾞｷｭﾒﾝﾄを作成できません。"},
     {AFX_IDP_PARSE_INT, "整数を入力してください。"},
     {AFX_IDP_PARSE_INT_RANGE, "%1 から %2 までの整数を入力してください。"},
 });

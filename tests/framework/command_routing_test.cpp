@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "framework/cmd_ui.h"
+#include "framework/create_context.h"
 #include "framework/document.h"
 #include "framework/frame_wnd.h"
 #include "framework/menu.h"
@@ -133,11 +134,12 @@ protected:
 
     TestApp app;
     TestDoc doc;
+    CCreateContext context{&doc};
 };
 
 TEST_F(RoutingTest, EachCommandGoesToTheFirstClassThatHandlesIt) {
     TestFrame frame;
-    ASSERT_TRUE(frame.LoadFrame(IDR_MAINFRAME, &doc));
+    ASSERT_TRUE(frame.LoadFrame(IDR_MAINFRAME, &context));
     TestView view(&doc, &frame);
     frame.SetActiveView(&view);
 
@@ -158,7 +160,7 @@ TEST_F(RoutingTest, EachCommandGoesToTheFirstClassThatHandlesIt) {
 
 TEST_F(RoutingTest, UpdateRulesSetTheActionsAndUnhandledCommandsAreDisabled) {
     TestFrame frame;
-    ASSERT_TRUE(frame.LoadFrame(IDR_MAINFRAME, &doc));
+    ASSERT_TRUE(frame.LoadFrame(IDR_MAINFRAME, &context));
     CCommandActions& actions = frame.GetCommandActions();
 
     doc.m_bAppendAllowed = false;
@@ -177,7 +179,7 @@ TEST_F(RoutingTest, UpdateRulesSetTheActionsAndUnhandledCommandsAreDisabled) {
 
 TEST_F(RoutingTest, ADisabledCommandIsNotCarriedOutEvenThroughAStaleAction) {
     TestFrame frame;
-    ASSERT_TRUE(frame.LoadFrame(IDR_MAINFRAME, &doc));
+    ASSERT_TRUE(frame.LoadFrame(IDR_MAINFRAME, &context));
     QAction* append = frame.GetCommandActions().Find(ID_APPEND);
     frame.UpdateCommandUI();
     ASSERT_TRUE(append->isEnabled());
@@ -191,7 +193,7 @@ TEST_F(RoutingTest, ADisabledCommandIsNotCarriedOutEvenThroughAStaleAction) {
 
 TEST_F(RoutingTest, IdleAndMenuOpeningBringTheStateUpToDate) {
     TestFrame frame;
-    ASSERT_TRUE(frame.LoadFrame(IDR_MAINFRAME, &doc));
+    ASSERT_TRUE(frame.LoadFrame(IDR_MAINFRAME, &context));
     CToolBar toolBar(&frame);
     ASSERT_TRUE(toolBar.LoadToolBar(IDR_TOOLBAR_APPEND, frame.GetCommandActions()));
     frame.addToolBar(&toolBar);
@@ -218,13 +220,14 @@ TEST_F(RoutingTest, IdleAndMenuOpeningBringTheStateUpToDate) {
 class AcceleratorTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(frame.LoadFrame(IDR_MAINFRAME, &doc));
+        ASSERT_TRUE(frame.LoadFrame(IDR_MAINFRAME, &context));
         frame.show();
         frame.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
     }
 
     CatchAllDoc doc;
+    CCreateContext context{&doc};
     CFrameWnd frame;
 };
 

@@ -44,7 +44,10 @@ void AppTest::TearDown() {
 }
 
 void AppTest::Start(std::list<std::string> files) {
-    m_pApp = std::make_unique<CKestrupApp>(std::move(files));
+    m_pApp = std::make_unique<CKestrupApp>();
+    std::vector<std::string> arguments{"kestrup"};
+    arguments.insert(arguments.end(), files.begin(), files.end());
+    m_pApp->SetArguments(std::move(arguments));
     ASSERT_TRUE(m_pApp->InitInstance());
     CCutFile::m_dwCutSize = kCutSize;
     Frame().activateWindow();

@@ -6,14 +6,27 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
+#include <QMainWindow>
+#include <QProcess>
 #include <QSettings>
 #include <QTimer>
 #include <QtTest/QTest>
+#include <string>
+#include <vector>
 
+#include "app/about_dlg.h"
+#include "app/kestrup_view.h"
 #include "app/main_frame.h"
+#include "controls/file_list_ctrl.h"
+#include "document/kestrup_doc.h"
+#include "engine/append_file.h"
+#include "engine/cut_file.h"
 #include "framework/dialog_builder.h"
 #include "res/resource.h"
 #include "settings/profile.h"
+#include "tests/support/file_util.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -76,6 +89,123 @@ TEST_F(KestrupAppTest, AboutBoxIsModalAndClosesWithOk) {
     EXPECT_EQ(caption, QString::fromUtf8("ﾊﾞｰｼﾞｮﾝ情報"));
     EXPECT_TRUE(modal);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(KestrupAppTest, AboutBoxNamesTheQtItRunsOn) {
+    CAboutDlg about(nullptr);
+    QStringList texts;
+    for (const QLabel* label : about.findChildren<QLabel*>()) texts << label->text();
+    EXPECT_TRUE(texts.contains(QString("with Qt ") + qVersion())) << texts.join('|').toStdString();
+    EXPECT_TRUE(texts.contains("Kestrup Version 2.10"));
+}
+
+// What the program holds at two moments of its start: when the first main window is being
+// made, and when it is first shown.
+class StartWatcher : public QObject {
+public:
+    StartWatcher() { qApp->installEventFilter(this); }
+    ~StartWatcher() override { qApp->removeEventFilter(this); }
+
+    std::uint32_t m_dwCutSizeAtFrame = 0;
+    std::vector<std::string> m_rowsAtShow;
+    int m_nPageAtShow = -1;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // The first event a main window receives comes while it is constructed.
+        if (!m_dwCutSizeAtFrame && watched->inherits("QMainWindow")) {
+            m_dwCutSizeAtFrame = CCutFile::m_dwCutSize;
+        }
+        auto* pFrame = dynamic_cast<CMainFrame*>(watched);
+        if (event->type() == QEvent::Show && pFrame && m_nPageAtShow == -1) {
+            m_nPageAtShow = pFrame->m_nActivePage;
+            auto* pView = dynamic_cast<CKestrupView*>(pFrame->GetActiveView());
+            const CFileListCtrl& list = pView->m_wndSheet.m_pageCut.m_ctrlFileList;
+            for (int row = 0; row < list.topLevelItemCount(); ++row) {
+                m_rowsAtShow.push_back(list.topLevelItem(row)->text(0).toStdString());
+            }
+        }
+        return false;
+    }
+};
+
+TEST_F(KestrupAppTest, SettingsComeBeforeTheWindowAndFilesNamedAreListedWhenItFirstShows) {
+    test_support::TempDir dir;
+    test_support::WriteFile(dir / "a.txt", "abc");
+    test_support::WriteFile(dir / "b.bin", "defg");
+    profile::WriteProfileInt("Settings", "Size", 0);
+    // The Join page was shown last: a file to cut brings the Cut page.
+    profile::WriteProfileInt("KestrupSheet", "ActivePage", 1);
+    CCutFile::m_dwCutSize = 1457152;
+
+    StartWatcher watcher;
+    CKestrupApp app;
+    app.SetArguments({"kestrup", dir / "a.txt", dir / "b.bin"});
+    ASSERT_TRUE(app.InitInstance());
+    EXPECT_EQ(watcher.m_dwCutSizeAtFrame, 637952u);
+    EXPECT_EQ(watcher.m_rowsAtShow, (std::vector<std::string>{dir / "a.txt", dir / "b.bin"}));
+    EXPECT_EQ(watcher.m_nPageAtShow, 0);
+    EXPECT_EQ(app.GetDocument()->m_CutList.size(), 2u);
+    app.ExitInstance();
+}
+
+TEST_F(KestrupAppTest, ALogFileMadeFromTheTemplateComesUpAsAnEmptyTargetOfItsName) {
+    test_support::TempDir dir;
+    test_support::WriteFile(dir / "backup.kpl", test_support::ReadFile(KESTRUP_TEMPLATE));
+    profile::WriteProfileInt("KestrupSheet", "ActivePage", 0);
+
+    StartWatcher watcher;
+    CKestrupApp app;
+    app.SetArguments({"kestrup", dir / "backup.kpl"});
+    ASSERT_TRUE(app.InitInstance());
+    EXPECT_EQ(watcher.m_nPageAtShow, 1);
+    const auto& targets = app.GetDocument()->m_AppendList;
+    ASSERT_EQ(targets.size(), 1u);
+    EXPECT_EQ(targets.front()->GetName(), "backup");
+    EXPECT_TRUE(targets.front()->m_PieceList.empty());
+    app.ExitInstance();
+}
+
+// The program itself, in a home of the test's own.
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+Outcome RunKestrup(const test_support::TempDir& home, const QStringList& arguments) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", QString::fromStdString(home.Path()));
+    environment.insert("XDG_DATA_HOME", QString::fromStdString(home / "data"));
+    environment.insert("XDG_CONFIG_HOME", QString::fromStdString(home / "config"));
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    process.setProcessEnvironment(environment);
+    process.start(KESTRUP_PATH, arguments);
+    EXPECT_TRUE(process.waitForFinished(30000));
+    return {process.exitCode(), process.readAllStandardOutput().toStdString(),
+            process.readAllStandardError().toStdString()};
+}
+
+TEST(KestrupProgramTest, HelpAndVersionAnswerInTheTerminalAndWriteNothing) {
+    test_support::TempDir home;
+    const Outcome help = RunKestrup(home, {"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("[options] [FILE...]"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("--version"), std::string::npos);
+
+    const Outcome version = RunKestrup(home, {"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "Kestrup 2.1.0.0\n");
+
+    const Outcome wrong = RunKestrup(home, {"--cut", "a.avi"});
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_EQ(wrong.out, "");
+    EXPECT_NE(wrong.err.find("kestrup: Unknown option 'cut'."), std::string::npos) << wrong.err;
+
+    // None of them started the program: nothing was registered.
+    EXPECT_FALSE(test_support::Exists(home / "data"));
+    EXPECT_FALSE(test_support::Exists(home / "config"));
 }
 
 }  // namespace

@@ -16,6 +16,8 @@
 #include <QtTest/QTest>
 #include <memory>
 
+#include "app/kestrup_view.h"
+#include "framework/create_context.h"
 #include "framework/help_window.h"
 #include "res/resource.h"
 #include "settings/profile.h"
@@ -39,7 +41,10 @@ protected:
 
     void Start() {
         frame = std::make_unique<CMainFrame>();
-        ASSERT_TRUE(frame->LoadFrame(IDR_MAINFRAME, nullptr));
+        const CCreateContext context{nullptr, [](CDocument* pDocument, QWidget* pParent) -> CView* {
+                                         return new CKestrupView(pDocument, pParent);
+                                     }};
+        ASSERT_TRUE(frame->LoadFrame(IDR_MAINFRAME, &context));
     }
     // Ends the run as the program does: the window stores its values as it goes.
     void End() {

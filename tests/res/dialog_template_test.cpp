@@ -142,7 +142,7 @@ TEST(DialogTemplate, AboutBoxTexts) {
     EXPECT_EQ(about.controls[1].style, res::kCenter | res::kNoPrefix);
     EXPECT_EQ(about.controls[2].text, res::GetVersionInfo().legalCopyright);
     EXPECT_FALSE(about.controls[2].text.empty());
-    EXPECT_EQ(about.controls[4].text, "with Microsoft Foundation Class Library 4.0");
+    EXPECT_EQ(about.controls[4].text, "with Qt %1");
     EXPECT_EQ(std::vector<int>({about.controls[4].x, about.controls[4].y, about.controls[4].cx,
                                 about.controls[4].cy}),
               std::vector<int>({38, 20, 145, 8}));

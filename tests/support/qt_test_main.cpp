@@ -5,13 +5,17 @@
 
 #include "res/icons/icon_resources.h"
 
-// Real widgets, offscreen, with a profile folder of their own.
+// Real widgets, offscreen, with a home of their own: the profile and every file the program
+// writes for the desktop land in a temporary folder, never in the user's.
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir configHome;
-    if (!configHome.isValid()) return 1;
-    qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());
+    QTemporaryDir home;
+    if (!home.isValid()) return 1;
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (home.path() + "/.local/share").toLocal8Bit());
+    qunsetenv("XDG_TEMPLATES_DIR");
 
     QApplication app(argc, argv);
     // Qt's own file and folder choosers, which the tests drive.

@@ -1,0 +1,59 @@
+#include "framework/command_line_info.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+
+namespace {
+
+void Print(std::FILE* stream, const QString& text) {
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fflush(stream);
+}
+
+}  // namespace
+
+void CCommandLineInfo::ParseCommandLine(const std::vector<std::string>& arguments,
+                                        std::string_view description) {
+    if (arguments.empty()) return;
+    QStringList texts;
+    for (const std::string& argument : arguments) texts << QFile::decodeName(argument.c_str());
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QString::fromUtf8(description.data(), static_cast<qsizetype>(description.size())));
+    parser.addPositionalArgument("FILE", "A file to open.", "[FILE...]");
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+
+    m_nShellCommand = FileNothing;
+    if (!parser.parse(texts)) {
+        const QString name = QFileInfo(texts.first()).fileName();
+        Print(stderr, QString("%1: %2\nTry '%1 --help' for more information.\n")
+                          .arg(name, parser.errorText()));
+        m_nExitCode = 2;
+        return;
+    }
+    // The parser gives no text with Qt's own options: --help-all prints what --help does.
+    if (parser.isSet(help) || parser.isSet("help-all")) {
+        Print(stdout, parser.helpText());
+        return;
+    }
+    if (parser.isSet(version)) {
+        Print(stdout, QCoreApplication::applicationName() + ' ' +
+                          QCoreApplication::applicationVersion() + '\n');
+        return;
+    }
+    // No option was given, or the parser would have answered or refused it: every argument is
+    // a file but the first "--". The bytes are kept, as a decoded name need not encode back.
+    bool bOptionsEnded = false;
+    for (auto it = arguments.begin() + 1; it != arguments.end(); ++it) {
+        if (*it == "--" && !bOptionsEnded) {
+            bOptionsEnded = true;
+        } else {
+            m_files.push_back(*it);
+        }
+    }
+    m_nShellCommand = FileNew;
+}

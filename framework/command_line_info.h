@@ -1,0 +1,29 @@
+#pragma once
+
+#include <list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// What the program was started with: the files named, in order, and what start-up is to do.
+// Options are --help and --version; "--" ends them; every other argument is a file.
+class CCommandLineInfo {
+public:
+    enum ShellCommand {
+        // A new document, which reads the files named itself: they are never opened through
+        // the framework.
+        FileNew,
+        // No window: an option was answered, or the command line was wrong.
+        FileNothing,
+    };
+
+    // Parses arguments, the program's name first, as bytes. Help and version are printed on
+    // standard output and a usage error on standard error, with description heading the help.
+    void ParseCommandLine(const std::vector<std::string>& arguments, std::string_view description);
+
+    ShellCommand m_nShellCommand = FileNew;
+    // The files named, in order, byte for byte as given.
+    std::list<std::string> m_files;
+    // The program's exit status after FileNothing: 0 for an answered option, 2 for a usage error.
+    int m_nExitCode = 0;
+};

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# `cmake --install` into a fresh prefix as a user would: every file in its place, the desktop
+# entry and the metainfo valid, both manual pages rendered without a warning, the completion
+# answering, and the installed program finding its template in ../share/kestrup/.
+# Usage: install_test.sh BUILD_DIR FILE_LIST
+set -euo pipefail
+build=$1
+list=$2
+work=$(mktemp -d)
+pid=
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+prefix=$work/prefix
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+diff -u "$list" <(cd "$prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort) ||
+  fail "the installed files differ from $list"
+
+desktop-file-validate "$prefix/share/applications/kestrup.desktop" ||
+  fail "desktop entry"
+appstreamcli validate --no-net --pedantic "$prefix/share/metainfo/com.orlenby.kestrup.metainfo.xml" >/dev/null ||
+  fail "metainfo"
+
+for page in kestrup kestrup-cli; do
+  file=$prefix/share/man/man1/$page.1.gz
+  warnings=$(MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$file" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || fail "$page.1: $warnings"
+  MANWIDTH=80 man -l "$file" 2>/dev/null | grep -q "^NAME" || fail "$page.1 does not render"
+done
+
+# The completion, as bash calls it while a line is typed.
+complete_line() {
+  bash -c 'compopt() { :; }; source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1))
+           _kestrup_cli; printf "%s\n" "${COMPREPLY[@]}"' _ \
+    "$prefix/share/bash-completion/completions/kestrup-cli" "$@"
+}
+[ "$(complete_line kestrup-cli j)" = join ] || fail "completion of the command"
+[ "$(complete_line kestrup-cli cut --si)" = --size ] || fail "completion of an option"
+[ "$(complete_line kestrup-cli cut --size 1 | tr '\n' ' ')" = "1.2MB 1.44MB " ] ||
+  fail "completion of a size"
+mkdir "$work/logs" && touch "$work/logs/a.KPL" "$work/logs/b.txt"
+[ "$(complete_line kestrup-cli show "$work/logs/")" = "$work/logs/a.KPL" ] ||
+  fail "completion of a log file"
+
+export HOME=$work/home XDG_DATA_HOME=$work/home/data XDG_CONFIG_HOME=$work/home/config
+export QT_QPA_PLATFORM=offscreen
+[ "$("$prefix/bin/kestrup" --version)" = "Kestrup 2.1.0.0" ] || fail "kestrup --version"
+"$prefix/bin/kestrup-cli" --help | grep -q "^usage: kestrup-cli" || fail "kestrup-cli --help"
+
+# A start of the installed program offers its template for new files.
+template="$XDG_DATA_HOME/templates/.source/Kestrup ﾛｸﾞﾌｧｲﾙ.kpl"
+"$prefix/bin/kestrup" 2>/dev/null &
+pid=$!
+for _ in $(seq 300); do
+  [ -f "$template" ] && break
+  sleep 0.1
+done
+cmp -s "$template" "$prefix/share/kestrup/kestrup.kpl" || fail "no template after a start"
+grep -qx "Exec=$prefix/bin/kestrup %F" "$XDG_DATA_HOME/applications/kestrup.desktop" ||
+  fail "the user's desktop entry does not start the installed program"

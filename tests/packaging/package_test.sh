@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# The Debian package: built by CPack from the build, holding the installed files under /usr,
+# with its dependencies read from the shared libraries.
+# Usage: package_test.sh BUILD_DIR FILE_LIST
+set -euo pipefail
+build=$1
+list=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work" >/dev/null
+deb=$(echo "$work"/kestrup_*.deb)
+[ -f "$deb" ] || fail "no package"
+diff -u <(sed 's|^|usr/|' "$list") \
+  <(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); print $6 }' | LC_ALL=C sort) ||
+  fail "the packaged files differ from $list"
+depends=$(dpkg-deb -f "$deb" Depends)
+for library in libc6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6; do
+  [[ $depends == *"$library"* ]] || fail "Depends lacks $library: $depends"
+done
+[ "$(dpkg-deb -f "$deb" Version)" = "2.1.0.0" ] || fail "version"
