@@ -19,6 +19,7 @@
 #include <QUrl>
 #include <cstdint>
 
+#include "controls/file_drop.h"
 #include "controls/file_type_icon.h"
 #include "framework/qt_text.h"
 #include "res/icon_table.h"
@@ -135,17 +136,11 @@ void CFileListCtrl::contextMenuEvent(QContextMenuEvent* pEvent) {
 }
 
 void CFileListCtrl::dragEnterEvent(QDragEnterEvent* pEvent) {
-    if (AcceptFileDrag(pEvent))
-        pEvent->accept();
-    else
-        pEvent->ignore();
+    pEvent->setAccepted(AcceptFileDrag(pEvent));
 }
 
 void CFileListCtrl::dragMoveEvent(QDragMoveEvent* pEvent) {
-    if (AcceptFileDrag(pEvent))
-        pEvent->accept();
-    else
-        pEvent->ignore();
+    pEvent->setAccepted(AcceptFileDrag(pEvent));
 }
 
 void CFileListCtrl::dropEvent(QDropEvent* pEvent) {
@@ -224,9 +219,5 @@ void CFileListCtrl::TrackPlainPopupMenu(unsigned nMenuId, const QPoint& ptScreen
 }
 
 bool CFileListCtrl::AcceptFileDrag(QDropEvent* pEvent) const {
-    if (!m_fnDrop || !pEvent->mimeData()->hasUrls()) return false;
-    // Always a copy: accepting a file manager's proposed move would let it delete the source.
-    if (!(pEvent->possibleActions() & Qt::CopyAction)) return false;
-    pEvent->setDropAction(Qt::CopyAction);
-    return true;
+    return m_fnDrop && controls::TakeFileDrop(pEvent);
 }

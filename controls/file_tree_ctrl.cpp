@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "controls/file_drop.h"
 #include "controls/file_type_icon.h"
 #include "document/kestrup_doc.h"
 #include "engine/append_file.h"
@@ -182,17 +183,11 @@ void CFileTreeCtrl::contextMenuEvent(QContextMenuEvent* pEvent) {
 }
 
 void CFileTreeCtrl::dragEnterEvent(QDragEnterEvent* pEvent) {
-    if (AcceptFileDrag(pEvent))
-        pEvent->accept();
-    else
-        pEvent->ignore();
+    pEvent->setAccepted(AcceptFileDrag(pEvent));
 }
 
 void CFileTreeCtrl::dragMoveEvent(QDragMoveEvent* pEvent) {
-    if (AcceptFileDrag(pEvent))
-        pEvent->accept();
-    else
-        pEvent->ignore();
+    pEvent->setAccepted(AcceptFileDrag(pEvent));
 }
 
 void CFileTreeCtrl::dropEvent(QDropEvent* pEvent) {
@@ -311,11 +306,7 @@ void CFileTreeCtrl::ShowContextMenu(const QPoint& ptScreen) {
 }
 
 bool CFileTreeCtrl::AcceptFileDrag(QDropEvent* pEvent) const {
-    if (!m_fnFindDocument || !pEvent->mimeData()->hasUrls()) return false;
-    // Always a copy: accepting a file manager's proposed move would let it delete the source.
-    if (!(pEvent->possibleActions() & Qt::CopyAction)) return false;
-    pEvent->setDropAction(Qt::CopyAction);
-    return true;
+    return m_fnFindDocument && controls::TakeFileDrop(pEvent);
 }
 
 void CFileTreeCtrl::BeginDrag(QTreeWidgetItem* pItem, const QPoint& ptViewport) {

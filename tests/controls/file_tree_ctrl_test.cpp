@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QIcon>
 #include <QLineEdit>
@@ -212,7 +213,24 @@ TEST_F(FileTreeCtrlTest, ContextMenuOnItemOrOnEmptySpace) {
     EXPECT_EQ(m_pTree->GetSelectedText(), "p2");
     QTest::mouseClick(m_pTree->viewport(), Qt::RightButton, {}, below);
     EXPECT_EQ(m_pTree->GetSelectedText(), "p2");
-    EXPECT_EQ(asked, (std::vector<unsigned>{IDR_POPUP_APPENDITEM, IDR_POPUP_APPENDNOITEM}));
+    // The menu key asks where the pointer rests.
+    QCursor::setPos(m_pTree->viewport()->mapToGlobal(Center(Piece(0, 0))));
+    m_pTree->setFocus();
+    QTest::keyClick(m_pMain->windowHandle(), Qt::Key_Menu);
+    EXPECT_EQ(m_pTree->GetSelectedText(), "p1");
+    EXPECT_EQ(asked, (std::vector<unsigned>{IDR_POPUP_APPENDITEM, IDR_POPUP_APPENDNOITEM,
+                                            IDR_POPUP_APPENDITEM}));
+}
+
+// After the tree has acted on a key, the main window has the keyboard for its accelerators.
+TEST_F(FileTreeCtrlTest, AKeyLeavesTheFocusWithTheMainWindow) {
+    Add("t", {"p1", "p2"});
+    ShowActive();
+    m_pTree->setCurrentItem(Piece(0, 0));
+    m_pTree->setFocus();
+    QTest::keyClick(m_pMain->windowHandle(), Qt::Key_Down);
+    EXPECT_EQ(m_pTree->GetSelectedText(), "p2");
+    EXPECT_EQ(QApplication::focusWidget(), m_pMain.get());
 }
 
 // A click on a selected label edits a target's name only. Enter keeps the typed text, Esc
