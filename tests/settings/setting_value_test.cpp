@@ -11,6 +11,8 @@
 #include <optional>
 #include <vector>
 
+#include "res/dialog_template.h"
+#include "res/resource.h"
 #include "settings/cut_size_presets.h"
 #include "settings/stored_values.h"
 
@@ -146,6 +148,23 @@ TEST_F(SettingValueTest, CutSizesFollowThePresetTable) {
         EXPECT_EQ(settings::CutSizeOf(c.nSize, c.dwFreeSize), c.cutSize)
             << c.nSize << " " << c.dwFreeSize;
     }
+}
+
+// The options page's size radios, in template order, are the table's indexes: each preset's
+// radio carries its label, and the one after them is Free.
+TEST_F(SettingValueTest, TheOptionsPageNamesThePresetsInTableOrder) {
+    std::vector<std::string_view> radios;
+    for (const res::DialogControl& control : res::FindDialogTemplate(IDD_CUTPROPPAGE)->controls) {
+        if (control.id >= IDC_SIZE_640K && control.id <= IDC_SIZE_FREE) {
+            radios.push_back(control.text);
+        }
+    }
+    ASSERT_EQ(radios.size(), settings::kCutSizePresets.size() + 1);
+    for (std::size_t i = 0; i < settings::kCutSizePresets.size(); ++i) {
+        EXPECT_TRUE(radios[i].starts_with(std::string(settings::kCutSizePresets[i].label) + "(&"))
+            << radios[i];
+    }
+    EXPECT_TRUE(radios[settings::kFreeSizeIndex].starts_with("Free(&"));
 }
 
 }  // namespace
