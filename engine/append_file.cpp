@@ -178,8 +178,9 @@ void CAppendFile::Serialize(CArchive& ar) {
     // hand for a piece that kept them as its name.
     CNameCodec codec;
     // Only the last component: a crafted log file must not make a join write outside the
-    // target folder.
-    m_strName = std::string(FileNamePart(kNativeStyle, codec.Decode(ar.ReadString())));
+    // target folder. Reduced before it is decoded, as the pieces are, so that a folder part
+    // the writer never stores cannot change how the name reads.
+    m_strName = codec.Decode(FileNamePart(kNativeStyle, ar.ReadString()));
     const std::uint64_t count = ar.ReadCount();
     // The writer never stores a folder: each entry reduced to its last component is looked up
     // in the log's own folder, whatever a crafted log says ("../../etc/passwd", "/etc/passwd").

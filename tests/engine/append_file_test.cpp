@@ -183,6 +183,11 @@ TEST_F(AppendFileTest, ReadingNamesAsTheyAreStored) {
          LogBytes("x.bin", {"sub/p.000", "../../etc/hostname", "/etc/passwd", ""}),
          "x.bin",
          {"p.000", "hostname", "passwd", ""}},
+        {"a stored folder plays no part in decoding a name from CP932",
+         "x.kpl",
+         LogBytes("\x91\x11/\x93\xAE\x89\xE6.avi", {"\x91\x11/\x93\xAE\x89\xE6.000"}),
+         "動画.avi",
+         {"動画.000"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);

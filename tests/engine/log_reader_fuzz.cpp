@@ -1,30 +1,23 @@
 // libFuzzer target: any bytes as a log file. Reading either fails with the archive's error or
 // gives a target that, written back and read again, is the same target.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
 #include "engine/append_file.h"
 #include "engine/archive.h"
 #include "engine/archive_exception.h"
 #include "platform/file.h"
+#include "tests/engine/fuzz_support.h"
+#include "tests/support/temp_dir.h"
+
+using fuzz_support::Fail;
 
 namespace {
 
-// A file in memory, reachable by a path, rewritten for every input.
-std::string MemoryFile(const char* name) {
-    const int fd = ::memfd_create(name, 0);
-    if (fd < 0) std::abort();
-    return "/proc/self/fd/" + std::to_string(fd);
-}
-
 bool Read(CAppendFile& job, const std::string& path) {
     platform::File file;
-    if (file.OpenForRead(path) != platform::Error::kNone) std::abort();
+    if (file.OpenForRead(path) != platform::Error::kNone) Fail("cannot open " + path);
     try {
         CArchive ar(file, CArchive::load, path);
         job.Serialize(ar);
@@ -37,27 +30,27 @@ bool Read(CAppendFile& job, const std::string& path) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::string input = MemoryFile("input.kpl");
-    static const std::string again = MemoryFile("again.kpl");
+    static const test_support::TempDir folder(fuzz_support::FastTempRoot());
+    static const std::string input = folder / "input.kpl";
+    static const std::string again = folder / "again.kpl";
     {
         platform::File file;
         bool existed = false;
         if (file.OpenAlways(input, existed) != platform::Error::kNone ||
             file.Truncate() != platform::Error::kNone ||
             file.WriteAll(data, size) != platform::Error::kNone) {
-            std::abort();
+            Fail("cannot write " + input);
         }
     }
     CAppendFile job;
     if (!Read(job, input)) return 0;
-    // The target name never leads out of the log folder.
-    if (job.m_strName.find('/') != std::string::npos) std::abort();
+    if (job.m_strName.find('/') != std::string::npos) Fail("a target name leads out of its folder");
 
     job.m_strLogFile = again;
     job.SaveLogFile();
     CAppendFile back;
-    if (!Read(back, again)) std::abort();
-    if (back.m_strName != job.m_strName) std::abort();
-    if (back.m_PieceList.size() != job.m_PieceList.size()) std::abort();
+    if (!Read(back, again)) Fail("a log written back cannot be read");
+    if (back.m_strName != job.m_strName) Fail("a log written back names another target");
+    if (back.m_PieceList != job.m_PieceList) Fail("a log written back names other pieces");
     return 0;
 }

@@ -9,10 +9,13 @@
 
 namespace test_support {
 
-TempDir::TempDir() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern =
-        std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/kestrup-test-XXXXXX";
+TempDir::TempDir(const std::string& root) {
+    std::string pattern = root;
+    if (pattern.empty()) {
+        const char* tmp = std::getenv("TMPDIR");
+        pattern = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+    }
+    pattern += "/kestrup-test-XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     if (::mkdtemp(buffer.data()) == nullptr) throw std::runtime_error("mkdtemp failed");

@@ -4,10 +4,11 @@
 
 namespace test_support {
 
-// A fresh folder under $TMPDIR (or /tmp), removed with everything in it at destruction.
+// A fresh folder under root, or under $TMPDIR (or /tmp) when root is empty, removed with
+// everything in it at destruction.
 class TempDir {
 public:
-    TempDir();
+    explicit TempDir(const std::string& root = {});
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
