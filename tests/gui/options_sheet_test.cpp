@@ -438,4 +438,21 @@ TEST_F(OptionsSheetTest, TheNextCutUsesTheValuesTakenBack) {
     EXPECT_FALSE(test_support::Exists(Path("parts/a.kpl")));
 }
 
+// The join folder taken back is where the next join writes: a relative one below the log
+// file's folder.
+TEST_F(OptionsSheetTest, TheNextJoinUsesTheJoinFolderTakenBack) {
+    const std::string source = MakeFile("b.bin", 250);
+    Doc().AddCutFile(source);
+    ASSERT_TRUE(Frame().OnCommand(ID_CUT));
+    ASSERT_TRUE(test_support::Exists(Path("b.kpl")));
+    ClickTab(1);
+    Options([](const Sheet& sheet) {
+        sheet.Type(IDC_WRITEDIR, "joined");
+        sheet.Ok();
+    });
+    ASSERT_TRUE(Doc().OpenLogFile(Path("b.kpl")));
+    ASSERT_TRUE(Frame().OnCommand(ID_APPEND));
+    EXPECT_EQ(ReadFile(Path("joined/b.bin")), ReadFile(source));
+}
+
 }  // namespace
