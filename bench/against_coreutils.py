@@ -14,11 +14,13 @@ load average seen during the rounds.
 
     bench/against_coreutils.py [--quick] [SERIES...]
 
-SERIES (default: main scale small):
+SERIES (default: main scale small; checksum on demand):
   main   a 2 GiB file of random bytes in 1474 pieces of 1457152 bytes, cached and uncached,
          bare and with sync, 9 rounds
   scale  16 MiB, 256 MiB, 2 GiB random and 8 GiB sparse, cached, bare: the cost per GiB
   small  64 MiB in 16384 pieces of 4096 bytes, cached, bare: the cost per piece
+  checksum  what cut --checksum costs: a 2 GiB random file cut with and without it, cached,
+         bare, 9 rounds
 
 --quick shrinks the main series to 256 MiB and 3 rounds and the others to 3 rounds (scale
 without 8 GiB). Files are made under --dir (default build/bench-data, the repository's
@@ -156,6 +158,15 @@ def make_commands(cli, jobs, data, source, pieces, piece, count, syncs):
     return commands
 
 
+def make_checksum_commands(cli, data, source):
+    """cut with and without --checksum, the first the second's peer."""
+    plain, summed = os.path.join(data, "cut"), os.path.join(data, "cut-checksum")
+    argv = [cli, "cut", "--yes", "--size", str(FLOPPY), "--out"]
+    return [Command("cut", argv + [plain, source], [source], [plain]),
+            Command("cut --checksum", argv + [summed, "--checksum", source], [source], [summed],
+                    peer="cut")]
+
+
 def uptime():
     return "load %.1f %.1f %.1f" % os.getloadavg()
 
@@ -196,6 +207,11 @@ def report(title, commands, per, per_label):
 
 def verify(source, commands):
     for c in commands:
+        if c.name == "cut --checksum":
+            # The pieces by their lines; the source's line names a file not in that folder.
+            if subprocess.run(["sha256sum", "-c", "--quiet", "--ignore-missing", "src.sha256"],
+                              cwd=c.output[0]).returncode != 0:
+                sys.exit("the pieces do not match their checksum file")
         if c.name == "join":
             joined = os.path.join(c.output[0], "src")
             if subprocess.run(["cmp", "-s", source, joined]).returncode != 0:
@@ -205,7 +221,8 @@ def verify(source, commands):
                 sys.exit("cat's file differs from the source")
 
 
-def measure(args, env, label, size, piece, rounds, modes, syncs, sparse=False, per=None):
+def measure(args, env, label, size, piece, rounds, modes, syncs, sparse=False, per=None,
+            checksum=False):
     data = os.path.join(args.dir, "run")
     remove(data)
     os.makedirs(os.path.join(data, "ref"))
@@ -229,8 +246,9 @@ def measure(args, env, label, size, piece, rounds, modes, syncs, sparse=False, p
     per_value, per_label = per if per else (size / GiB, "s/GiB")
     try:
         for cached in modes:
-            commands = make_commands(args.cli, args.jobs, data, source, pieces, piece, count,
-                                     syncs)
+            commands = (make_checksum_commands(args.cli, data, source) if checksum else
+                        make_commands(args.cli, args.jobs, data, source, pieces, piece, count,
+                                      syncs))
             run_rounds(commands, rounds, cached, condition, env, os.path.join(data, "rss"),
                        lambda text: print("  %s, %s: %s" % (label, "cached" if cached else
                                                              "uncached", text),
@@ -249,7 +267,7 @@ def measure(args, env, label, size, piece, rounds, modes, syncs, sparse=False, p
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("series", nargs="*", default=["main", "scale", "small"],
-                        choices=["main", "scale", "small"])
+                        choices=["main", "scale", "small", "checksum"])
     parser.add_argument("--quick", action="store_true")
     parser.add_argument("--rounds", type=int, help="rounds per series (default 9, quick 3)")
     parser.add_argument("--cli", default=os.path.join(REPO, "build/default/cli/kestrup-cli"))
@@ -284,6 +302,10 @@ def main():
         if "small" in args.series:
             measure(args, env, "64 MiB random", 64 * MiB, 4096, min(rounds, 5), [True],
                     [False], per=(16384 / 1e6, "us/piece"))
+        if "checksum" in args.series:
+            size = 256 * MiB if quick else 2 * GiB
+            measure(args, env, "%d MiB random" % (size // MiB), size, FLOPPY, rounds, [True],
+                    [False], checksum=True)
     finally:
         remove(args.dir)
     print("\nend: %s" % uptime())

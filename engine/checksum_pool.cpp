@@ -8,7 +8,9 @@
 
 namespace {
 
-constexpr std::size_t kChunk = std::size_t{1} << 20;
+// Small enough to stay in the core's cache between the copy and the hash: measured here, 64 KiB
+// hashes a cached file about 10 % faster than 1 MiB.
+constexpr std::size_t kChunk = std::size_t{64} << 10;
 
 }  // namespace
 

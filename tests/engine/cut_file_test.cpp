@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/checksum_file.h"
 #include "engine/path_rules.h"
+#include "engine/sha256.h"
 #include "res/resource.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/file_util.h"
@@ -41,6 +43,7 @@ protected:
         CCutFile::m_bLogging = true;
         CCutFile::m_nPieceCount = 0;
         CCutFile::m_logEncoding = LogEncoding::kUtf8;
+        CCutFile::m_bChecksum = false;
         CCutFile::SetCutWriteDir("");
     }
 
@@ -469,6 +472,36 @@ TEST_F(CutFileTest, ALogInCp932HoldsShiftJisAndANameItCannotHoldWritesNothing) {
     EXPECT_EQ(smile.GetRunEnd(), CCutFile::RunEnd::kFailed);
     EXPECT_FALSE(Exists(m_dir / "😀.000"));
     EXPECT_FALSE(Exists(m_dir / "😀.kpl"));
+}
+
+TEST_F(CutFileTest, AChecksumFileOnlyAfterACompletedRun) {
+    const std::string bytes = test_support::Pattern(250);
+    CCutFile::m_dwCutSize = 100;
+    CCutFile::m_bChecksum = true;
+    CCutFile job(Source("movie.avi", bytes));
+    job.Cut();
+    EXPECT_EQ(job.GetRunEnd(), CCutFile::RunEnd::kCompleted);
+    CChecksumFile sums;
+    ASSERT_EQ(sums.Read(m_dir / "movie.sha256"), CChecksumFile::ReadResult::kRead);
+    std::vector<std::string> names;
+    for (const CChecksumFile::Line& line : sums.GetLines()) names.push_back(line.name);
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"movie.000", "movie.001", "movie.002", "movie.avi"}));
+    CSha256 sha;
+    sha.Update(bytes.data() + 200, 50);
+    EXPECT_EQ(*sums.Find("movie.002"), sha.Final());
+    sha.Update(bytes.data(), bytes.size());
+    EXPECT_EQ(*sums.Find("movie.avi"), sha.Final());
+
+    std::filesystem::remove(m_dir / "movie.sha256");
+    std::filesystem::remove(m_dir / "movie.kpl");
+    {
+        ScriptedPrompt prompt({{IDP_OVERWRITE, kYesNo, IDNO}});
+        job.Cut();
+    }
+    EXPECT_EQ(job.GetRunEnd(), CCutFile::RunEnd::kRefused);
+    EXPECT_FALSE(Exists(m_dir / "movie.sha256"));
+    EXPECT_FALSE(Exists(m_dir / "movie.kpl"));
 }
 
 TEST_F(CutFileTest, LoggingOffWritesNoLog) {

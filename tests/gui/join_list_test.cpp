@@ -160,6 +160,18 @@ TEST_F(JoinListTest, LogFileShowsItsPiecesInItsFolderAndComesOnce) {
     ExpectInStep();
 }
 
+// A log file made on Windows holds Shift-JIS names: the tree shows them decoded.
+TEST_F(JoinListTest, ALogMadeOnWindowsShowsItsNamesDecoded) {
+    ClickTab(1);
+    WriteFile(Path("表.000"), "a");
+    WriteFile(Path("w.kpl"),
+              LogBytes("\xC3\xBD\xC4.txt", {"\x95\x5C.000", "\x93\xAE\x89\xE6.001"}));
+    OpenLogs({Path("w.kpl")});
+    EXPECT_EQ(TreeTargets(), (Paths{"ﾃｽﾄ.txt"}));
+    EXPECT_EQ(TreePieces(0), (Paths{Path("表.000"), Path("動画.001")}));
+    ExpectInStep();
+}
+
 // A missing log file is refused and the others come; one that is no log file stops the rest of
 // the choice, named in the framework's message, and leaves list and tree as they were.
 TEST_F(JoinListTest, UnreadableLogFileStopsTheRestOfTheChoice) {
