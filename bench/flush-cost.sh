@@ -11,6 +11,7 @@ dir="${BENCH_DIR:-$root/build/bench-data}/flush"
 [ -x "$tool" ] || cmake --build --preset default --target flush_cost >/dev/null
 mkdir -p "$dir"
 trap 'rm -rf "$dir"' EXIT
-for piece_kib in 1423 4 65536; do
-  "$tool" "$dir" "$size" "$piece_kib" "$rounds"
-done
+# 1.44 MB floppy pieces and 64 MiB pieces of SIZE MiB; 4096 pieces of 4 KiB (16 MiB).
+"$tool" "$dir" "$size" 1423 "$rounds"
+"$tool" "$dir" "$size" 65536 "$rounds"
+"$tool" "$dir" 16 4 "$rounds"

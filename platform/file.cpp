@@ -26,6 +26,17 @@ bool NamesAFile(const std::string& path) {
     return path.find('\0') == std::string::npos;
 }
 
+// Calls read again while a signal interrupts it; read is the count it gave (0 on an error).
+template <typename Call>
+Error ReadRetrying(Call call, std::size_t& read) {
+    ssize_t n;
+    do {
+        n = call();
+    } while (n < 0 && errno == EINTR);
+    read = n < 0 ? 0 : static_cast<std::size_t>(n);
+    return n < 0 ? ErrorFromErrno(errno) : Error::kNone;
+}
+
 int OpenRetrying(const std::string& name, int flags, mode_t mode = 0) {
     if (!NamesAFile(name)) {
         errno = ENOENT;
@@ -168,29 +179,15 @@ Error File::WriteAll(const void* data, std::size_t size) {
 }
 
 Error File::Read(void* buffer, std::size_t size, std::size_t& read) {
-    ssize_t n;
-    do {
-        n = ::read(m_fd, buffer, std::min(size, kMaxChunk));
-    } while (n < 0 && errno == EINTR);
-    if (n < 0) {
-        read = 0;
-        return ErrorFromErrno(errno);
-    }
-    read = static_cast<std::size_t>(n);
-    return Error::kNone;
+    return ReadRetrying([&] { return ::read(m_fd, buffer, std::min(size, kMaxChunk)); }, read);
 }
 
 Error File::ReadAt(void* buffer, std::size_t size, std::uint64_t offset, std::size_t& read) const {
-    ssize_t n;
-    do {
-        n = ::pread(m_fd, buffer, std::min(size, kMaxChunk), static_cast<off_t>(offset));
-    } while (n < 0 && errno == EINTR);
-    if (n < 0) {
-        read = 0;
-        return ErrorFromErrno(errno);
-    }
-    read = static_cast<std::size_t>(n);
-    return Error::kNone;
+    return ReadRetrying(
+        [&] {
+            return ::pread(m_fd, buffer, std::min(size, kMaxChunk), static_cast<off_t>(offset));
+        },
+        read);
 }
 
 Error File::SyncData() const {

@@ -122,21 +122,14 @@ TEST(CliCut, CtrlCFinishesThePieceUnderWayAndEndsTheRun) {
     const std::string bytes = test_support::Pattern(3 * kPiece);
     WriteFile(dir / "m.avi", bytes);
     WriteFile(dir / "z.avi", "later");
-    // The second piece is a FIFO larger than a pipe holds: its write stays under way until
-    // the test reads it, and Ctrl+C comes meanwhile.
-    ASSERT_EQ(::mkfifo((dir / "m.001").c_str(), 0644), 0);
-    const int fifo = ::open((dir / "m.001").c_str(), O_RDONLY | O_NONBLOCK);
-    ASSERT_GE(fifo, 0);
+    // Ctrl+C comes while the second piece is under way.
+    cli_test::HeldFile held(dir / "m.001");
     CliProcess process(dir, {"cut", "--size", "200K", "--yes", dir / "m.avi", dir / "z.avi"});
     ASSERT_TRUE(process.WaitForErr(" -> Yes")) << process.Err();
     process.Interrupt();
     ASSERT_TRUE(process.WaitForErr("cancelled; the piece under way is finished first"))
         << process.Err();
-    ::fcntl(fifo, F_SETFL, 0);
-    std::string piece;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(fifo, buffer, sizeof buffer)) > 0;) piece.append(buffer, n);
-    ::close(fifo);
+    const std::string piece = held.Drain();
     EXPECT_EQ(process.Wait(), 1) << process.Err();
     EXPECT_EQ(piece, bytes.substr(kPiece, kPiece));
     EXPECT_EQ(ReadFile(dir / "m.000"), bytes.substr(0, kPiece));

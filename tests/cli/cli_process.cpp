@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -137,6 +138,25 @@ bool CliProcess::WaitForErr(const std::string& text) const {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
+}
+
+HeldFile::HeldFile(const std::string& path) {
+    if (::mkfifo(path.c_str(), 0644) != 0) throw std::runtime_error("mkfifo failed");
+    // Open before the writer comes, so that the writer's open does not fail.
+    m_fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (m_fd < 0) throw std::runtime_error("cannot open the FIFO");
+}
+
+HeldFile::~HeldFile() {
+    if (m_fd >= 0) ::close(m_fd);
+}
+
+std::string HeldFile::Drain() {
+    ::fcntl(m_fd, F_SETFL, 0);
+    std::string bytes;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(m_fd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
+    return bytes;
 }
 
 Result RunCli(const test_support::TempDir& dir, const std::vector<std::string>& args,

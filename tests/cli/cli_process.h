@@ -61,6 +61,22 @@ private:
     pid_t m_pid = -1;
 };
 
+// A named pipe standing where a piece or a joined file goes: a write larger than a pipe holds
+// stays under way until Drain reads it, so that a signal can come meanwhile.
+class HeldFile {
+public:
+    explicit HeldFile(const std::string& path);
+    ~HeldFile();
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+
+    // Everything written into it, once the writer has closed it.
+    std::string Drain();
+
+private:
+    int m_fd = -1;
+};
+
 struct Result {
     int status;
     std::string out;

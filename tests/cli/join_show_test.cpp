@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -124,30 +125,38 @@ TEST(CliJoin, WithoutATerminalAMissingPieceEndsTheRun) {
     EXPECT_EQ(ReadFile(dir / "m.avi"), "ab");
 }
 
-TEST(CliJoin, CtrlCFinishesThePieceUnderWayAndEndsTheRun) {
-    TempDir dir;
-    const std::size_t kPiece = 200 << 10;
-    const std::string log = MakeLog(dir, "m", "m.avi", {Pattern(kPiece, 1), Pattern(kPiece, 2)});
-    const std::string later = MakeLog(dir, "z", "z.avi", {"later"});
-    // The target is a FIFO larger writes than a pipe holds: the first piece stays under way
-    // until the test reads it, and Ctrl+C comes meanwhile.
-    ASSERT_EQ(::mkfifo((dir / "m.avi").c_str(), 0644), 0);
-    const int fifo = ::open((dir / "m.avi").c_str(), O_RDONLY | O_NONBLOCK);
-    ASSERT_GE(fifo, 0);
-    CliProcess process(dir, {"join", "--yes", log, later});
-    ASSERT_TRUE(process.WaitForErr(" -> Yes")) << process.Err();
-    process.Interrupt();
-    ASSERT_TRUE(process.WaitForErr("cancelled; the piece under way is finished first"))
-        << process.Err();
-    ::fcntl(fifo, F_SETFL, 0);
-    std::string joined;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(fifo, buffer, sizeof buffer)) > 0;) joined.append(buffer, n);
-    ::close(fifo);
-    EXPECT_EQ(process.Wait(), 1) << process.Err();
-    EXPECT_TRUE(joined == Pattern(kPiece, 1));
-    EXPECT_FALSE(Exists(dir / "z.avi"));
-    EXPECT_TRUE(Contains(process.Err(), ": 1 of 2 pieces joined, cancelled")) << process.Err();
+// Ctrl+C finishes the piece under way; SIGTERM and SIGHUP take it back out (a FIFO cannot be
+// cut back, so only the outcome shows it) and keep the whole pieces before it.
+TEST(CliJoin, ASignalEndsTheRunAfterTheWholePiecesSoFar) {
+    const struct {
+        int signal;
+        const char* said;
+        const char* outcome;
+    } cases[] = {
+        {SIGINT, "cancelled; the piece under way is finished first",
+         "1 of 2 pieces joined, cancelled"},
+        {SIGTERM, "terminated; the piece under way is removed", "0 of 2 pieces joined, terminated"},
+        {SIGHUP, "terminated; the piece under way is removed", "0 of 2 pieces joined, terminated"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.signal);
+        TempDir dir;
+        const std::size_t kPiece = 200 << 10;
+        const std::string log =
+            MakeLog(dir, "m", "m.avi", {Pattern(kPiece, 1), Pattern(kPiece, 2)});
+        const std::string later = MakeLog(dir, "z", "z.avi", {"later"});
+        // The signal comes while the first piece is under way into the target.
+        cli_test::HeldFile held(dir / "m.avi");
+        CliProcess process(dir, {"join", "--yes", log, later});
+        ASSERT_TRUE(process.WaitForErr(" -> Yes")) << process.Err();
+        process.Signal(c.signal);
+        ASSERT_TRUE(process.WaitForErr(c.said)) << process.Err();
+        const std::string joined = held.Drain();
+        EXPECT_EQ(process.Wait(), 1) << process.Err();
+        EXPECT_TRUE(joined == Pattern(kPiece, 1));
+        EXPECT_FALSE(Exists(dir / "z.avi"));
+        EXPECT_TRUE(Contains(process.Err(), std::string(": ") + c.outcome)) << process.Err();
+    }
 }
 
 TEST(CliJoinShow, MalformedLogFilesAreReportedAndTheOthersStillRun) {

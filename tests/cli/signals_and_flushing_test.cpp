@@ -153,21 +153,14 @@ TEST(CliTerminate, SigtermAndSighupRemoveThePieceUnderWayAndEndTheRun) {
         const std::string bytes = Pattern(3 * kPiece);
         WriteFile(dir / "m.avi", bytes);
         WriteFile(dir / "z.avi", "later");
-        // The second piece is a FIFO larger than a pipe holds: its write stays under way until
-        // the test reads it, and the signal comes meanwhile.
-        ASSERT_EQ(::mkfifo((dir / "m.001").c_str(), 0644), 0);
-        const int fifo = ::open((dir / "m.001").c_str(), O_RDONLY | O_NONBLOCK);
-        ASSERT_GE(fifo, 0);
+        // The signal comes while the second piece is under way.
+        cli_test::HeldFile held(dir / "m.001");
         CliProcess process(dir, {"cut", "--size", "200K", "--yes", dir / "m.avi", dir / "z.avi"});
         ASSERT_TRUE(process.WaitForErr(" -> Yes")) << process.Err();
         process.Signal(signal);
         ASSERT_TRUE(process.WaitForErr("terminated; the piece under way is removed"))
             << process.Err();
-        ::fcntl(fifo, F_SETFL, 0);
-        char buffer[4096];
-        while (::read(fifo, buffer, sizeof buffer) > 0) {
-        }
-        ::close(fifo);
+        held.Drain();
         EXPECT_EQ(process.Wait(), 1) << process.Err();
         EXPECT_EQ(ReadFile(dir / "m.000"), bytes.substr(0, kPiece));
         EXPECT_FALSE(Exists(dir / "m.001"));

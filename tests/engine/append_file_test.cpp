@@ -333,6 +333,35 @@ TEST(AppendFileEdit, RemovingTheTargetSavesItOnlyWhenAsked) {
     EXPECT_EQ(ReadFile(dir / "t.kpl"), LogBytes("t.bin", {"p.000"}));
 }
 
+// Saved as the cut writes its log: a link in the log's place is replaced, and a save that
+// fails leaves the earlier log, not an empty or partial one.
+TEST(AppendFileEdit, SavingALogReplacesALinkAndIsWholeOrAbsent) {
+    TempDir dir;
+    TempDir outside;
+    WriteFile(outside / "victim", "keep");
+    ASSERT_EQ(::symlink((outside / "victim").c_str(), (dir / "t.kpl").c_str()), 0);
+    CAppendFile job("t.bin");
+    job.m_PieceList = {"/x/p.000", "/x/p.001"};
+    job.m_strLogFile = dir / "t.kpl";
+    job.SaveLogFile();
+    EXPECT_EQ(ReadFile(outside / "victim"), "keep");
+    EXPECT_FALSE(std::filesystem::is_symlink(dir / "t.kpl"));
+    const std::string saved = LogBytes("t.bin", {"p.000", "p.001"});
+    EXPECT_EQ(ReadFile(dir / "t.kpl"), saved);
+
+    job.m_PieceList.push_back("/x/p.002");
+    {
+        test_support::FileSizeLimit limit(20);
+        ScriptedPrompt prompt({{IDP_CANNOT_WRITE_LOG, MB_OK, IDOK}});
+        job.SaveLogFile();
+    }
+    EXPECT_EQ(ReadFile(dir / "t.kpl"), saved);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
+                            std::filesystem::directory_iterator()),
+              1)
+        << "a temporary log was left behind";
+}
+
 TEST(AppendFileEdit, InsertFile) {
     const struct {
         const char* label;
