@@ -175,6 +175,11 @@ void CFileTreeCtrl::closeEditor(QWidget* pEditor, QAbstractItemDelegate::EndEdit
 }
 
 void CFileTreeCtrl::contextMenuEvent(QContextMenuEvent* pEvent) {
+    // A menu would take the mouse, and with it the release that ends the drag.
+    if (m_bDragging) {
+        pEvent->accept();
+        return;
+    }
     // From the mouse at the click; from the keyboard at the pointer, wherever it rests.
     const QPoint ptScreen =
         pEvent->reason() == QContextMenuEvent::Mouse ? pEvent->globalPos() : QCursor::pos();

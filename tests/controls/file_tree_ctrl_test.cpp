@@ -222,6 +222,24 @@ TEST_F(FileTreeCtrlTest, ContextMenuOnItemOrOnEmptySpace) {
                                             IDR_POPUP_APPENDITEM}));
 }
 
+// Only the left button's release ends a drag; the right button shows no menu meanwhile.
+TEST_F(FileTreeCtrlTest, ADragShowsNoContextMenuAndEndsOnRelease) {
+    Add("t", {"p1", "p2"});
+    int menus = 0;
+    m_pTree->SetPopupMenuHandler([&](unsigned, const QPoint&) { ++menus; });
+    ShowActive();
+    QWidget* pViewport = m_pTree->viewport();
+    const QPoint from = Center(Piece(0, 0));
+    QTest::mousePress(pViewport, Qt::LeftButton, {}, from);
+    QTest::mouseMove(pViewport, Center(Piece(0, 1)));
+    ASSERT_TRUE(m_pTree->IsDragging());
+    QTest::mouseClick(pViewport, Qt::RightButton, Qt::NoModifier, Center(Piece(0, 1)));
+    EXPECT_EQ(menus, 0);
+    EXPECT_TRUE(m_pTree->IsDragging());
+    QTest::mouseRelease(pViewport, Qt::LeftButton, {}, Center(Piece(0, 1)));
+    EXPECT_FALSE(m_pTree->IsDragging());
+}
+
 // After the tree has acted on a key, the main window has the keyboard for its accelerators.
 TEST_F(FileTreeCtrlTest, AKeyLeavesTheFocusWithTheMainWindow) {
     Add("t", {"p1", "p2"});
