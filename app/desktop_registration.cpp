@@ -53,7 +53,12 @@ void CDesktopRegistration::RegisterFileType() const {
     WriteIfDifferent(icons + "/mimetypes/application-x-kestrup-log.svg",
                      Resource(res::IconImage(IDI_LOGFILE)));
     WriteIfDifferent(icons + "/apps/kestrup.svg", Resource(res::IconImage(IDR_MAINFRAME)));
-    WriteDesktopEntry(data + "/applications/" + kDesktopId);
+    // GLib finds the applications of a type in the folder's cache, not in the entries.
+    const QString applications = data + "/applications";
+    if (WriteDesktopEntry(applications + "/" + kDesktopId) ||
+        !QFileInfo::exists(applications + "/mimeinfo.cache")) {
+        desktop::RunTool("update-desktop-database", {applications});
+    }
     desktop::SetDefaultApplication(kMimeType, kDesktopId);
 }
 
@@ -97,13 +102,13 @@ QByteArray CDesktopRegistration::DesktopEntry() const {
     return lines.join('\n');
 }
 
-void CDesktopRegistration::WriteDesktopEntry(const QString& path) const {
+bool CDesktopRegistration::WriteDesktopEntry(const QString& path) const {
     const QByteArray entry = DesktopEntry();
     const QByteArray existing = desktop::ReadFile(path);
     // An entry that differs in more than where the program lies is the user's own, made with a
     // menu editor, say.
-    if (!existing.isEmpty() && WithoutExec(existing) != WithoutExec(entry)) return;
-    WriteIfDifferent(path, entry);
+    if (!existing.isEmpty() && WithoutExec(existing) != WithoutExec(entry)) return false;
+    return WriteIfDifferent(path, entry);
 }
 
 QString CDesktopRegistration::TemplateName() const {

@@ -32,7 +32,8 @@ public:
 private:
     // The installed entry, with this program's path for its open action.
     QByteArray DesktopEntry() const;
-    void WriteDesktopEntry(const QString& path) const;
+    // True when written.
+    bool WriteDesktopEntry(const QString& path) const;
     // The name of a new log file made from the template.
     QString TemplateName() const;
 

@@ -166,6 +166,9 @@ TEST_F(DesktopRegistrationTest, OneStartRegistersTheLogFileTypeForFileManagers) 
               "application/x-kestrup-log");
     EXPECT_EQ(Run("xdg-mime", {"query", "default", "application/x-kestrup-log"}),
               "kestrup.desktop");
+    EXPECT_NE(Run("gio", {"mime", "application/x-kestrup-log"})
+                  .find("Registered applications:\n\tkestrup.desktop"),
+              std::string::npos);
 }
 
 TEST_F(DesktopRegistrationTest, ASecondStartChangesNoFile) {
