@@ -10,7 +10,6 @@
 #include <QTimer>
 #include <QWidget>
 #include <map>
-#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -20,38 +19,18 @@
 #include "framework/desktop_files.h"
 #include "platform/system_info.h"
 #include "tests/support/file_util.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 using test_support::Exists;
 using test_support::ReadFile;
+using test_support::ScopedEnv;
 using test_support::WriteFile;
 
 const std::string kTemplateBytes("\x08ShellNew\x00\x00", 11);
 const std::string kTemplateName = "Kestrup ﾛｸﾞﾌｧｲﾙ.kpl";
-
-// Sets an environment variable for the test's life and puts the old value back after.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : m_name(name) {
-        if (qEnvironmentVariableIsSet(name)) m_old = qgetenv(name);
-        qputenv(name, QByteArray::fromStdString(value));
-    }
-    ~ScopedEnv() {
-        if (m_old) {
-            qputenv(m_name, *m_old);
-        } else {
-            qunsetenv(m_name);
-        }
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* m_name;
-    std::optional<QByteArray> m_old;
-};
 
 // A user of the test's own: home, data and config folders, and a templates folder named in
 // user-dirs.dirs as xdg-user-dirs writes it.
