@@ -1,7 +1,8 @@
 // libFuzzer target: a fuzzed log file joined in a folder of its own. The input is one count
 // byte n, n piece bytes, then the log file. The log's pieces are made in the folder by the
 // last component of each name: the i-th distinct name from piece byte i (0: not made, 1: made
-// empty, else made with that many bytes), or with its name and '|' when the bytes run out.
+// empty, else made with that many bytes), or of 8 bytes when the bytes run out; its bytes are
+// the digits of i and '|', so no two pieces and no file outside the folder look alike.
 // Whatever the log says, the join may read only the folder's files and may write only its
 // target there: the target holds the first pieces joined in order, every piece when the run
 // completed; every other file inside and outside the folder stays as it was, and none appears.
@@ -34,7 +35,8 @@ namespace {
 constexpr char kFolder[] = "join";
 constexpr char kLog[] = "j.kpl";
 constexpr char kSentinel[] = "sentinel";
-// Bytes no piece is made of: seen in the target, they were read from outside the folder.
+// Bytes no piece is made of: seen in a target that is not what the pieces make, they were
+// read from outside the folder.
 constexpr char kSentinelBytes[] = "\x7f<outside the join folder>\x7f";
 
 std::string ReadFile(const std::string& path) {
@@ -126,11 +128,12 @@ bool CanName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find('\0') == std::string::npos;
 }
 
-std::string PieceBytes(const std::string& name, std::optional<std::uint8_t> length) {
-    std::string bytes = name + "|";
-    if (!length) return bytes;
-    while (bytes.size() < *length) bytes += bytes;
-    bytes.resize(*length == 1 ? 0 : *length);
+std::string PieceBytes(std::size_t i, std::optional<std::uint8_t> length) {
+    const std::string unit = std::to_string(i) + "|";
+    std::string bytes;
+    const std::size_t size = !length ? 8 : *length == 1 ? 0 : *length;
+    while (bytes.size() < size) bytes += unit;
+    bytes.resize(size);
     return bytes;
 }
 
@@ -169,7 +172,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::optional<std::uint8_t> length =
             i < counts ? std::optional<std::uint8_t>(lengths[i]) : std::nullopt;
         if (length == 0) continue;
-        const std::string bytes = PieceBytes(name, length);
+        const std::string bytes = PieceBytes(i, length);
         if (MakeFile(place.folder + "/" + name, bytes)) made[name] = bytes;
     }
     const std::map<std::string, std::string> before = ListFiles(place.folder);
@@ -206,14 +209,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // The target: the first k pieces in order, all of them when the run completed.
-    if (target->find(kSentinelBytes) != std::string::npos) Fail("read the file outside the folder");
+    const auto readElsewhere = [&target] {
+        Fail(target->find(kSentinelBytes) != std::string::npos
+                 ? "read the file outside the folder"
+                 : "read a file that is no piece in the folder");
+    };
     std::string joined;
     std::size_t k = 0;
     while (joined != *target) {
-        if (k == order.size() || !made.count(order[k]))
-            Fail("read a file that is no piece in the folder");
+        if (k == order.size() || !made.count(order[k])) readElsewhere();
         joined += made.at(order[k++]);
-        if (joined.size() > target->size()) Fail("read a file that is no piece in the folder");
+        if (joined.size() > target->size()) readElsewhere();
     }
     if (job.GetRunEnd() == RunEnd::kCompleted) {
         while (k < order.size() && made.count(order[k]) && made.at(order[k]).empty()) ++k;
