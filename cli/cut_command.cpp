@@ -24,6 +24,7 @@ void ApplySettings(const CutOptions& options) {
     CCutFile::m_nPieceCount = options.pieceCount;
     CCutFile::m_logEncoding = options.logEncoding;
     CCutFile::m_bChecksum = options.checksum;
+    CCutFile::m_nJobs = options.jobs;
     CCutFile::SetCutWriteDir(options.writeDir);
 }
 

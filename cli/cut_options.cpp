@@ -118,7 +118,7 @@ ParseResult ParseCutArguments(const std::vector<std::string>& args, CutOptions& 
             std::string value;
             bool matched = false;
             for (std::string_view name :
-                 {"--size", "--pieces", "--start", "--out", "--log-encoding"}) {
+                 {"--size", "--pieces", "--start", "--out", "--log-encoding", "--jobs"}) {
                 if (!TakeOptionValue(args, i, name, value, matched)) {
                     error = std::string(name) + " needs a value";
                     return ParseResult::kUsageError;
@@ -139,6 +139,13 @@ ParseResult ParseCutArguments(const std::vector<std::string>& args, CutOptions& 
                         return ParseResult::kUsageError;
                     }
                     options.pieceCount = *count;
+                } else if (name == "--jobs") {
+                    const auto count = ParseCount(value);
+                    if (!count || *count > kMaxJobs) {
+                        error = "--jobs takes 1 to " + std::to_string(kMaxJobs) + ", not " + value;
+                        return ParseResult::kUsageError;
+                    }
+                    options.jobs = static_cast<unsigned>(*count);
                 } else if (name == "--start") {
                     if (value != "0" && value != "1") {
                         error = "the first number is 0 or 1, not " + value;
@@ -178,7 +185,8 @@ ParseResult ParseCutArguments(const std::vector<std::string>& args, CutOptions& 
 
 std::string CutUsage(const CutOptions& defaults) {
     return "usage: kestrup-cli cut [--size SIZE | --pieces N] [--text] [--start N] [--out DIR]\n"
-           "                       [--no-log] [--log-encoding ENC] [--checksum] [--yes] FILE...\n"
+           "                       [--no-log] [--log-encoding ENC] [--checksum] [--jobs N]\n"
+           "                       [--yes] FILE...\n"
            "\n"
            "Cuts each FILE into numbered pieces (movie.avi -> movie.000, movie.001, ...) and\n"
            "writes a log file (movie.kpl) that names them for a later join.\n"
@@ -209,6 +217,10 @@ std::string CutUsage(const CutOptions& defaults) {
            "               names in the log file as utf-8 (the default) or cp932, for a log\n"
            "               that goes to a Windows user; a FILE whose name cp932 cannot hold\n"
            "               is not cut\n"
+           "  --jobs N     write up to N pieces at once, each by a thread of its own; 1 writes\n"
+           "               them one after another (now " +
+           std::to_string(defaults.jobs != 0 ? defaults.jobs : CCutFile::DefaultJobs()) +
+           ")\n"
            "  --yes        answer Yes when a piece already exists, and to a cut into more than\n"
            "               " +
            std::to_string(kPieceLimit) +

@@ -23,8 +23,12 @@ struct CutOptions {
     bool checksum = false;
     std::string writeDir;
     bool yesToOverwrite = false;
+    unsigned jobs = 0;  // --jobs: 0 takes the engine's default
     std::vector<std::string> files;
 };
+
+// The most threads --jobs may ask for.
+inline constexpr unsigned kMaxJobs = 64;
 
 // The options a plain `kestrup-cli cut FILE` uses: the cut settings the program saved (this
 // tool never writes them).

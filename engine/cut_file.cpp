@@ -26,6 +26,7 @@ bool CCutFile::m_bTextCutMode = false;
 int CCutFile::m_nExtStart = 0;
 bool CCutFile::m_bLogging = true;
 std::uint64_t CCutFile::m_nPieceCount = 0;
+unsigned CCutFile::m_nJobs = 0;
 LogEncoding CCutFile::m_logEncoding = LogEncoding::kUtf8;
 bool CCutFile::m_bChecksum = false;
 std::string CCutFile::m_strCutWriteDir;
@@ -110,32 +111,20 @@ unsigned CCutFile::Run() {
         checksums.emplace();
         checksums->AddToWhole(m_strPathName, 0, m_nFileSize);
     }
+    m_pChecksums = checksums ? &*checksums : nullptr;
 
-    std::uint64_t offset = 0;
-    std::uint64_t remaining = m_nFileSize;
-    int number = m_nExtStart;
-    while (remaining > 0) {
-        if (platform::TerminationRequested()) return EndRun(RunEnd::kTerminated);
-        // Looked at once per piece: a piece under way when Cancel is pressed is finished.
-        if (m_dlgProgress.IsAborted()) return EndRun(RunEnd::kCancelled);
-        const std::string piece = GetPieceName(number);
-        std::uint64_t length = 0;
-        if (!PieceLength(offset, remaining, static_cast<std::uint64_t>(number - m_nExtStart),
-                         length)) {
-            platform::MessageBox(IDP_WRITE_FAILED, MB_OK);
-            return EndRun(RunEnd::kFailed);
-        }
-        const RunEnd end = WritePiece(piece, offset, length);
-        if (end != RunEnd::kNone) return EndRun(end);
-        m_dlgProgress.PostCommand(ID_PROGRESS_STEP);
-        if (checksums) checksums->AddItem(m_strPathName, offset, length);
-        if (m_bLogging || checksums) {
-            m_PieceList.emplace_back(engine::FileNamePart(engine::kNativeStyle, piece));
-        }
-        offset += length;
-        remaining -= length;
-        ++number;
+    RunEnd end = RunEnd::kNone;
+    {
+        const unsigned jobs = m_nJobs != 0 ? m_nJobs : DefaultJobs();
+        // With one job no thread but this one: it writes each piece itself, as it always has.
+        platform::TaskPool writers(jobs > 1 ? jobs : 0);
+        end = CutPieces(writers);
     }
+    // Kept only for the run's life; nothing is in flight by now.
+    m_flight.clear();
+    m_carried.clear();
+    m_pChecksums = nullptr;
+    if (end != RunEnd::kNone) return EndRun(end);
 
     // The pieces go to the disk while the hashing finishes, rather than after it.
     if (checksums && FlushPieces() != Error::kNone) {
@@ -167,6 +156,164 @@ bool CCutFile::WriteChecksumFile(CChecksumPool& checksums) const {
     return file.Write(out.path);
 }
 
+unsigned CCutFile::DefaultJobs() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return std::clamp(cores > 1 ? cores - 1 : 1U, 1U, 8U);
+}
+
+CCutFile::RunEnd CCutFile::CutPieces(platform::TaskPool& writers) {
+    m_flight.clear();
+    m_carried.clear();
+    m_nBytesInFlight = 0;
+    // A second piece queued per writer keeps it busy while this thread creates the next.
+    const std::size_t queued = 2 * std::size_t{writers.Size()};
+    std::uint64_t offset = 0;
+    std::uint64_t remaining = m_nFileSize;
+    int number = m_nExtStart;
+    for (;;) {
+        RunEnd end = Collect(writers, queued > 0 ? queued - 1 : 0);
+        if (end == RunEnd::kNone && platform::TerminationRequested()) end = RunEnd::kTerminated;
+        // Looked at once per piece: the pieces under way when Cancel is pressed are finished.
+        if (end == RunEnd::kNone && m_dlgProgress.IsAborted()) end = RunEnd::kCancelled;
+        if (end == RunEnd::kNone && m_carried.empty() && remaining == 0) {
+            end = Collect(writers, 0);
+            if (end == RunEnd::kNone && m_carried.empty()) return RunEnd::kNone;
+            if (end == RunEnd::kNone) continue;
+        }
+        Piece piece;
+        if (end == RunEnd::kNone && !m_carried.empty()) {
+            piece = std::move(m_carried.front());
+            m_carried.pop_front();
+            if (piece.state == Piece::State::kWritten) {
+                m_flight.push_back(std::move(piece));
+                continue;
+            }
+        } else if (end == RunEnd::kNone) {
+            piece.path = GetPieceName(number);
+            piece.offset = offset;
+            if (!PieceLength(offset, remaining, static_cast<std::uint64_t>(number - m_nExtStart),
+                             piece.length)) {
+                end = Collect(writers, 0);
+                if (end == RunEnd::kNone) {
+                    platform::MessageBox(IDP_WRITE_FAILED, MB_OK);
+                    end = RunEnd::kFailed;
+                }
+            }
+            offset += piece.length;
+            remaining -= piece.length;
+            ++number;
+        }
+        if (end == RunEnd::kNone) end = Dispatch(std::move(piece), writers);
+        if (end != RunEnd::kNone) {
+            // However the run ends, the pieces in flight are finished first (or removed, when
+            // their writers stop for a termination).
+            const RunEnd drained = Collect(writers, 0);
+            return drained != RunEnd::kNone ? drained : end;
+        }
+    }
+}
+
+CCutFile::RunEnd CCutFile::Dispatch(Piece piece, platform::TaskPool& writers) {
+    if (writers.Size() > 0) {
+        // Only while the disk holds every piece in flight and this one: near a full disk the
+        // pieces go one by one, so a full disk is met by one piece, asked about and retried
+        // exactly as by the sequential writer.
+        std::uint64_t free = 0;
+        const std::string folder(engine::FolderPart(engine::kNativeStyle, piece.path));
+        const bool fits =
+            platform::GetFreeSpace(folder.empty() ? "." : folder, free) == Error::kNone &&
+            free >= m_nBytesInFlight + piece.length;
+        bool existed = false;
+        if (fits && piece.file.OpenAlways(piece.path, existed) == Error::kNone && !existed &&
+            !IsSource(piece.file)) {
+            RemoveEarlierLog();
+            piece.state = Piece::State::kWriting;
+            m_nBytesInFlight += piece.length;
+            m_flight.push_back(std::move(piece));
+            // The deque keeps its elements in place while others come and go at its ends.
+            Piece& queued = m_flight.back();
+            // Created by this open, so there is nothing to empty.
+            writers.Submit([this, &queued] {
+                return FillPiece(queued.file, false, queued.offset, queued.length);
+            });
+            return RunEnd::kNone;
+        }
+        piece.file.Close();
+        // A question is due, or the disk is nearly full: every piece before this one first,
+        // so that questions come in piece order.
+        const RunEnd end = Collect(writers, 0);
+        if (end != RunEnd::kNone) return end;
+        if (!m_carried.empty()) {
+            m_carried.push_back(std::move(piece));
+            return RunEnd::kNone;
+        }
+    }
+    const RunEnd end = WritePiece(piece.path, piece.offset, piece.length);
+    if (end == RunEnd::kNone) Finished(piece);
+    return end;
+}
+
+CCutFile::RunEnd CCutFile::Collect(platform::TaskPool& writers, std::size_t nLeft) {
+    while (!m_flight.empty()) {
+        Piece& front = m_flight.front();
+        if (front.state == Piece::State::kWriting) {
+            if (writers.Pending() <= nLeft && !writers.OldestFinished()) break;
+            const Error error = writers.CollectOldest();
+            m_nBytesInFlight -= front.length;
+            if (error != Error::kNone) {
+                Piece failed = std::move(front);
+                m_flight.pop_front();
+                const RunEnd end = HandleFailure(writers, std::move(failed), error);
+                if (end != RunEnd::kNone) return end;
+                continue;
+            }
+        }
+        Finished(front);
+        m_flight.pop_front();
+    }
+    return RunEnd::kNone;
+}
+
+CCutFile::RunEnd CCutFile::HandleFailure(platform::TaskPool& writers, Piece failed, Error error) {
+    std::deque<Piece> ahead;
+    for (Piece& piece : m_flight) {
+        if (piece.state == Piece::State::kWriting) {
+            const Error later = writers.CollectOldest();
+            m_nBytesInFlight -= piece.length;
+            if (later == Error::kNone) {
+                piece.state = Piece::State::kWritten;
+            } else {
+                // Not left short: written again once the failed piece is dealt with.
+                piece.file.Close();
+                platform::DeleteFile(piece.path);
+                piece.state = Piece::State::kNew;
+            }
+        }
+        ahead.push_back(std::move(piece));
+    }
+    m_flight.clear();
+    m_carried.insert(m_carried.begin(), std::make_move_iterator(ahead.begin()),
+                     std::make_move_iterator(ahead.end()));
+    platform::DeleteFile(failed.path);
+    // No questions once the process is to end.
+    if (platform::TerminationRequested()) error = Error::kTerminated;
+    RunEnd end = PieceFailed(failed.file, error);
+    if (end != RunEnd::kNone) return end;
+    end = WritePiece(failed.path, failed.offset, failed.length);
+    if (end == RunEnd::kNone) Finished(failed);
+    return end;
+}
+
+void CCutFile::Finished(Piece& piece) {
+    m_dlgProgress.PostCommand(ID_PROGRESS_STEP);
+    if (m_pChecksums != nullptr) m_pChecksums->AddItem(m_strPathName, piece.offset, piece.length);
+    if (m_bLogging || m_pChecksums != nullptr) {
+        m_PieceList.emplace_back(engine::FileNamePart(engine::kNativeStyle, piece.path));
+    }
+    // Any piece serves to flush the output's file system.
+    if (piece.file.IsOpen()) m_lastPiece = std::move(piece.file);
+}
+
 CCutFile::RunEnd CCutFile::WritePiece(const std::string& strPiece, std::uint64_t nOffset,
                                       std::uint64_t nLength) {
     for (;;) {
@@ -189,18 +336,7 @@ CCutFile::RunEnd CCutFile::WritePiece(const std::string& strPiece, std::uint64_t
             return RunEnd::kRefused;
         }
         RemoveEarlierLog();
-        Error error = existed ? file.Truncate() : Error::kNone;
-        // Written by the kernel from the mapping: past the end of a shortened source the copy
-        // fails with EFAULT, where reading it here would raise SIGBUS.
-        if (error == Error::kNone) error = m_hFileMap.WriteRange(file, nOffset, nLength);
-        // A piece under way when termination is asked for is removed, not finished.
-        if (error == Error::kNone && platform::TerminationRequested()) error = Error::kTerminated;
-        // The last page of a shortened source still reads, as zeros: its size tells.
-        std::uint64_t sourceSize = 0;
-        if (error == Error::kNone &&
-            (m_source.GetSize(sourceSize) != Error::kNone || sourceSize < nOffset + nLength)) {
-            error = Error::kOther;
-        }
+        const Error error = FillPiece(file, existed, nOffset, nLength);
         if (error == Error::kNone) {
             m_lastPiece = std::move(file);
             return RunEnd::kNone;
@@ -208,18 +344,41 @@ CCutFile::RunEnd CCutFile::WritePiece(const std::string& strPiece, std::uint64_t
         // A piece is whole under its name or not there at all: a short one would join into a
         // corrupt file.
         platform::DeleteFile(strPiece);
-        if (error == Error::kTerminated) return RunEnd::kTerminated;
-        if (error != Error::kDiskFull) {
-            platform::MessageBox(IDP_WRITE_FAILED, MB_OK);
-            return RunEnd::kFailed;
-        }
-        // The user may change the disk now: what is on it must be there.
-        file.SyncFileSystem();
-        file.Close();
-        if (platform::MessageBox(IDP_DISK_FULL, MB_RETRYCANCEL | MB_ICONEXCLAMATION) != IDRETRY) {
-            return RunEnd::kFailed;
-        }
+        const RunEnd end = PieceFailed(file, error);
+        if (end != RunEnd::kNone) return end;
     }
+}
+
+Error CCutFile::FillPiece(platform::File& file, bool bExisted, std::uint64_t nOffset,
+                          std::uint64_t nLength) const {
+    Error error = bExisted ? file.Truncate() : Error::kNone;
+    // Written by the kernel from the mapping: past the end of a shortened source the copy
+    // fails with EFAULT, where reading it here would raise SIGBUS.
+    if (error == Error::kNone) error = m_hFileMap.WriteRange(file, nOffset, nLength);
+    // A piece under way when termination is asked for is removed, not finished.
+    if (error == Error::kNone && platform::TerminationRequested()) error = Error::kTerminated;
+    // The last page of a shortened source still reads, as zeros: its size tells.
+    std::uint64_t sourceSize = 0;
+    if (error == Error::kNone &&
+        (m_source.GetSize(sourceSize) != Error::kNone || sourceSize < nOffset + nLength)) {
+        error = Error::kOther;
+    }
+    return error;
+}
+
+CCutFile::RunEnd CCutFile::PieceFailed(platform::File& file, Error error) {
+    if (error == Error::kTerminated) return RunEnd::kTerminated;
+    if (error != Error::kDiskFull) {
+        platform::MessageBox(IDP_WRITE_FAILED, MB_OK);
+        return RunEnd::kFailed;
+    }
+    // The user may change the disk now: what is on it must be there.
+    file.SyncFileSystem();
+    file.Close();
+    if (platform::MessageBox(IDP_DISK_FULL, MB_RETRYCANCEL | MB_ICONEXCLAMATION) != IDRETRY) {
+        return RunEnd::kFailed;
+    }
+    return RunEnd::kNone;
 }
 
 std::uint64_t CCutFile::CutSize() const {

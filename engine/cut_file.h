@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <list>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "engine/run_end.h"
 #include "platform/file.h"
 #include "platform/file_mapping.h"
+#include "platform/task_pool.h"
 
 class CChecksumPool;
 
@@ -68,14 +70,53 @@ public:
     // Whether a completed run also writes a checksum file (movie.sha256 beside movie.kpl) of
     // every piece and of the whole source, in sha256sum's format. Off: the program's own cut.
     static bool m_bChecksum;
+    // How many threads write pieces at once; 1 writes them one after another on the worker,
+    // 0 takes DefaultJobs(). Not a stored setting.
+    static unsigned m_nJobs;
+    // One less than the cores, at least 1 and at most 8: creating new files' pages scales with
+    // cores, and one thread writing is at its limit well before the disk is.
+    static unsigned DefaultJobs();
     // Whether the log file's encoding can hold the names a run of this job writes.
     bool CanLogNames() const;
 
 private:
+    // One piece of a run on its way to the disk.
+    struct Piece {
+        enum class State {
+            kNew,      // not created yet
+            kWriting,  // created, handed to a writer
+            kWritten,  // whole, waiting for the pieces before it
+        };
+        std::string path;
+        std::uint64_t offset = 0;
+        std::uint64_t length = 0;
+        State state = State::kNew;
+        platform::File file;
+    };
+
     unsigned Run();
+    // The pieces of a run, in order; kNone when every one is written.
+    RunEnd CutPieces(platform::TaskPool& writers);
+    // Hands a quietly created piece to a writer, or writes it here: alone when the writers are
+    // not to be used for it, and with its questions once every piece before it is done.
+    RunEnd Dispatch(Piece piece, platform::TaskPool& writers);
+    // Takes in the pieces written, in order, reporting each, until at most nLeft are still
+    // being written; a failed piece is handled once all the others have finished.
+    RunEnd Collect(platform::TaskPool& writers, std::size_t nLeft);
+    // The lowest failed piece of the writers, handled as the sequential writer would: the
+    // message, the disk-full question, the retry of the same piece. The pieces still in flight
+    // are finished first; the failed ones among them are removed and written again later.
+    RunEnd HandleFailure(platform::TaskPool& writers, Piece failed, platform::Error error);
+    void Finished(Piece& piece);
     // Creates and fills one piece from the source's bytes at nOffset; kNone when it was
     // written whole, else how the run ends. A piece that cannot be written whole is removed.
     RunEnd WritePiece(const std::string& strPiece, std::uint64_t nOffset, std::uint64_t nLength);
+    // Fills a created piece; on any thread.
+    platform::Error FillPiece(platform::File& file, bool bExisted, std::uint64_t nOffset,
+                              std::uint64_t nLength) const;
+    // After a piece failed with error and was removed: kNone to write it again (Retry on a full
+    // disk), else how the run ends.
+    RunEnd PieceFailed(platform::File& file, platform::Error error);
     // The size pieces are cut at: m_dwCutSize, or what gives m_nPieceCount pieces.
     std::uint64_t CutSize() const;
     // nWritten: pieces already written in this run. False when the source turned out shorter
@@ -108,4 +149,11 @@ private:
     // The run's last whole piece, kept open to flush its file system.
     platform::File m_lastPiece;
     bool m_bEarlierLogRemoved = false;
+    // During a run: the pieces handed to the writers or written ahead, in order, and those to
+    // take up again before new ones after a failure.
+    std::deque<Piece> m_flight;
+    std::deque<Piece> m_carried;
+    std::uint64_t m_nBytesInFlight = 0;
+    // During a run with checksums: where each finished piece is hashed.
+    CChecksumPool* m_pChecksums = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -56,6 +57,14 @@ Error GetLinkId(const std::string& path, File::Id& id) {
     if (::lstat(path.c_str(), &st) != 0) return ErrorFromErrno(errno);
     id.device = st.st_dev;
     id.inode = st.st_ino;
+    return Error::kNone;
+}
+
+Error GetFreeSpace(const std::string& path, std::uint64_t& bytes) {
+    if (!NamesAFile(path)) return Error::kOther;
+    struct statvfs st;
+    if (::statvfs(path.c_str(), &st) != 0) return ErrorFromErrno(errno);
+    bytes = static_cast<std::uint64_t>(st.f_bavail) * st.f_frsize;
     return Error::kNone;
 }
 

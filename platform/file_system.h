@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ Error RenameFile(const std::string& from, const std::string& to);
 
 // The identity of what stands at path: the link itself when it is a symbolic link.
 Error GetLinkId(const std::string& path, File::Id& id);
+
+// The bytes an unprivileged user may still write on the file system that holds path.
+Error GetFreeSpace(const std::string& path, std::uint64_t& bytes);
 
 // The process's current folder, without a trailing '/' (except for the root); empty if it
 // cannot be read.

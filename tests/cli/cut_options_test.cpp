@@ -45,7 +45,7 @@ TEST(CutOptions, ArgumentsFillTheOptions) {
     EXPECT_TRUE(options.logging);
     std::string error;
     ASSERT_EQ(ParseCutArguments({"--size", "720KB", "--text", "--start=1", "--out", "parts",
-                                 "--no-log", "--yes", "a.bin", "--", "--b.bin", "-"},
+                                 "--no-log", "--yes", "--jobs", "3", "a.bin", "--", "--b.bin", "-"},
                                 options, error),
               ParseResult::kRun)
         << error;
@@ -55,6 +55,7 @@ TEST(CutOptions, ArgumentsFillTheOptions) {
     EXPECT_EQ(options.writeDir, "parts");
     EXPECT_FALSE(options.logging);
     EXPECT_TRUE(options.yesToOverwrite);
+    EXPECT_EQ(options.jobs, 3u);
     EXPECT_EQ(options.files, (std::vector<std::string>{"a.bin", "--b.bin", "-"}));
 }
 
@@ -70,6 +71,9 @@ TEST(CutOptions, UsageErrorsAndHelp) {
         {{"a", "--size"}, ParseResult::kUsageError},
         {{"--start", "2", "a"}, ParseResult::kUsageError},
         {{"--colour", "a"}, ParseResult::kUsageError},
+        {{"--jobs", "0", "a"}, ParseResult::kUsageError},
+        {{"--jobs=65", "a"}, ParseResult::kUsageError},
+        {{"--jobs", "two", "a"}, ParseResult::kUsageError},
         {{"--sizes=1", "a"}, ParseResult::kUsageError},
         {{"a", "--help"}, ParseResult::kHelp},
         {{"-h"}, ParseResult::kHelp},

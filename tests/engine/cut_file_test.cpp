@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <filesystem>
 #include <future>
+#include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/checksum_file.h"
@@ -18,6 +23,7 @@
 #include "tests/support/scripted_prompt.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/thread_creation_blocker.h"
+#include "tests/support/write_hook.h"
 
 using engine::PieceExtension;
 using test_support::Exists;
@@ -44,6 +50,7 @@ protected:
         CCutFile::m_nPieceCount = 0;
         CCutFile::m_logEncoding = LogEncoding::kUtf8;
         CCutFile::m_bChecksum = false;
+        CCutFile::m_nJobs = 0;
         CCutFile::SetCutWriteDir("");
     }
 
@@ -65,6 +72,19 @@ protected:
         }
         EXPECT_EQ(offset, source.size());
         EXPECT_FALSE(Exists(base + PieceExtension(first + static_cast<int>(sizes.size()))));
+    }
+
+    // The numbers of the pieces m_dir/movie.NNN on the disk among the first count, each of
+    // which must hold its slice of source whole (pieces of cutSize bytes).
+    std::vector<int> WholePieces(const std::string& source, std::size_t cutSize, int count) {
+        std::vector<int> found;
+        for (int i = 0; i < count; ++i) {
+            const std::string piece = m_dir / ("movie" + PieceExtension(i));
+            if (!Exists(piece)) continue;
+            EXPECT_EQ(ReadFile(piece), source.substr(std::size_t(i) * cutSize, cutSize)) << piece;
+            found.push_back(i);
+        }
+        return found;
     }
 };
 
@@ -425,32 +445,234 @@ TEST_F(CutFileTest, ALogIsWholeOrAbsentAndNeverWrittenThroughALink) {
 TEST_F(CutFileTest, CancelDuringTheThirdPieceFinishesItAndStops) {
     const std::string bytes = test_support::Pattern(500);
     CCutFile::m_dwCutSize = 100;
+    for (const unsigned jobs : {1U, 4U}) {
+        SCOPED_TRACE(jobs);
+        CCutFile::m_nJobs = jobs;
+        for (int i = 0; i < 5; ++i) std::filesystem::remove(m_dir / ("movie" + PieceExtension(i)));
+        m_positions.clear();
+        m_closed = 0;
+        CCutFile job(Source("movie.avi", bytes));
+        // The third piece exists, so its question holds the worker inside that piece while the
+        // user presses Cancel after the second step.
+        WriteFile(m_dir / "movie.002", "old");
+        std::promise<void> inThirdPiece;
+        std::promise<void> cancelled;
+        m_onCommand = [&](CModalDialog& dialog, unsigned id) {
+            if (id == ID_PROGRESS_STEP && m_positions.size() == 2) {
+                inThirdPiece.get_future().wait();
+                dialog.OnCommand(IDCANCEL);
+                cancelled.set_value();
+            }
+        };
+        {
+            ScriptedPrompt prompt({{IDP_OVERWRITE, kYesNo, IDYES, [&] {
+                                        inThirdPiece.set_value();
+                                        cancelled.get_future().wait();
+                                    }}});
+            job.Cut();
+        }
+        m_onCommand = nullptr;
+        EXPECT_EQ(job.GetRunEnd(), CCutFile::RunEnd::kCancelled);
+        EXPECT_EQ(m_positions, (std::vector<int>{20, 40, 60}));
+        EXPECT_EQ(m_closed, 1);
+        EXPECT_EQ(ReadFile(m_dir / "movie.002"), bytes.substr(200, 100));
+        EXPECT_FALSE(Exists(m_dir / "movie.003"));
+        EXPECT_FALSE(Exists(m_dir / "movie.kpl"));
+    }
+}
+
+// With several writers, every question is still asked with each piece before it whole on the
+// disk and none after it touched: in piece order, as one writer asks them.
+TEST_F(CutFileTest, SeveralWritersAskAboutExistingPiecesInPieceOrder) {
+    const std::string bytes = test_support::Pattern(1000);
+    CCutFile::m_dwCutSize = 100;
+    CCutFile::m_nJobs = 4;
+    const std::vector<int> existing = {2, 4, 7};
+    for (int i : existing) WriteFile(m_dir / ("movie" + PieceExtension(i)), "old");
     CCutFile job(Source("movie.avi", bytes));
-    // The third piece exists, so its question holds the worker inside that piece while the
-    // user presses Cancel after the second step.
-    WriteFile(m_dir / "movie.002", "old");
-    std::promise<void> inThirdPiece;
+    auto asked = [&](int k) {
+        return [&, k] {
+            for (int i = 0; i < k; ++i) {
+                EXPECT_EQ(ReadFile(m_dir / ("movie" + PieceExtension(i))),
+                          bytes.substr(std::size_t(i) * 100, 100))
+                    << "asking about " << k;
+            }
+            for (int i = k; i < 10; ++i) {
+                const std::string piece = m_dir / ("movie" + PieceExtension(i));
+                if (std::find(existing.begin(), existing.end(), i) != existing.end()) {
+                    EXPECT_EQ(ReadFile(piece), "old") << "asking about " << k;
+                } else {
+                    EXPECT_FALSE(Exists(piece)) << "asking about " << k;
+                }
+            }
+        };
+    };
+    {
+        ScriptedPrompt prompt({{IDP_OVERWRITE, kYesNo, IDYES, asked(2)},
+                               {IDP_OVERWRITE, kYesNo, IDYES, asked(4)},
+                               {IDP_OVERWRITE, kYesNo, IDNO, asked(7)}});
+        job.Cut();
+    }
+    EXPECT_EQ(job.GetRunEnd(), CCutFile::RunEnd::kRefused);
+    EXPECT_EQ(WholePieces(bytes, 100, 7), (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(ReadFile(m_dir / "movie.007"), "old");
+    EXPECT_FALSE(Exists(m_dir / "movie.008"));
+    EXPECT_EQ(m_positions.size(), 7u);
+    EXPECT_FALSE(Exists(m_dir / "movie.kpl"));
+}
+
+// Pieces created quietly and handed to writers fail on a full disk: the question comes once,
+// for the lowest failed piece, with every piece before it whole and nothing half written;
+// Retry writes it whole and the run goes on, writing the others that failed again.
+TEST_F(CutFileTest, AFullDiskUnderSeveralWritersAsksForTheLowestFailedPiece) {
+    const std::string bytes = test_support::Pattern(1000);
+    CCutFile::m_dwCutSize = 100;
+    CCutFile::m_nJobs = 4;
+    for (const int answer : {IDRETRY, IDCANCEL}) {
+        SCOPED_TRACE(answer);
+        for (int i = 0; i < 10; ++i) std::filesystem::remove(m_dir / ("movie" + PieceExtension(i)));
+        m_positions.clear();
+        CCutFile job(Source("movie.avi", bytes));
+        std::atomic<bool> full{true};
+        test_support::WriteHook disk([&](std::string_view name) {
+            return full && (name == "movie.003" || name == "movie.006") ? ENOSPC : 0;
+        });
+        {
+            ScriptedPrompt prompt({{IDP_DISK_FULL, kRetryCancel, answer, [&] {
+                                        const std::vector<int> whole = WholePieces(bytes, 100, 10);
+                                        EXPECT_EQ(
+                                            std::vector<int>(whole.begin(), whole.begin() + 3),
+                                            (std::vector<int>{0, 1, 2}));
+                                        EXPECT_FALSE(Exists(m_dir / "movie.003"));
+                                        EXPECT_FALSE(Exists(m_dir / "movie.006"));
+                                        if (answer == IDRETRY) full = false;
+                                    }}});
+            job.Cut();
+        }
+        if (answer == IDRETRY) {
+            EXPECT_EQ(job.GetRunEnd(), CCutFile::RunEnd::kCompleted);
+            ExpectPieces(m_dir / "movie", 0, bytes, std::vector<std::size_t>(10, 100));
+            EXPECT_EQ(m_positions, (std::vector<int>{10, 20, 30, 40, 50, 60, 70, 80, 90, 100}));
+            EXPECT_TRUE(Exists(m_dir / "movie.kpl"));
+        } else {
+            EXPECT_EQ(job.GetRunEnd(), CCutFile::RunEnd::kFailed);
+            const std::vector<int> whole = WholePieces(bytes, 100, 10);
+            EXPECT_EQ(std::count(whole.begin(), whole.end(), 3), 0);
+            EXPECT_EQ(m_positions.size(), 3u);
+            EXPECT_FALSE(Exists(m_dir / "movie.kpl"));
+        }
+    }
+}
+
+// Another write error in a writer ends the run, after the others have finished, with one
+// message; every failed piece is removed.
+TEST_F(CutFileTest, AWriteErrorUnderSeveralWritersShowsOneMessageAndLeavesOnlyWholePieces) {
+    // Four full pieces stop at 60 bytes with EFBIG; only the last one, of 50 bytes, fits.
+    const std::string bytes = test_support::Pattern(450);
+    CCutFile::m_dwCutSize = 100;
+    CCutFile::m_nJobs = 4;
+    CCutFile job(Source("movie.avi", bytes));
+    {
+        test_support::FileSizeLimit limit(60);
+        ScriptedPrompt prompt({{IDP_WRITE_FAILED, kOk, IDOK}});
+        job.Cut();
+    }
+    EXPECT_EQ(job.GetRunEnd(), CCutFile::RunEnd::kFailed);
+    for (int i = 0; i < 4; ++i) EXPECT_FALSE(Exists(m_dir / ("movie" + PieceExtension(i))));
+    if (Exists(m_dir / "movie.004")) {
+        EXPECT_EQ(ReadFile(m_dir / "movie.004"), bytes.substr(400));
+    }
+    EXPECT_TRUE(m_positions.empty());
+    EXPECT_FALSE(Exists(m_dir / "movie.kpl"));
+}
+
+// Cancel while writers hold pieces: those are finished, nothing more is started, and only
+// whole pieces stay, each reported, without a log.
+TEST_F(CutFileTest, CancelWithPiecesInFlightFinishesThem) {
+    const std::string bytes = test_support::Pattern(3000);
+    CCutFile::m_dwCutSize = 100;
+    CCutFile::m_nJobs = 4;
+    CCutFile job(Source("movie.avi", bytes));
+    // From the third piece on, writes wait for Cancel: the run cannot end before it.
     std::promise<void> cancelled;
+    const std::shared_future<void> released = cancelled.get_future().share();
+    test_support::WriteHook hold([&](std::string_view name) {
+        if (name.substr(0, 6) == "movie." && name != "movie.000" && name != "movie.001" &&
+            name != "movie.kpl") {
+            released.wait();
+        }
+        return 0;
+    });
     m_onCommand = [&](CModalDialog& dialog, unsigned id) {
-        if (id == ID_PROGRESS_STEP && m_positions.size() == 2) {
-            inThirdPiece.get_future().wait();
+        if (id == ID_PROGRESS_STEP && m_positions.size() == 1) {
             dialog.OnCommand(IDCANCEL);
             cancelled.set_value();
         }
     };
-    {
-        ScriptedPrompt prompt({{IDP_OVERWRITE, kYesNo, IDYES, [&] {
-                                    inThirdPiece.set_value();
-                                    cancelled.get_future().wait();
-                                }}});
-        job.Cut();
-    }
+    job.Cut();
     EXPECT_EQ(job.GetRunEnd(), CCutFile::RunEnd::kCancelled);
-    EXPECT_EQ(m_positions, (std::vector<int>{20, 40, 60}));
-    EXPECT_EQ(m_closed, 1);
-    EXPECT_EQ(ReadFile(m_dir / "movie.002"), bytes.substr(200, 100));
-    EXPECT_FALSE(Exists(m_dir / "movie.003"));
+    const std::vector<int> whole = WholePieces(bytes, 100, 30);
+    ASSERT_GE(whole.size(), 3u) << "pieces were in flight at Cancel";
+    EXPECT_LT(whole.size(), 30u);
+    EXPECT_EQ(whole.back(), int(whole.size()) - 1) << "no gaps";
+    EXPECT_EQ(m_positions.size(), whole.size());
     EXPECT_FALSE(Exists(m_dir / "movie.kpl"));
+}
+
+// The pieces and the log of several writers are those of one writer, byte for byte.
+TEST_F(CutFileTest, SeveralWritersWriteWhatOneWriterWrites) {
+    std::mt19937 random(13);
+    std::string binary((3 << 20) + 777, '\0');
+    for (char& c : binary) c = static_cast<char>(random());
+    std::string text;
+    while (text.size() < (1 << 20)) {
+        text += std::string(random() % 300, 'x') + '\n';
+    }
+    const struct {
+        const char* label;
+        const std::string& bytes;
+        std::uint32_t cutSize;
+        bool textMode;
+        std::uint64_t pieceCount;
+    } cases[] = {
+        {"random bytes", binary, 100000, false, 0},
+        {"text mode", text, 9000, true, 0},
+        {"a piece count", binary, 1457152, false, 37},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        CCutFile::m_dwCutSize = c.cutSize;
+        CCutFile::m_bTextCutMode = c.textMode;
+        CCutFile::m_nPieceCount = c.pieceCount;
+        std::vector<std::string> runs;
+        for (const unsigned jobs : {1U, 4U, 8U}) {
+            CCutFile::m_nJobs = jobs;
+            test_support::TempDir dir;
+            WriteFile(dir / "movie.avi", c.bytes);
+            {
+                CCutFile job(dir / "movie.avi");
+                job.Cut();
+                EXPECT_EQ(job.GetRunEnd(), CCutFile::RunEnd::kCompleted) << jobs;
+            }
+            // Nothing but the source, the pieces and the log.
+            std::size_t files = 0;
+            for ([[maybe_unused]] const auto& entry :
+                 std::filesystem::directory_iterator(dir.Path())) {
+                ++files;
+            }
+            std::string all = std::to_string(files) + " files|";
+            for (int i = 0;; ++i) {
+                const std::string piece = dir / ("movie" + PieceExtension(i));
+                if (!Exists(piece)) break;
+                all += PieceExtension(i) + ":" + ReadFile(piece) + "|";
+            }
+            all += "log:" + ReadFile(dir / "movie.kpl");
+            runs.push_back(all);
+        }
+        EXPECT_GT(runs[0].size(), c.bytes.size());
+        EXPECT_TRUE(runs[1] == runs[0]) << "4 writers";
+        EXPECT_TRUE(runs[2] == runs[0]) << "8 writers";
+    }
 }
 
 TEST_F(CutFileTest, ALogInCp932HoldsShiftJisAndANameItCannotHoldWritesNothing) {
