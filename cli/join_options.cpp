@@ -65,6 +65,10 @@ std::string JoinUsage(const JoinOptions& defaults) {
            "A .kpl is never taken for a piece: given with pieces of its own set, it is left\n"
            "out; other files of the set's name (movie.avi) are passed over.\n"
            "\n"
+           "With a checksum file beside the log file or the pieces (movie.sha256, from cut\n"
+           "--checksum), the joined file is read back as it is written and checked against\n"
+           "it; the result line says whether it matches. A file that does not match is kept.\n"
+           "\n"
            "  --out DIR    write the joined file into DIR; a relative DIR is made below the log\n"
            "               file's folder (now " +
            (defaults.writeDir.empty() ? std::string("none: the log file's folder")
@@ -79,6 +83,7 @@ std::string JoinUsage(const JoinOptions& defaults) {
            "When a piece is missing, put in its disk and press r to retry.\n"
            "Ctrl+C finishes the piece under way and ends the run.\n"
            "Exit status: 0 when every log file and set was joined completely, 1 when a run\n"
-           "ended early, a log file could not be read or a set has a piece missing, 2 for a\n"
+           "ended early, a log file could not be read, a set has a piece missing, or the\n"
+           "joined file does not match its checksum file or that file does not parse, 2 for a\n"
            "usage error.\n";
 }

@@ -30,7 +30,7 @@ constexpr Command kCommands[] = {
 void PrintUsage(std::FILE* stream) {
     std::fputs("usage: kestrup-cli COMMAND [OPTION]... FILE...\n\ncommands:\n", stream);
     for (const Command& command : kCommands) {
-        std::fprintf(stream, "  %-6s %s\n", command.name, command.summary);
+        std::fprintf(stream, "  %-7s%s\n", command.name, command.summary);
     }
     std::fputs("\n'kestrup-cli COMMAND --help' describes a command.\n", stream);
 }
