@@ -1,4 +1,3 @@
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -8,6 +7,7 @@
 #include "cli/join_command.h"
 #include "cli/show_command.h"
 #include "cli/verify_command.h"
+#include "platform/process_setup.h"
 
 namespace {
 
@@ -38,9 +38,7 @@ void PrintUsage(std::FILE* stream) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Past the file size limit a write then fails with EFBIG and takes the write-error path,
-    // instead of the signal killing the program with a short piece left behind.
-    std::signal(SIGXFSZ, SIG_IGN);
+    platform::PrepareProcess();
     if (argc < 2) {
         PrintUsage(stderr);
         return 2;

@@ -25,9 +25,9 @@
 #include <string>
 #include <vector>
 
-#include "settings/profile.h"
 #include "res/icon_table.h"
 #include "res/resource.h"
+#include "settings/profile.h"
 
 namespace {
 

@@ -166,7 +166,7 @@ TEST_F(KestrupAppTest, ALogFileMadeFromTheTemplateComesUpAsAnEmptyTargetOfItsNam
     app.ExitInstance();
 }
 
-// The program itself, in a home of the test's own.
+// The program itself, in a home of the test's own and with no display to connect to.
 struct Outcome {
     int status;
     std::string out;
@@ -179,7 +179,9 @@ Outcome RunKestrup(const test_support::TempDir& home, const QStringList& argumen
     environment.insert("HOME", QString::fromStdString(home.Path()));
     environment.insert("XDG_DATA_HOME", QString::fromStdString(home / "data"));
     environment.insert("XDG_CONFIG_HOME", QString::fromStdString(home / "config"));
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        environment.remove(name);
+    }
     process.setProcessEnvironment(environment);
     process.start(KESTRUP_PATH, arguments);
     EXPECT_TRUE(process.waitForFinished(30000));
@@ -187,7 +189,7 @@ Outcome RunKestrup(const test_support::TempDir& home, const QStringList& argumen
             process.readAllStandardError().toStdString()};
 }
 
-TEST(KestrupProgramTest, HelpAndVersionAnswerInTheTerminalAndWriteNothing) {
+TEST(KestrupProgramTest, HelpAndVersionAnswerInATerminalWithoutADisplayAndWriteNothing) {
     test_support::TempDir home;
     const Outcome help = RunKestrup(home, {"--help"});
     EXPECT_EQ(help.status, 0);
