@@ -11,6 +11,7 @@
 
 #include "framework/center_window.h"
 #include "framework/qt_text.h"
+#include "framework/when_active.h"
 #include "platform/prompt.h"
 #include "res/resource.h"
 #include "res/string_table.h"
@@ -147,16 +148,22 @@ int CMessageBox::Show(const std::string& text, unsigned style) {
     QMetaObject::invokeMethod(
         app,
         [&answer, qtext, style] {
-            auto* box = new CMessageBox(qtext, style, DefaultParent());
+            QWidget* pOwner = DefaultParent();
+            auto* box = new CMessageBox(qtext, style, pOwner);
             box->setAttribute(Qt::WA_DeleteOnClose);
             box->setWindowModality(Qt::NonModal);
             QObject::connect(box, &QDialog::finished, box,
                              [box, &answer] { answer.set_value(box->Answer()); });
-            box->show();
-            // A window manager puts a new window that does not take the focus below the
-            // focused one, here the progress dialog, which would hide the question.
-            box->raise();
-            box->activateWindow();
+            // Qt asks the window manager to focus a modal dialog once it is mapped, and again
+            // when the main window is given the focus the closed dialog of the last job had.
+            // A job's first question, asked as its dialog opens, had the focus taken back by
+            // the dialog: Return went to the dialog's Cancel. The box waits for the dialog to
+            // be up and active, then comes above it with the focus.
+            CWhenActive::Run(pOwner, [box] {
+                box->show();
+                box->raise();
+                box->activateWindow();
+            });
         },
         Qt::QueuedConnection);
     return result.get();
