@@ -124,6 +124,14 @@ void CMessageBox::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) framework::CenterWindow(this, parentWidget());
 }
 
+bool CMessageBox::eventFilter(QObject* pWatched, QEvent* pEvent) {
+    if (pWatched == parentWidget() && pEvent->type() == QEvent::WindowActivate && isVisible()) {
+        raise();
+        activateWindow();
+    }
+    return QMessageBox::eventFilter(pWatched, pEvent);
+}
+
 void CMessageBox::closeEvent(QCloseEvent* event) {
     if (!m_bCancellable) {
         event->ignore();
@@ -159,6 +167,11 @@ int CMessageBox::Show(const std::string& text, unsigned style) {
             // A job's first question, asked as its dialog opens, had the focus taken back by
             // the dialog: Return went to the dialog's Cancel. The box waits for the dialog to
             // be up and active, then comes above it with the focus.
+            // Later the dialog can still be given the focus, by Qt when the window manager
+            // focuses the blocked main window, or by a click on its Cancel: it goes on to the
+            // question, as a window's focus goes to the box it waits on (the click still
+            // reaches the button).
+            if (pOwner) pOwner->installEventFilter(box);
             CWhenActive::Run(pOwner, [box] {
                 box->show();
                 box->raise();

@@ -28,6 +28,8 @@ protected:
     // Opens in the middle of its owner, as the system's boxes do.
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // A worker's box watches its owner, the progress dialog, for the focus.
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 private:
     QAbstractButton* AddAnswer(const char* label, ButtonRole role, int answer);

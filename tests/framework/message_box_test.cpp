@@ -145,6 +145,41 @@ TEST(MessageBoxTest, AWorkersQuestionIsShownOnTheUiThreadAndAnswered) {
     platform::SetPromptHandler({});
 }
 
+// Qt hands the focus that the window manager gives a window blocked by the progress dialog
+// (the main window, after the last job's dialog closed) to the dialog, also after a worker's
+// question has come up over it; Return then went to the dialog's Cancel. The focus goes on
+// to the question while it is open, and stays with the dialog once it is answered.
+TEST(MessageBoxTest, TheFocusGivenToTheDialogGoesToItsWorkersOpenQuestion) {
+    CMessageBox::Install();
+    QDialog dialog;
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+
+    std::promise<int> answer;
+    std::thread worker([&answer] {
+        answer.set_value(platform::MessageBox(IDP_OVERWRITE, MB_YESNO | MB_ICONEXCLAMATION));
+    });
+    CMessageBox* pBox = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&pBox, &dialog] {
+        pBox = dialog.findChild<CMessageBox*>();
+        return pBox && pBox->isActiveWindow();
+    }));
+    dialog.activateWindow();
+    QTest::qWait(50);
+    EXPECT_TRUE(pBox->isActiveWindow());
+
+    ButtonLabelled(*pBox, "はい(&Y)")->click();
+    worker.join();
+    EXPECT_EQ(answer.get_future().get(), IDYES);
+    dialog.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    QTest::qWait(50);
+    EXPECT_TRUE(dialog.isActiveWindow());
+    platform::SetPromptHandler({});
+}
+
 TEST(MessageBoxTest, TheUiThreadsQuestionIsModalWithTheStringTablesText) {
     CMessageBox::Install();
     QString text;
