@@ -19,8 +19,8 @@ SERIES (default: main scale small; checksum on demand):
          bare and with sync, 9 rounds
   scale  16 MiB, 256 MiB, 2 GiB random and 8 GiB sparse, cached, bare: the cost per GiB
   small  64 MiB in 16384 pieces of 4096 bytes, cached, bare: the cost per piece
-  checksum  what cut --checksum costs: a 2 GiB random file cut with and without it, cached,
-         bare, 9 rounds
+  checksum  what cut --checksum costs: a 2 GiB random file cut with and without it (with
+         --jobs 1 and with the default pool), cached, bare, 9 rounds
 
 --quick shrinks the main series to 256 MiB and 3 rounds and the others to 3 rounds (scale
 without 8 GiB). Files are made under --dir (default build/bench-data, the repository's
@@ -158,13 +158,17 @@ def make_commands(cli, jobs, data, source, pieces, piece, count, syncs):
     return commands
 
 
-def make_checksum_commands(cli, data, source):
-    """cut with and without --checksum, the first the second's peer."""
-    plain, summed = os.path.join(data, "cut"), os.path.join(data, "cut-checksum")
-    argv = [cli, "cut", "--yes", "--size", str(FLOPPY), "--out"]
-    return [Command("cut", argv + [plain, source], [source], [plain]),
-            Command("cut --checksum", argv + [summed, "--checksum", source], [source], [summed],
-                    peer="cut")]
+def make_checksum_commands(cli, jobs, data, source):
+    """cut with and without --checksum, the first the second's peer; with --jobs 1 as well."""
+    commands = []
+    for name, extra in [("cut --jobs 1", ["--jobs", "1"]), ("cut", [])] if jobs else [("cut", [])]:
+        plain = os.path.join(data, name.replace(" ", ""))
+        summed = plain + "-checksum"
+        argv = [cli, "cut", "--yes", "--size", str(FLOPPY), *extra, "--out"]
+        commands.append(Command(name, argv + [plain, source], [source], [plain]))
+        commands.append(Command(name + " --checksum", argv + [summed, "--checksum", source],
+                                [source], [summed], peer=name))
+    return commands
 
 
 def uptime():
@@ -207,7 +211,7 @@ def report(title, commands, per, per_label):
 
 def verify(source, commands):
     for c in commands:
-        if c.name == "cut --checksum":
+        if c.name.endswith("--checksum"):
             # The pieces by their lines; the source's line names a file not in that folder.
             if subprocess.run(["sha256sum", "-c", "--quiet", "--ignore-missing", "src.sha256"],
                               cwd=c.output[0]).returncode != 0:
@@ -246,7 +250,7 @@ def measure(args, env, label, size, piece, rounds, modes, syncs, sparse=False, p
     per_value, per_label = per if per else (size / GiB, "s/GiB")
     try:
         for cached in modes:
-            commands = (make_checksum_commands(args.cli, data, source) if checksum else
+            commands = (make_checksum_commands(args.cli, args.jobs, data, source) if checksum else
                         make_commands(args.cli, args.jobs, data, source, pieces, piece, count,
                                       syncs))
             run_rounds(commands, rounds, cached, condition, env, os.path.join(data, "rss"),

@@ -36,7 +36,7 @@ public:
 
     // One line as sha256sum writes it, line feed included.
     static std::string FormatLine(const Line& line);
-    // nullopt-like false when text (without its line feed) is no such line.
+    // False when text (without its line feed) is no such line.
     static bool ParseLine(std::string_view text, Line& line);
 
 private:

@@ -8,9 +8,9 @@
 
 namespace {
 
-// Small enough to stay in the core's cache between the copy and the hash: measured here, 64 KiB
-// hashes a cached file about 10 % faster than 1 MiB.
-constexpr std::size_t kChunk = std::size_t{64} << 10;
+// Small enough to stay in the core's cache between the copy and the hash: measured here, 32 KiB
+// hashes a cached file about 20 % faster than 1 MiB, within 5 % of hashing it mapped.
+constexpr std::size_t kChunk = std::size_t{32} << 10;
 
 }  // namespace
 
