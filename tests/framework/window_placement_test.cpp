@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
@@ -15,6 +16,8 @@
 #include "framework/elided_label.h"
 #include "framework/message_box.h"
 #include "framework/modal_dialog_window.h"
+#include "framework/property_page.h"
+#include "framework/property_sheet.h"
 #include "framework/qt_modal_host.h"
 #include "platform/modal_host.h"
 #include "res/dialog_template.h"
@@ -56,6 +59,43 @@ TEST(OneLineStaticTest, ALabelThatFitsIsShownWhole) {
     for (auto* pLabel : page.findChildren<CElidedLabel*>()) {
         EXPECT_EQ(pLabel->ShownText(), pLabel->text()) << pLabel->text().toStdString();
     }
+}
+
+// A dialog of a fixed size asks for neither a minimise nor a maximise button, as shown. (Some
+// window managers, openbox among them, draw both on every window whatever it asks.)
+void ExpectFixedSizeWithoutMinMax(QWidget& dialog, const char* name) {
+    SCOPED_TRACE(name);
+    const Qt::WindowFlags flags = dialog.windowFlags();
+    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog);
+    EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowTitleHint);
+    EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
+    EXPECT_EQ(dialog.size(), dialog.minimumSize());
+}
+
+TEST(DialogFlagsTest, NoDialogOffersMinimiseOrMaximiseAndNoneCanBeResized) {
+    for (unsigned id : {IDD_PROGRESS, IDD_ABOUTBOX}) {
+        QDialog dialog;
+        CDialogBuilder(*res::FindDialogTemplate(id)).Build(&dialog);
+        dialog.show();
+        ExpectFixedSizeWithoutMinMax(dialog, id == IDD_PROGRESS ? "progress" : "about");
+    }
+    for (unsigned style : {MB_OK, MB_YESNO, MB_RETRYCANCEL, MB_ABORTRETRYIGNORE}) {
+        CMessageBox box("本文", style);
+        box.show();
+        ExpectFixedSizeWithoutMinMax(box, "message box");
+    }
+    CPropertySheet sheet(AFX_IDS_APP_TITLE, nullptr, 0);
+    CPropertyPage cut(IDD_CUTPROPPAGE);
+    CPropertyPage join(IDD_APPENDPROPPAGE);
+    sheet.AddPage(&cut);
+    sheet.AddPage(&join);
+    QTimer::singleShot(0, [&sheet] {
+        ExpectFixedSizeWithoutMinMax(sheet, "options sheet");
+        sheet.reject();
+    });
+    sheet.DoModal();
 }
 
 // The owner somewhere off the middle of the screen, so that a window placed in the middle of
