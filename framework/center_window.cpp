@@ -1,6 +1,7 @@
 #include "framework/center_window.h"
 
 #include <QGuiApplication>
+#include <QMargins>
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
@@ -15,14 +16,24 @@ void CenterWindow(QWidget* pWindow, const QWidget* pOwner) {
     if (!pScreen) return;
     const QRect area = pScreen->availableGeometry();
     const QRect around = pOwnerWindow ? pOwnerWindow->frameGeometry() : area;
-    // A window not yet shown has no frame; its title bar is left out of the middle.
-    const QSize size = pWindow->frameGeometry().size();
+    // A window not yet shown has no frame, and is placed by its client area; the frame the
+    // window manager gives it is taken to be its owner's, the title bar included, so that the
+    // whole window comes in the middle (it came half a title bar too high).
+    QMargins frame;
+    if (pOwnerWindow && pWindow->frameGeometry() == pWindow->geometry()) {
+        const QRect ownerFrame = pOwnerWindow->frameGeometry();
+        const QRect ownerClient = pOwnerWindow->geometry();
+        frame = QMargins(
+            ownerClient.left() - ownerFrame.left(), ownerClient.top() - ownerFrame.top(),
+            ownerFrame.right() - ownerClient.right(), ownerFrame.bottom() - ownerClient.bottom());
+    }
+    const QSize size = pWindow->frameGeometry().size().grownBy(frame);
     QPoint topLeft = around.center() - QPoint(size.width() / 2, size.height() / 2);
     topLeft.setX(std::clamp(topLeft.x(), area.left(),
                             std::max(area.left(), area.right() + 1 - size.width())));
     topLeft.setY(std::clamp(topLeft.y(), area.top(),
                             std::max(area.top(), area.bottom() + 1 - size.height())));
-    pWindow->move(topLeft);
+    pWindow->move(topLeft + QPoint(frame.left(), frame.top()));
 }
 
 }  // namespace framework
