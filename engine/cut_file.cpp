@@ -89,12 +89,12 @@ unsigned CCutFile::Run() {
         platform::MessageBox(IDP_CANNOT_WRITE_LOG, MB_OK);
         return EndRun(RunEnd::kFailed);
     }
+    // Known without logging too: an earlier log there names the pieces this run changes.
+    const engine::OutputPath log = engine::CutOutputPath(
+        engine::kNativeStyle, engine::ReplaceExtension(engine::kNativeStyle, m_strPathName, ".kpl"),
+        m_strCutWriteDir);
+    m_strLogFile = log.path;
     if (m_bLogging) {
-        const engine::OutputPath log = engine::CutOutputPath(
-            engine::kNativeStyle,
-            engine::ReplaceExtension(engine::kNativeStyle, m_strPathName, ".kpl"),
-            m_strCutWriteDir);
-        m_strLogFile = log.path;
         if (!log.folder.empty()) {
             const Error error = platform::CreateDirectory(log.folder);
             if (error != Error::kNone && error != Error::kAlreadyExists) {
@@ -153,7 +153,8 @@ bool CCutFile::WriteChecksumFile(CChecksumPool& checksums) const {
     const engine::OutputPath out = engine::CutOutputPath(
         engine::kNativeStyle,
         engine::ReplaceExtension(engine::kNativeStyle, m_strPathName, ".sha256"), m_strCutWriteDir);
-    return file.Write(out.path);
+    // As for the log: a source named movie.sha256 must not be replaced by its checksums.
+    return !NamesSource(out.path) && file.Write(out.path);
 }
 
 unsigned CCutFile::DefaultJobs() {
@@ -429,12 +430,14 @@ bool CCutFile::PieceLength(std::uint64_t nOffset, std::uint64_t nRemaining, std:
 }
 
 void CCutFile::RemoveEarlierLog() {
-    if (!m_bLogging || std::exchange(m_bEarlierLogRemoved, true)) return;
+    if (std::exchange(m_bEarlierLogRemoved, true)) return;
     // Not when the log's path is the source itself: that ends the run at the log instead.
+    if (!NamesSource(m_strLogFile)) platform::DeleteFile(m_strLogFile);
+}
+
+bool CCutFile::NamesSource(const std::string& strPath) const {
     platform::File::Id id;
-    if (platform::GetLinkId(m_strLogFile, id) == Error::kNone && !(id == m_sourceId)) {
-        platform::DeleteFile(m_strLogFile);
-    }
+    return platform::GetLinkId(strPath, id) == Error::kNone && id == m_sourceId;
 }
 
 Error CCutFile::FlushPieces() const {
@@ -472,8 +475,7 @@ bool CCutFile::IsSource(const platform::File& file) const {
 bool CCutFile::WriteLogFile() {
     // A log path that is the source (by name or a hard link) is refused: putting the log in
     // its place would take the source's name. A symbolic link there is simply replaced.
-    platform::File::Id id;
-    if (platform::GetLinkId(m_strLogFile, id) == Error::kNone && id == m_sourceId) return false;
+    if (NamesSource(m_strLogFile)) return false;
     CNameCodec codec;
     return engine::StoreLogFile(m_strLogFile, [&](CArchive& ar) {
         auto write = [&](std::string_view name) {

@@ -130,6 +130,8 @@ private:
     platform::Error FlushPieces() const;
     unsigned EndRun(RunEnd end);
     bool IsSource(const platform::File& file) const;
+    // Whether strPath is the source itself or a hard link to it (a symbolic link is not).
+    bool NamesSource(const std::string& strPath) const;
     bool WriteLogFile();
     bool WriteChecksumFile(CChecksumPool& checksums) const;
 

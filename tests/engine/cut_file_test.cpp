@@ -403,6 +403,20 @@ TEST_F(CutFileTest, ARecutRemovesTheEarlierLogBeforeChangingAPiece) {
     EXPECT_EQ(job.GetRunEnd(), CCutFile::RunEnd::kRefused);
     EXPECT_EQ(ReadFile(m_dir / "movie.000"), bytes.substr(0, 64));
     EXPECT_FALSE(Exists(m_dir / "movie.kpl"));
+
+    // A re-cut that writes no log of its own still changes the pieces an earlier log names.
+    CCutFile::m_dwCutSize = 100;
+    CCutFile clip(Source("clip.avi", bytes.substr(0, 200)));
+    clip.Cut();
+    ASSERT_TRUE(Exists(m_dir / "clip.kpl"));
+    CCutFile::m_dwCutSize = 150;
+    CCutFile::m_bLogging = false;
+    {
+        ScriptedPrompt prompt({{IDP_OVERWRITE, kYesNo, IDYES}, {IDP_OVERWRITE, kYesNo, IDYES}});
+        clip.Cut();
+    }
+    EXPECT_EQ(clip.GetRunEnd(), CCutFile::RunEnd::kCompleted);
+    EXPECT_FALSE(Exists(m_dir / "clip.kpl"));
 }
 
 TEST_F(CutFileTest, ALogIsWholeOrAbsentAndNeverWrittenThroughALink) {
@@ -784,6 +798,16 @@ TEST_F(CutFileTest, ACutNeverWritesOverItsOwnSource) {
         EXPECT_EQ(job.GetRunEnd(), CCutFile::RunEnd::kFailed);
         EXPECT_EQ(ReadFile(m_dir / "old.kpl"), bytes);
         ExpectPieces(m_dir / "old", 0, bytes, {100, 100, 50});
+    }
+    {
+        SCOPED_TRACE("the checksum file's path is the source");
+        CCutFile::m_bChecksum = true;
+        CCutFile job(Source("sums.sha256", bytes));
+        ScriptedPrompt prompt({{IDP_CANNOT_WRITE_LOG, kOk, IDOK}});
+        job.Cut();
+        EXPECT_EQ(job.GetRunEnd(), CCutFile::RunEnd::kFailed);
+        EXPECT_EQ(ReadFile(m_dir / "sums.sha256"), bytes);
+        EXPECT_FALSE(Exists(m_dir / "sums.kpl"));
     }
 }
 
