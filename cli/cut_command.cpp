@@ -102,9 +102,9 @@ int RunCutCommand(const std::vector<std::string>& args) {
     if (options.pieceCount != 0) {
         for (const auto& job : jobs) {
             if (job->GetFileSize() >= options.pieceCount) continue;
-            std::string error = job->GetPathName() + " has " + std::to_string(job->GetFileSize()) +
-                                " bytes, too few for " + std::to_string(options.pieceCount) +
-                                " pieces";
+            std::string error = Printable(job->GetPathName()) + " has " +
+                                std::to_string(job->GetFileSize()) + " bytes, too few for " +
+                                std::to_string(options.pieceCount) + " pieces";
             return *ReportParse(ParseResult::kUsageError, "cut", CutUsage(defaults), error);
         }
     }

@@ -163,7 +163,7 @@ int RunJoinCommand(const std::vector<std::string>& args) {
             break;
         }
         // A question may be about the target or a piece: the log file names both.
-        session.SetSubject(Printable(subject));
+        session.SetSubject(subject);
         // With a checksum file beside it, the joined file is checked against it.
         CChecksumFile sidecar;
         const std::string sidecarPath = CChecksumCheck::SidecarFor(*job);

@@ -90,7 +90,7 @@ int CTerminalPrompt::Ask(unsigned id, unsigned style) {
 }
 
 bool CTerminalPrompt::Confirm(const std::string& question) {
-    const std::string message = "kestrup-cli: " + m_subject + ": " + question + " [y/N]";
+    const std::string message = "kestrup-cli: " + Printable(m_subject) + ": " + question + " [y/N]";
     if (!m_interactive) {
         m_output.Line(message + " -> No");
         return false;

@@ -235,6 +235,16 @@ TEST(CliCut, ControlBytesOfAFileNameCannotSteerTheTerminal) {
     EXPECT_EQ(err.find('\x1b'), std::string::npos) << err;
     EXPECT_EQ(err.find('\x07'), std::string::npos) << err;
     EXPECT_TRUE(Contains(err, "evil\\x1B]0;title\\x07\\x1B[2J.avi: 1 piece, completed")) << err;
+
+    // The piece-count question and a --pieces count too large for the file name it as well.
+    WriteFile(dir / "many\x1b[2J.bin", test_support::Pattern(10001));
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"cut", "--size", "1", dir / "many\x1b[2J.bin"},
+          std::vector<std::string>{"cut", "--pieces", "10002", dir / "many\x1b[2J.bin"}}) {
+        const Result r = RunCli(dir, args);
+        EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
+        EXPECT_TRUE(Contains(r.err, "many\\x1B[2J.bin")) << r.err;
+    }
 }
 
 TEST(CliUsage, ErrorsExitWith2AndHelpWith0) {

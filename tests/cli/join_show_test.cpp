@@ -222,6 +222,14 @@ TEST(CliJoin, ATargetNameFromTheLogCannotSteerTheTerminal) {
     EXPECT_EQ(ReadFile(dir / "x\x1b[2Jy"), "data");
     EXPECT_EQ(r.err,
               "kestrup-cli: " + (dir / "x\\x1B[2Jy") + ": 1 of 1 pieces joined, completed\n");
+
+    // A question names the log file escaped once: its backslashes are the escapes' own.
+    std::filesystem::rename(log, dir / "odd\x1b.kpl");
+    const Result again = RunCli(dir, {"join", dir / "odd\x1b.kpl"});
+    EXPECT_EQ(again.status, 1);
+    EXPECT_TRUE(Contains(again.err, "kestrup-cli: " + (dir / "odd\\x1B.kpl") + ": " +
+                                        Message(IDP_OVERWRITE) + " -> No"))
+        << again.err;
 }
 
 TEST(CliShow, PrintsTheTargetItsFolderAndEachPieceWithItsSize) {
