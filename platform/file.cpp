@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include "platform/termination.h"
@@ -19,6 +21,8 @@ namespace {
 constexpr std::size_t kMaxChunk = std::size_t{1} << 30;
 // Writes go in chunks of this size, so that a requested termination stops a long piece soon.
 constexpr std::size_t kWriteChunk = std::size_t{8} << 20;
+// The longest file name, in bytes, of the file systems Linux writes (ext4, FAT, NTFS, tmpfs).
+constexpr std::size_t kNameMax = NAME_MAX;
 
 // A path holding a NUL byte names no file: the system would read it only up to that byte, so
 // it would name another one.
@@ -123,8 +127,10 @@ Error File::CreateTemporaryBeside(const std::string& path, std::string& temporar
         std::snprintf(suffix, sizeof suffix, ".%ld-%u", static_cast<long>(::getpid()),
                       counter.fetch_add(1));
         // Hidden, and O_EXCL creates it or fails: a name planted in advance, link or not, is
-        // never opened.
-        temporaryPath = folder + "." + name + suffix;
+        // never opened. Only as much of the name as fits in a file name: the final name may
+        // already be as long as one can be.
+        const std::size_t room = kNameMax - 1 - std::strlen(suffix);
+        temporaryPath = folder + "." + name.substr(0, room) + suffix;
         const int fd = OpenRetrying(temporaryPath, O_WRONLY | O_CREAT | O_EXCL, 0666);
         if (fd >= 0) {
             m_fd = fd;

@@ -102,6 +102,22 @@ TEST(File, OpenAlwaysTellsWhetherTheFileExistedAndLeavesItsContent) {
     EXPECT_EQ(noParent.OpenAlways(dir / "no/such", existed), Error::kOther);
 }
 
+TEST(File, ATemporaryBesideAFileOfTheLongestNameIsMadeInItsFolder) {
+    TempDir dir;
+    for (const std::size_t length : {20, 255}) {
+        const std::string name(length, 'n');
+        File file;
+        std::string temporary;
+        ASSERT_EQ(file.CreateTemporaryBeside(dir / name, temporary), Error::kNone) << length;
+        const std::filesystem::path made(temporary);
+        EXPECT_EQ(made.parent_path(), dir.Path()) << temporary;
+        EXPECT_EQ(made.filename().string().rfind("." + name.substr(0, 20), 0), 0U) << temporary;
+        EXPECT_TRUE(test_support::Exists(temporary));
+        ASSERT_EQ(platform::RenameFile(temporary, dir / name), Error::kNone);
+        EXPECT_TRUE(test_support::Exists(dir / name));
+    }
+}
+
 TEST(File, TruncateThenWriteAllLeavesExactlyTheNewBytes) {
     TempDir dir;
     WriteFile(dir / "f", std::string(5000, 'x'));
