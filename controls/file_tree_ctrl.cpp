@@ -137,6 +137,13 @@ void CFileTreeCtrl::EditLabel() {
     if (pSelected && !pSelected->parent()) editItem(pSelected, 0);
 }
 
+void CFileTreeCtrl::EndEditLabelNow() {
+    QWidget* pEditor = state() == EditingState ? indexWidget(m_editIndex) : nullptr;
+    if (!pEditor) return;
+    commitData(pEditor);
+    closeEditor(pEditor, QAbstractItemDelegate::NoHint);
+}
+
 QTreeWidgetItem* CFileTreeCtrl::GetDropHilightItem() const {
     return itemFromIndex(m_delegate.GetDropHilight());
 }

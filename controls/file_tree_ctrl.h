@@ -57,6 +57,8 @@ public:
     bool IsTargetSelected() const;
     // Starts editing the selected target's name; nothing for a piece or no selection.
     void EditLabel();
+    // Ends an open edit, keeping the typed name, as a click elsewhere would.
+    void EndEditLabelNow();
     // The item shown as the drop target while a piece is dragged.
     QTreeWidgetItem* GetDropHilightItem() const;
     bool IsDragging() const { return m_bDragging; }

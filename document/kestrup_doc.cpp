@@ -360,6 +360,9 @@ void CKestrupDoc::OnUpdateCutDeleteAll(CCmdUI& cmdUI) {
 }
 
 void CKestrupDoc::OnAppend() {
+    // A name still being edited (the command came by the mouse) is the one joined; taken
+    // later, it would change under the worker.
+    if (CFileTreeCtrl* pTree = GetFileTree()) pTree->EndEditLabelNow();
     // Each run ends before the next starts, under its modal progress dialog, so nothing can
     // change the list meanwhile; how a run ended does not stop the others.
     for (const std::unique_ptr<CAppendFile>& pJob : m_AppendList) pJob->Append();
@@ -399,6 +402,8 @@ void CKestrupDoc::OnUpdateAppendAdd(CCmdUI& cmdUI) {
 }
 
 void CKestrupDoc::OnAppendDelete() {
+    // Taken once its item had left the list, the name went to the target after it.
+    if (CFileTreeCtrl* pTree = GetFileTree()) pTree->EndEditLabelNow();
     RemoveAppendItem();
 }
 

@@ -288,6 +288,38 @@ TEST_F(JoinListTest, EditKeysReachNoOtherWindowOrCommand) {
     EXPECT_EQ(JobPieces(0).size(), 1u);
 }
 
+// A tool bar button or a menu item leaves the editor open: the join and the delete take the
+// typed name first, so the name joined is the one shown and no other target gets it.
+TEST_F(JoinListTest, ACommandByTheMouseTakesTheNameBeingEdited) {
+    ClickTab(1);
+    OpenLogs({MakeLog("d", "movie.avi", {"movie.000", "movie.001"})});
+    Key(Qt::Key_N);
+    const auto editFirst = [this](const char* name) {
+        Tree().setCurrentItem(Target(0));
+        Key(Qt::Key_F2, Qt::NoModifier);
+        QLineEdit* pEditor = Editor();
+        ASSERT_NE(pEditor, nullptr);
+        pEditor->selectAll();
+        QTest::keyClicks(pEditor, name);
+    };
+
+    editFirst("film.avi");
+    {
+        ScriptedPrompt prompt;
+        ASSERT_TRUE(Frame().OnCommand(ID_APPEND));
+    }
+    EXPECT_EQ(ReadFile(Path("d/film.avi")), Bytes({Path("d/movie.000"), Path("d/movie.001")}));
+    EXPECT_FALSE(Exists(Path("d/movie.avi")));
+    EXPECT_EQ(JobNames(), (Paths{"film.avi", "New"}));
+    ExpectInStep();
+
+    editFirst("gone.avi");
+    ASSERT_TRUE(Frame().OnCommand(ID_APPEND_DELETE));
+    QTRY_COMPARE(Editor(), nullptr);
+    EXPECT_EQ(JobNames(), (Paths{"New"}));
+    ExpectInStep();
+}
+
 // "LogFileSave": a target deleted as a whole is written back first, a piece removed writes
 // nothing; at the end every target is written back, one made by hand to a new log file.
 TEST_F(JoinListTest, LogFileSaveWritesBackWholeTargetsOnly) {
