@@ -6,9 +6,11 @@
 #include <QWidget>
 #include <algorithm>
 
-namespace framework {
+namespace {
 
-void CenterWindow(QWidget* pWindow, const QWidget* pOwner) {
+enum class Place { kMiddle, kBelow };
+
+void PlaceOnOwner(QWidget* pWindow, const QWidget* pOwner, Place place) {
     const QWidget* pOwnerWindow = pOwner ? pOwner->window() : nullptr;
     if (pOwnerWindow && !pOwnerWindow->isVisible()) pOwnerWindow = nullptr;
     const QScreen* pScreen = pOwnerWindow ? pOwnerWindow->screen() : pWindow->screen();
@@ -29,11 +31,24 @@ void CenterWindow(QWidget* pWindow, const QWidget* pOwner) {
     }
     const QSize size = pWindow->frameGeometry().size().grownBy(frame);
     QPoint topLeft = around.center() - QPoint(size.width() / 2, size.height() / 2);
+    if (place == Place::kBelow && pOwnerWindow) topLeft.setY(around.bottom() + 1);
     topLeft.setX(std::clamp(topLeft.x(), area.left(),
                             std::max(area.left(), area.right() + 1 - size.width())));
     topLeft.setY(std::clamp(topLeft.y(), area.top(),
                             std::max(area.top(), area.bottom() + 1 - size.height())));
     pWindow->move(topLeft + QPoint(frame.left(), frame.top()));
+}
+
+}  // namespace
+
+namespace framework {
+
+void CenterWindow(QWidget* pWindow, const QWidget* pOwner) {
+    PlaceOnOwner(pWindow, pOwner, Place::kMiddle);
+}
+
+void PlaceBelowWindow(QWidget* pWindow, const QWidget* pOwner) {
+    PlaceOnOwner(pWindow, pOwner, Place::kBelow);
 }
 
 }  // namespace framework

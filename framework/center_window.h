@@ -8,5 +8,7 @@ namespace framework {
 // the system's dialogs open, kept inside the owner's screen. Without an owner that is shown,
 // the middle of the screen.
 void CenterWindow(QWidget* pWindow, const QWidget* pOwner);
+// The same, but just below the owner's window, centred across it, kept inside the screen.
+void PlaceBelowWindow(QWidget* pWindow, const QWidget* pOwner);
 
 }  // namespace framework

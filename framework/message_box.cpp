@@ -121,7 +121,11 @@ void CMessageBox::keyPressEvent(QKeyEvent* event) {
 
 void CMessageBox::showEvent(QShowEvent* event) {
     QMessageBox::showEvent(event);
-    if (!event->spontaneous()) framework::CenterWindow(this, parentWidget());
+    if (event->spontaneous()) return;
+    if (m_bBelowOwner)
+        framework::PlaceBelowWindow(this, parentWidget());
+    else
+        framework::CenterWindow(this, parentWidget());
 }
 
 bool CMessageBox::eventFilter(QObject* pWatched, QEvent* pEvent) {
@@ -160,6 +164,7 @@ int CMessageBox::Show(const std::string& text, unsigned style) {
             auto* box = new CMessageBox(qtext, style, pOwner);
             box->setAttribute(Qt::WA_DeleteOnClose);
             box->setWindowModality(Qt::NonModal);
+            box->m_bBelowOwner = true;
             QObject::connect(box, &QDialog::finished, box,
                              [box, &answer] { answer.set_value(box->Answer()); });
             // Qt asks the window manager to focus a modal dialog once it is mapped, and again

@@ -25,7 +25,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    // Opens in the middle of its owner, as the system's boxes do.
+    // Opens in the middle of its owner, as the system's boxes do; a worker's question below its
+    // progress dialog, whose text and Cancel it would cover.
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     // A worker's box watches its owner, the progress dialog, for the focus.
@@ -37,4 +38,5 @@ private:
     // A box without a Cancel button (MB_YESNO, MB_ABORTRETRYIGNORE) must be answered with one
     // of its buttons: Esc and the close box do nothing.
     bool m_bCancellable = false;
+    bool m_bBelowOwner = false;
 };

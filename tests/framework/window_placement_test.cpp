@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <cstdlib>
+#include <future>
+#include <thread>
 
 #include "engine/cut_file.h"
 #include "framework/dialog_builder.h"
@@ -20,6 +23,7 @@
 #include "framework/property_sheet.h"
 #include "framework/qt_modal_host.h"
 #include "platform/modal_host.h"
+#include "platform/prompt.h"
 #include "res/dialog_template.h"
 #include "res/resource.h"
 
@@ -134,6 +138,29 @@ TEST_F(WindowPlacementTest, AMessageBoxOpensInTheMiddleOfItsOwner) {
     CMessageBox box("本文", MB_OK, &m_owner);
     box.exec();
     ExpectOnOwner(frame, placed);
+}
+
+// Centred, a worker's question covered its progress dialog's text and Cancel, which stays
+// usable while the question is open.
+TEST_F(WindowPlacementTest, AWorkersQuestionOpensBelowItsProgressDialog) {
+    CMessageBox::Install();
+    std::promise<int> answer;
+    std::thread worker([&answer] {
+        answer.set_value(platform::MessageBox(IDP_OVERWRITE, MB_YESNO | MB_ICONEXCLAMATION));
+    });
+    CMessageBox* pBox = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([this, &pBox] {
+        pBox = m_owner.findChild<CMessageBox*>();
+        return pBox && pBox->isVisible();
+    }));
+    const QRect frame = pBox->frameGeometry();
+    const QRect owner = m_owner.frameGeometry();
+    EXPECT_TRUE(pBox->testAttribute(Qt::WA_Moved));
+    pBox->buttons().front()->click();
+    worker.join();
+    platform::SetPromptHandler({});
+    EXPECT_EQ(frame.top(), owner.bottom() + 1);
+    EXPECT_LE(std::abs(frame.center().x() - owner.center().x()), 1);
 }
 
 TEST_F(WindowPlacementTest, TheProgressDialogOpensInTheMiddleOfTheMainWindow) {
