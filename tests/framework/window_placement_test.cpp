@@ -90,9 +90,10 @@ TEST(DialogFlagsTest, NoDialogOffersMinimiseOrMaximiseAndNoneCanBeResized) {
         box.show();
         ExpectFixedSizeWithoutMinMax(box, "message box");
     }
-    CPropertySheet sheet(AFX_IDS_APP_TITLE, nullptr, 0);
+    // The pages are the caller's and outlive the sheet.
     CPropertyPage cut(IDD_CUTPROPPAGE);
     CPropertyPage join(IDD_APPENDPROPPAGE);
+    CPropertySheet sheet(AFX_IDS_APP_TITLE, nullptr, 0);
     sheet.AddPage(&cut);
     sheet.AddPage(&join);
     QTimer::singleShot(0, [&sheet] {
