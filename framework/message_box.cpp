@@ -129,9 +129,14 @@ void CMessageBox::showEvent(QShowEvent* event) {
 }
 
 bool CMessageBox::eventFilter(QObject* pWatched, QEvent* pEvent) {
-    if (pWatched == parentWidget() && pEvent->type() == QEvent::WindowActivate && isVisible()) {
-        raise();
-        activateWindow();
+    if (pWatched == parentWidget() && isVisible()) {
+        if (pEvent->type() == QEvent::WindowActivate) {
+            raise();
+            activateWindow();
+        }
+        // The dialog just opened may only now be where the window manager put it.
+        if (pEvent->type() == QEvent::Move && m_bBelowOwner)
+            framework::PlaceBelowWindow(this, parentWidget());
     }
     return QMessageBox::eventFilter(pWatched, pEvent);
 }

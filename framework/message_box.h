@@ -29,7 +29,7 @@ protected:
     // progress dialog, whose text and Cancel it would cover.
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    // A worker's box watches its owner, the progress dialog, for the focus.
+    // A worker's box watches its owner, the progress dialog, for the focus, and stays below it.
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 private:

@@ -154,14 +154,21 @@ TEST_F(WindowPlacementTest, AWorkersQuestionOpensBelowItsProgressDialog) {
         pBox = m_owner.findChild<CMessageBox*>();
         return pBox && pBox->isVisible();
     }));
-    const QRect frame = pBox->frameGeometry();
-    const QRect owner = m_owner.frameGeometry();
     EXPECT_TRUE(pBox->testAttribute(Qt::WA_Moved));
+    const auto expectBelow = [this, pBox] {
+        const QRect frame = pBox->frameGeometry();
+        const QRect owner = m_owner.frameGeometry();
+        EXPECT_EQ(frame.top(), owner.bottom() + 1);
+        EXPECT_LE(std::abs(frame.center().x() - owner.center().x()), 1);
+    };
+    expectBelow();
+    // The window manager moves a dialog just shown to where it keeps it, after the box is up.
+    m_owner.move(m_owner.pos() + QPoint(30, 20));
+    QTest::qWait(20);
+    expectBelow();
     pBox->buttons().front()->click();
     worker.join();
     platform::SetPromptHandler({});
-    EXPECT_EQ(frame.top(), owner.bottom() + 1);
-    EXPECT_LE(std::abs(frame.center().x() - owner.center().x()), 1);
 }
 
 TEST_F(WindowPlacementTest, TheProgressDialogOpensInTheMiddleOfTheMainWindow) {
