@@ -18,9 +18,10 @@ class CChecksumPool;
 // One file of the cut list. It maps its source read-only for its whole life; each Cut is one
 // run that writes the source as numbered pieces (and, with logging on, the log file naming
 // them) from a worker thread behind the progress dialog, asking the user whenever a piece
-// exists, cannot be created or does not fit. The source may change under the job: bytes are
-// never read from the mapping in user space (where a shortened file raises SIGBUS), and a
-// source found shorter ends the run as a failed read.
+// exists, cannot be created or does not fit. The worker decides each piece and asks in piece
+// order; a pool of writer threads (m_nJobs) writes the pieces it hands on. The source may change
+// under the job: bytes are never read from the mapping in user space (where a shortened file raises
+// SIGBUS), and a source found shorter ends the run as a failed read.
 class CCutFile {
 public:
     // Thrown by the constructor once the user has been told why the source cannot be used.
