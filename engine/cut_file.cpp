@@ -166,6 +166,7 @@ CCutFile::RunEnd CCutFile::CutPieces(platform::TaskPool& writers) {
     m_flight.clear();
     m_carried.clear();
     m_nBytesInFlight = 0;
+    m_nReleased = 0;
     // A second piece queued per writer keeps it busy while this thread creates the next.
     const std::size_t queued = 2 * std::size_t{writers.Size()};
     std::uint64_t offset = 0;
@@ -313,6 +314,13 @@ void CCutFile::Finished(Piece& piece) {
     }
     // Any piece serves to flush the output's file system.
     if (piece.file.IsOpen()) m_lastPiece = std::move(piece.file);
+    // What short pieces leave mapped in is dropped in batches, each interrupting every writer's
+    // core once: the resident size stays some tens of MiB.
+    const std::uint64_t end = piece.offset + piece.length;
+    if (end - m_nReleased >= (std::uint64_t{32} << 20) || end == m_nFileSize) {
+        m_hFileMap.Release(m_nReleased, end - m_nReleased);
+        m_nReleased = end;
+    }
 }
 
 CCutFile::RunEnd CCutFile::WritePiece(const std::string& strPiece, std::uint64_t nOffset,

@@ -157,6 +157,8 @@ private:
     std::deque<Piece> m_flight;
     std::deque<Piece> m_carried;
     std::uint64_t m_nBytesInFlight = 0;
+    // The source up to here is dropped from the process's resident pages.
+    std::uint64_t m_nReleased = 0;
     // During a run with checksums: where each finished piece is hashed.
     CChecksumPool* m_pChecksums = nullptr;
 };

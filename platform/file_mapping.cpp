@@ -45,11 +45,12 @@ Error FileMapping::WriteRange(File& file, std::uint64_t offset, std::uint64_t si
     // A few writers with a window each stay far below 100 MiB resident; larger windows
     // measured no faster.
     constexpr std::uint64_t kWindow = std::uint64_t{8} << 20;
+    const bool drop = size >= (std::uint64_t{2} << 20);
     while (size > 0) {
         const std::uint64_t length = std::min(size, kWindow);
         Prefault(offset, length);
         const Error error = file.WriteAll(m_data + offset, static_cast<std::size_t>(length));
-        Release(offset, length);
+        if (drop) Release(offset, length);
         if (error != Error::kNone) return error;
         offset += length;
         size -= length;
@@ -71,8 +72,6 @@ void FileMapping::Release(std::uint64_t offset, std::uint64_t size) const {
     static const auto page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
     const std::uint64_t begin = offset / page * page;
     const std::uint64_t end = std::min(m_size, (offset + size + page - 1) / page * page);
-    // Pages shared with a neighbouring range another thread writes are faulted in again there,
-    // from the page cache: dropping is safe on a read-only mapping, never a loss.
     ::madvise(const_cast<std::byte*>(m_data) + begin, end - begin, MADV_DONTNEED);
 }
 
