@@ -607,18 +607,23 @@ TEST_F(CutFileTest, CancelWithPiecesInFlightFinishesThem) {
     CCutFile::m_dwCutSize = 100;
     CCutFile::m_nJobs = 4;
     CCutFile job(Source("movie.avi", bytes));
-    // From the third piece on, writes wait for Cancel: the run cannot end before it.
+    // From the third piece on, writes wait for Cancel: the run cannot end before it. Cancel
+    // is pressed once a writer is inside the fourth piece, so pieces are surely in flight.
+    std::promise<void> fourthInFlight;
+    std::atomic<bool> fourthSeen{false};
     std::promise<void> cancelled;
     const std::shared_future<void> released = cancelled.get_future().share();
     test_support::WriteHook hold([&](std::string_view name) {
         if (name.substr(0, 6) == "movie." && name != "movie.000" && name != "movie.001" &&
             name != "movie.kpl") {
+            if (name == "movie.003" && !fourthSeen.exchange(true)) fourthInFlight.set_value();
             released.wait();
         }
         return 0;
     });
     m_onCommand = [&](CModalDialog& dialog, unsigned id) {
         if (id == ID_PROGRESS_STEP && m_positions.size() == 1) {
+            fourthInFlight.get_future().wait();
             dialog.OnCommand(IDCANCEL);
             cancelled.set_value();
         }
@@ -626,7 +631,7 @@ TEST_F(CutFileTest, CancelWithPiecesInFlightFinishesThem) {
     job.Cut();
     EXPECT_EQ(job.GetRunEnd(), CCutFile::RunEnd::kCancelled);
     const std::vector<int> whole = WholePieces(bytes, 100, 30);
-    ASSERT_GE(whole.size(), 3u) << "pieces were in flight at Cancel";
+    ASSERT_GE(whole.size(), 4u) << "pieces were in flight at Cancel";
     EXPECT_LT(whole.size(), 30u);
     EXPECT_EQ(whole.back(), int(whole.size()) - 1) << "no gaps";
     EXPECT_EQ(m_positions.size(), whole.size());
