@@ -125,18 +125,22 @@ TEST(CliJoin, WithoutATerminalAMissingPieceEndsTheRun) {
     EXPECT_EQ(ReadFile(dir / "m.avi"), "ab");
 }
 
-// Ctrl+C finishes the piece under way; SIGTERM and SIGHUP take it back out (a FIFO cannot be
-// cut back, so only the outcome shows it) and keep the whole pieces before it.
+// Ctrl+C finishes the piece under way; SIGTERM and SIGHUP stop it between chunks and take it
+// back out (a FIFO cannot be cut back: what reached it is some start of the piece, and only
+// the outcome shows the rest) and keep the whole pieces before it.
 TEST(CliJoin, ASignalEndsTheRunAfterTheWholePiecesSoFar) {
     const struct {
         int signal;
         const char* said;
         const char* outcome;
+        bool bWholePiece;
     } cases[] = {
         {SIGINT, "cancelled; the piece under way is finished first",
-         "1 of 2 pieces joined, cancelled"},
-        {SIGTERM, "terminated; the piece under way is removed", "0 of 2 pieces joined, terminated"},
-        {SIGHUP, "terminated; the piece under way is removed", "0 of 2 pieces joined, terminated"},
+         "1 of 2 pieces joined, cancelled", true},
+        {SIGTERM, "terminated; the piece under way is removed", "0 of 2 pieces joined, terminated",
+         false},
+        {SIGHUP, "terminated; the piece under way is removed", "0 of 2 pieces joined, terminated",
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.signal);
@@ -153,7 +157,12 @@ TEST(CliJoin, ASignalEndsTheRunAfterTheWholePiecesSoFar) {
         ASSERT_TRUE(process.WaitForErr(c.said)) << process.Err();
         const std::string joined = held.Drain();
         EXPECT_EQ(process.Wait(), 1) << process.Err();
-        EXPECT_TRUE(joined == Pattern(kPiece, 1));
+        const std::string first = Pattern(kPiece, 1);
+        if (c.bWholePiece) {
+            EXPECT_TRUE(joined == first);
+        } else {
+            EXPECT_TRUE(joined.size() <= first.size() && first.starts_with(joined));
+        }
         EXPECT_FALSE(Exists(dir / "z.avi"));
         EXPECT_TRUE(Contains(process.Err(), std::string(": ") + c.outcome)) << process.Err();
     }
