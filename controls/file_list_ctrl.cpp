@@ -21,6 +21,7 @@
 
 #include "controls/file_drop.h"
 #include "controls/file_type_icon.h"
+#include "document/kestrup_doc.h"
 #include "framework/qt_text.h"
 #include "res/icon_table.h"
 #include "res/icons/icon_resources.h"
@@ -186,12 +187,9 @@ QWidget* CFileListCtrl::GetMainWnd() {
 QIcon CFileListCtrl::GetFileIcon(const std::string& strPath) const {
     // A log file's type belongs to this program, and so does its executable: neither has an
     // icon of its own.
-    const QString strFile = framework::Utf8(strPath);
-    if (strFile.endsWith(QLatin1String(".kpl"), Qt::CaseInsensitive) ||
-        strPath == m_strModuleName) {
-        return m_iconDefault;
-    }
-    return controls::FileTypeIcon(QMimeDatabase().mimeTypeForFile(strFile), m_iconDefault);
+    if (CKestrupDoc::IsLogFileName(strPath) || strPath == m_strModuleName) return m_iconDefault;
+    return controls::FileTypeIcon(QMimeDatabase().mimeTypeForFile(framework::Utf8(strPath)),
+                                  m_iconDefault);
 }
 
 void CFileListCtrl::ShowContextMenu() {
