@@ -1,26 +1,15 @@
 #include "cli/cut_options.h"
 
-#include <cctype>
 #include <limits>
 
 #include "cli/option_value.h"
+#include "engine/ascii_case.h"
 #include "engine/cut_file.h"
 #include "engine/path_rules.h"
 #include "settings/cut_size_presets.h"
 #include "settings/stored_values.h"
 
 namespace {
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // A decimal count from 1 up.
 std::optional<std::uint64_t> ParseCount(std::string_view text) {
@@ -53,18 +42,18 @@ CutOptions DefaultCutOptions() {
 
 std::optional<std::uint32_t> ParseCutSize(std::string_view text) {
     for (const settings::CutSizePreset& preset : settings::kCutSizePresets) {
-        if (EqualsIgnoringCase(text, preset.label)) return preset.size;
+        if (engine::EqualsIgnoringAsciiCase(text, preset.label)) return preset.size;
     }
     std::uint64_t unit = 1;
     if (!text.empty()) {
-        switch (std::toupper(static_cast<unsigned char>(text.back()))) {
-            case 'K':
+        switch (engine::AsciiLower(text.back())) {
+            case 'k':
                 unit = std::uint64_t{1} << 10;
                 break;
-            case 'M':
+            case 'm':
                 unit = std::uint64_t{1} << 20;
                 break;
-            case 'G':
+            case 'g':
                 unit = std::uint64_t{1} << 30;
                 break;
             default:
@@ -153,9 +142,10 @@ ParseResult ParseCutArguments(const std::vector<std::string>& args, CutOptions& 
                     }
                     options.extStart = value[0] - '0';
                 } else if (name == "--log-encoding") {
-                    if (EqualsIgnoringCase(value, "utf-8") || EqualsIgnoringCase(value, "utf8")) {
+                    if (engine::EqualsIgnoringAsciiCase(value, "utf-8") ||
+                        engine::EqualsIgnoringAsciiCase(value, "utf8")) {
                         options.logEncoding = LogEncoding::kUtf8;
-                    } else if (EqualsIgnoringCase(value, "cp932")) {
+                    } else if (engine::EqualsIgnoringAsciiCase(value, "cp932")) {
                         options.logEncoding = LogEncoding::kCp932;
                     } else {
                         error = "the log encoding is utf-8 or cp932, not " + value;

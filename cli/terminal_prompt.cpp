@@ -3,13 +3,13 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <string_view>
 #include <utility>
 
 #include "cli/printable.h"
 #include "cli/terminal_output.h"
+#include "engine/ascii_case.h"
 #include "res/resource.h"
 #include "res/string_table.h"
 
@@ -28,14 +28,8 @@ constexpr Choice kRetryCancel{"[r]etry/[c]ancel", "Retry", IDRETRY, "Cancel", ID
 
 // "y", "ye" and "yes" in any case all mean Yes; the two words of a choice start differently.
 bool Abbreviates(const std::string& typed, std::string_view word) {
-    if (typed.empty() || typed.size() > word.size()) return false;
-    for (std::size_t i = 0; i < typed.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(typed[i])) !=
-            std::tolower(static_cast<unsigned char>(word[i]))) {
-            return false;
-        }
-    }
-    return true;
+    return !typed.empty() && typed.size() <= word.size() &&
+           engine::EqualsIgnoringAsciiCase(typed, word.substr(0, typed.size()));
 }
 
 }  // namespace

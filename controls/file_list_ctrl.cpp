@@ -21,7 +21,7 @@
 
 #include "controls/file_drop.h"
 #include "controls/file_type_icon.h"
-#include "document/kestrup_doc.h"
+#include "engine/path_rules.h"
 #include "framework/qt_text.h"
 #include "res/icon_table.h"
 #include "res/icons/icon_resources.h"
@@ -119,10 +119,6 @@ std::list<std::string>* CFileListCtrl::GetSelectedFiles() {
     return &m_SelectedFiles;
 }
 
-void CFileListCtrl::SetMainWnd(QWidget* pMainWnd) {
-    m_pMainWnd = pMainWnd;
-}
-
 void CFileListCtrl::SetPopupMenuHandler(PopupMenuHandler handler) {
     m_fnPopupMenu = std::move(handler);
 }
@@ -167,7 +163,7 @@ void CFileListCtrl::keyPressEvent(QKeyEvent* pEvent) {
     }
     // Only after the list has acted on this key, so the next one reaches the main window's
     // accelerators.
-    if (hasFocus()) GetMainWnd()->setFocus();
+    if (hasFocus()) window()->setFocus();
 }
 
 void CFileListCtrl::mousePressEvent(QMouseEvent* pEvent) {
@@ -180,14 +176,10 @@ void CFileListCtrl::mousePressEvent(QMouseEvent* pEvent) {
     QTreeWidget::mousePressEvent(pEvent);
 }
 
-QWidget* CFileListCtrl::GetMainWnd() {
-    return m_pMainWnd ? m_pMainWnd.data() : window();
-}
-
 QIcon CFileListCtrl::GetFileIcon(const std::string& strPath) const {
     // A log file's type belongs to this program, and so does its executable: neither has an
     // icon of its own.
-    if (CKestrupDoc::IsLogFileName(strPath) || strPath == m_strModuleName) return m_iconDefault;
+    if (engine::HasLogExtension(strPath) || strPath == m_strModuleName) return m_iconDefault;
     return controls::FileTypeIcon(QMimeDatabase().mimeTypeForFile(framework::Utf8(strPath)),
                                   m_iconDefault);
 }
@@ -205,7 +197,7 @@ void CFileListCtrl::ShowContextMenu() {
 void CFileListCtrl::TrackPlainPopupMenu(unsigned nMenuId, const QPoint& ptScreen) {
     const res::Menu* pMenu = res::FindMenu(nMenuId);
     if (pMenu == nullptr || pMenu->items.empty()) return;
-    QMenu menu(GetMainWnd());
+    QMenu menu(window());
     for (const res::MenuItem& item : pMenu->items.front().items) {
         if (item.id == ID_SEPARATOR) {
             menu.addSeparator();

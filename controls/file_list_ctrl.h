@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QIcon>
-#include <QPointer>
 #include <QTreeWidget>
 #include <functional>
 #include <list>
@@ -33,8 +32,6 @@ public:
     // The texts of the selected rows, rebuilt at each call and valid until the next one.
     std::list<std::string>* GetSelectedFiles();
 
-    // The window that gets the focus after a key press; the control's own window() when unset.
-    void SetMainWnd(QWidget* pMainWnd);
     // An empty handler restores the plain menu built from the resource table, whose choice is
     // reported by CommandChosen.
     void SetPopupMenuHandler(PopupMenuHandler handler);
@@ -53,7 +50,6 @@ protected:
     void mousePressEvent(QMouseEvent* pEvent) override;
 
 private:
-    QWidget* GetMainWnd();
     QIcon GetFileIcon(const std::string& strPath) const;
     void ShowContextMenu();
     void TrackPlainPopupMenu(unsigned nMenuId, const QPoint& ptScreen);
@@ -63,7 +59,6 @@ private:
     QIcon m_iconDefault;
     std::string m_strModuleName;
     std::list<std::string> m_SelectedFiles;
-    QPointer<QWidget> m_pMainWnd;
     PopupMenuHandler m_fnPopupMenu;
     DropHandler m_fnDrop;
 };

@@ -21,6 +21,7 @@
 #include "controls/file_type_icon.h"
 #include "document/kestrup_doc.h"
 #include "engine/append_file.h"
+#include "engine/path_rules.h"
 #include "framework/qt_text.h"
 #include "res/icon_table.h"
 #include "res/icons/icon_resources.h"
@@ -148,10 +149,6 @@ QTreeWidgetItem* CFileTreeCtrl::GetDropHilightItem() const {
     return itemFromIndex(m_delegate.GetDropHilight());
 }
 
-void CFileTreeCtrl::SetMainWnd(QWidget* pMainWnd) {
-    m_pMainWnd = pMainWnd;
-}
-
 void CFileTreeCtrl::SetPopupMenuHandler(PopupMenuHandler handler) {
     m_fnPopupMenu = std::move(handler);
 }
@@ -213,7 +210,7 @@ void CFileTreeCtrl::dropEvent(QDropEvent* pEvent) {
     for (const QUrl& url : pEvent->mimeData()->urls()) {
         if (!url.isLocalFile()) continue;
         const std::string strPath = url.toLocalFile().toStdString();
-        if (CKestrupDoc::IsLogFileName(strPath)) {
+        if (engine::HasLogExtension(strPath)) {
             // A log file that cannot be read ends the drop.
             if (!pDoc->OpenLogFile(strPath)) break;
         } else {
@@ -238,7 +235,7 @@ void CFileTreeCtrl::keyPressEvent(QKeyEvent* pEvent) {
     }
     // Only after the tree has acted on this key, so the next one reaches the main window's
     // accelerators.
-    if (hasFocus()) GetMainWnd()->setFocus();
+    if (hasFocus()) window()->setFocus();
 }
 
 void CFileTreeCtrl::mousePressEvent(QMouseEvent* pEvent) {
@@ -284,10 +281,6 @@ CKestrupDoc* CFileTreeCtrl::GetDocument() const {
     return m_fnFindDocument ? m_fnFindDocument() : nullptr;
 }
 
-QWidget* CFileTreeCtrl::GetMainWnd() {
-    return m_pMainWnd ? m_pMainWnd.data() : window();
-}
-
 QTreeWidgetItem* CFileTreeCtrl::GetSelectedItem() const {
     const QList<QTreeWidgetItem*> selected = selectedItems();
     return selected.isEmpty() ? nullptr : selected.front();
@@ -297,7 +290,7 @@ QIcon CFileTreeCtrl::GetTargetIcon(const std::string& strName) const {
     // The type is found from the name alone: the target need not exist, and nothing is made
     // on disk to ask. A log file's type and the program itself have no icon of their own.
     const QString strFile = framework::Utf8(strName);
-    if (CKestrupDoc::IsLogFileName(strName) || strFile == m_strModuleName) return m_iconDefault;
+    if (engine::HasLogExtension(strName) || strFile == m_strModuleName) return m_iconDefault;
     const QList<QMimeType> types = QMimeDatabase().mimeTypesForFileName(strFile);
     return types.isEmpty() ? m_iconDefault : controls::FileTypeIcon(types.front(), m_iconDefault);
 }

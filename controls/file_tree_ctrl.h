@@ -63,8 +63,6 @@ public:
     QTreeWidgetItem* GetDropHilightItem() const;
     bool IsDragging() const { return m_bDragging; }
 
-    // The window that gets the focus after a key press; the control's own window() when unset.
-    void SetMainWnd(QWidget* pMainWnd);
     void SetPopupMenuHandler(PopupMenuHandler handler);
     // Drops are refused and edits and drags reach no document while no finder is set.
     void SetDocumentFinder(DocumentFinder finder);
@@ -85,7 +83,6 @@ protected:
 
 private:
     CKestrupDoc* GetDocument() const;
-    QWidget* GetMainWnd();
     QTreeWidgetItem* GetSelectedItem() const;
     QIcon GetTargetIcon(const std::string& strName) const;
     QTreeWidgetItem* NewPieceItem(const std::string& strPath) const;
@@ -103,7 +100,6 @@ private:
     CFileTreeDelegate m_delegate;
     QIcon m_iconDefault;
     QString m_strModuleName;
-    QPointer<QWidget> m_pMainWnd;
     PopupMenuHandler m_fnPopupMenu;
     DocumentFinder m_fnFindDocument;
     // The target whose name is being edited; invalid when no edit is open.

@@ -184,15 +184,6 @@ void CKestrupDoc::RemoveCutFile(const std::string& strPath) {
     if (CFileListCtrl* pList = GetFileList()) pList->RemoveFile(strPath);
 }
 
-bool CKestrupDoc::IsLogFileName(std::string_view strPath) {
-    constexpr std::string_view kExtension = ".kpl";
-    if (strPath.size() < kExtension.size()) return false;
-    const std::string_view tail = strPath.substr(strPath.size() - kExtension.size());
-    return std::equal(tail.begin(), tail.end(), kExtension.begin(), [](char c, char e) {
-        return (c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) == e;
-    });
-}
-
 bool CKestrupDoc::OnNewDocument() {
     DeleteContents();
     const CWinApp* pApp = AfxGetApp();
@@ -200,7 +191,7 @@ bool CKestrupDoc::OnNewDocument() {
     CKestrupView* pView = GetView();
     for (const std::string& strArg : pApp->GetCommandLineFiles()) {
         // A log file that cannot be read has been reported; the other files still come.
-        const bool bLogFile = IsLogFileName(strArg);
+        const bool bLogFile = engine::HasLogExtension(strArg);
         if (bLogFile)
             OpenLogFile(strArg);
         else
@@ -245,15 +236,7 @@ void CKestrupDoc::InsertPiece(const std::string& strPath) {
     const auto pos = pTree ? pTree->GetSelectedPosition() : std::nullopt;
     if (!pos) return;
     const auto job = FindTarget(pos->nTarget);
-    if (job == m_AppendList.end()) return;
-    std::list<std::string>& pieces = (*job)->m_PieceList;
-    if (pos->nPiece < 0) {
-        pieces.push_back(strPath);
-    } else if (static_cast<std::size_t>(pos->nPiece) < pieces.size()) {
-        pieces.insert(std::next(pieces.begin(), pos->nPiece + 1), strPath);
-    } else {
-        return;
-    }
+    if (job == m_AppendList.end() || !(*job)->InsertFile(strPath, pos->nPiece)) return;
     pTree->InsertPiece(strPath);
 }
 
@@ -263,16 +246,14 @@ void CKestrupDoc::RemoveAppendItem() {
     if (!pos) return;
     const auto job = FindTarget(pos->nTarget);
     if (job == m_AppendList.end()) return;
-    std::list<std::string>& pieces = (*job)->m_PieceList;
-    if (pos->nPiece < 0) {
-        if (m_bLogFileSave) (*job)->SaveLogFile();
-        m_AppendList.erase(job);
-    } else if (static_cast<std::size_t>(pos->nPiece) < pieces.size()) {
-        pieces.erase(std::next(pieces.begin(), pos->nPiece));
-        // A target left without pieces goes, and is not written back.
-        if (pieces.empty()) m_AppendList.erase(job);
-    } else {
-        return;
+    switch ((*job)->RemoveFile(pos->nPiece, m_bLogFileSave)) {
+        case CAppendFile::kDestroyed:
+            m_AppendList.erase(job);
+            break;
+        case CAppendFile::kNotFound:
+            return;
+        default:
+            break;
     }
     pTree->DeleteSelectedItem();
 }
@@ -294,8 +275,6 @@ std::string CKestrupDoc::GetSelectedText() const {
     CFileTreeCtrl* pTree = GetFileTree();
     return pTree ? pTree->GetSelectedText() : std::string();
 }
-
-void CKestrupDoc::Serialize(CArchive& /*ar*/) {}
 
 void CKestrupDoc::DeleteContents() {
     m_CutList.clear();

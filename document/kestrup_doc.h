@@ -5,14 +5,12 @@
 #include <list>
 #include <memory>
 #include <string>
-#include <string_view>
 
 #include "engine/append_file.h"
 #include "engine/cut_file.h"
 #include "framework/document.h"
 #include "settings/stored_values.h"
 
-class CArchive;
 class CCmdUI;
 class CFileListCtrl;
 class CFileTreeCtrl;
@@ -35,9 +33,6 @@ public:
 
     // The document's view, which leads to the pages' controls; nullptr before it is made.
     CKestrupView* GetView() const;
-
-    // Whether a path names a log file: it ends in ".kpl", ASCII letters in any case.
-    static bool IsLogFileName(std::string_view strPath);
 
     // The files named when the program starts, in order: a log file to the join list and the
     // Join page shown, any other file to the cut list and the Cut page shown.
@@ -62,8 +57,6 @@ public:
     // Names the nTarget-th target strNewName, once its tree item shows that name.
     void RenameAppendTarget(const std::string& strNewName, int nTarget);
 
-    // The document is never read from or written to a file.
-    void Serialize(CArchive& ar);
     // Deletes every job, writing the join targets back first when "LogFileSave" is on; the
     // list's rows and the tree's items stay until the window goes.
     void DeleteContents();

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/archive.h"
+#include "engine/ascii_case.h"
 #include "engine/checksum_pool.h"
 #include "engine/log_file_store.h"
 #include "engine/name_codec.h"
@@ -29,11 +30,6 @@ constexpr unsigned kStopped = MB_OK | MB_ICONEXCLAMATION;
 // The stored name of a template log file: the target takes the log file's own name instead.
 constexpr std::string_view kShellNew = "ShellNew";
 constexpr std::size_t kLogExtensionLength = 4;  // ".kpl"
-
-unsigned char Fold(char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u - 'A' + 'a') : u;
-}
 
 // Whether the open target is one of the pieces or the log file it was read from, by any name
 // (a link, a hard link, the same path): emptying it would destroy data still to be joined.
@@ -219,17 +215,13 @@ Error CAppendFile::OpenPiece(const std::string& entry, platform::File& file) con
 }
 
 bool CAppendFile::Append() {
-    m_dlgProgress.m_nLower = 0;
-    m_dlgProgress.m_nUpper = static_cast<std::int64_t>(m_PieceList.size());
-    m_dlgProgress.m_nStep = 1;
-    m_dlgProgress.m_strText = res::FormatString(
-        IDS_JOINING_TEXT, engine::JoinShownPath(m_strName, m_strLogDir, m_strAppendWriteDir));
-    m_dlgProgress.SetCaption(IDS_JOINING_CAPTION);
     // Stays so when no worker can be started: no dialog, nothing written.
     m_runEnd = RunEnd::kFailed;
-    m_dlgProgress.m_pThread =
-        platform::WorkerThread::CreateSuspended([this] { return AppendThreadProc(this); });
-    m_dlgProgress.DoModal();
+    m_dlgProgress.RunWorker(
+        static_cast<std::int64_t>(m_PieceList.size()), 1,
+        res::FormatString(IDS_JOINING_TEXT,
+                          engine::JoinShownPath(m_strName, m_strLogDir, m_strAppendWriteDir)),
+        IDS_JOINING_CAPTION, [this] { return AppendThreadProc(this); });
     return true;
 }
 
@@ -312,33 +304,25 @@ bool CAppendFile::WriteLogFile() {
     return engine::StoreLogFile(m_strLogFile, [this](CArchive& ar) { Serialize(ar); });
 }
 
-int CAppendFile::RemoveFile(const std::string& strName, bool bSaveLog) {
-    if (strName == m_strName) {
+int CAppendFile::RemoveFile(int nPiece, bool bSaveLog) {
+    if (nPiece < 0) {
         if (bSaveLog) SaveLogFile();
         return kDestroyed;
     }
-    for (auto it = m_PieceList.begin(); it != m_PieceList.end(); ++it) {
-        if (*it == strName) {
-            m_PieceList.erase(it);
-            // A target without pieces goes, and is not written back.
-            return m_PieceList.empty() ? kDestroyed : kRemovedPiece;
-        }
-    }
-    return kNotFound;
+    if (static_cast<std::size_t>(nPiece) >= m_PieceList.size()) return kNotFound;
+    m_PieceList.erase(std::next(m_PieceList.begin(), nPiece));
+    // A target without pieces goes, and is not written back.
+    return m_PieceList.empty() ? kDestroyed : kRemovedPiece;
 }
 
-int CAppendFile::InsertFile(const std::string& strNew, const std::string& strRef) {
-    if (strRef == m_strName) {
+bool CAppendFile::InsertFile(const std::string& strNew, int nAfter) {
+    if (nAfter < 0) {
         m_PieceList.push_back(strNew);
-        return 1;
+        return true;
     }
-    for (auto it = m_PieceList.begin(); it != m_PieceList.end(); ++it) {
-        if (*it == strRef) {
-            m_PieceList.insert(std::next(it), strNew);
-            return 1;
-        }
-    }
-    return 0;
+    if (static_cast<std::size_t>(nAfter) >= m_PieceList.size()) return false;
+    m_PieceList.insert(std::next(m_PieceList.begin(), nAfter + 1), strNew);
+    return true;
 }
 
 void CAppendFile::Sort() {
@@ -350,8 +334,9 @@ void CAppendFile::Sort() {
 bool CAppendFile::SortsBefore(const std::string& a, const std::string& b) {
     const std::size_t n = a.size() < b.size() ? a.size() : b.size();
     for (std::size_t i = 0; i < n; ++i) {
-        const unsigned char ca = Fold(a[i]);
-        const unsigned char cb = Fold(b[i]);
+        // Bytes compare unsigned: a UTF-8 or CP932 byte sorts after every ASCII one.
+        const auto ca = static_cast<unsigned char>(engine::AsciiLower(a[i]));
+        const auto cb = static_cast<unsigned char>(engine::AsciiLower(b[i]));
         if (ca != cb) return ca < cb;
     }
     return a.size() < b.size();

@@ -46,12 +46,13 @@ public:
     bool Append();
     // Writes the job to its log file (choosing one first when it has none); 61258 on failure.
     void SaveLogFile();
-    // Removes the target itself (after saving it when bSaveLog) or the first piece equal to
-    // strName; a target left without pieces goes too.
-    int RemoveFile(const std::string& strName, bool bSaveLog);
-    // Appends strNew when strRef is the target's name, or inserts it after the first piece
-    // equal to strRef: 1. 0 when strRef names neither.
-    int InsertFile(const std::string& strNew, const std::string& strRef);
+    // By position, as the join tree selects: nPiece -1 removes the target itself (after saving
+    // it when bSaveLog), else that piece; a target left without pieces goes too. Names of
+    // pieces repeat, so a name would not tell which one.
+    int RemoveFile(int nPiece, bool bSaveLog);
+    // Inserts strNew after piece nAfter, or at the end for -1; false when there is no such
+    // piece.
+    bool InsertFile(const std::string& strNew, int nAfter);
     // Stable, in case-insensitive order (ASCII letters folded, other bytes as they are).
     void Sort();
     RunEnd GetRunEnd() const { return m_runEnd; }

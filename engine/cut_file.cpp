@@ -50,16 +50,12 @@ bool CCutFile::MapFile() {
 }
 
 bool CCutFile::Cut() {
-    m_dlgProgress.m_nLower = 0;
-    m_dlgProgress.m_nUpper = static_cast<std::int64_t>(m_nFileSize);
-    m_dlgProgress.m_nStep = static_cast<std::int64_t>(CutSize());
-    m_dlgProgress.m_strText = res::FormatString(IDS_CUTTING_TEXT, m_strPathName);
-    m_dlgProgress.SetCaption(IDS_CUTTING_CAPTION);
     // Stays so when no worker can be started: no dialog, nothing written.
     m_runEnd = RunEnd::kFailed;
-    m_dlgProgress.m_pThread =
-        platform::WorkerThread::CreateSuspended([this] { return CutThreadProc(this); });
-    m_dlgProgress.DoModal();
+    m_dlgProgress.RunWorker(static_cast<std::int64_t>(m_nFileSize),
+                            static_cast<std::int64_t>(CutSize()),
+                            res::FormatString(IDS_CUTTING_TEXT, m_strPathName), IDS_CUTTING_CAPTION,
+                            [this] { return CutThreadProc(this); });
     return true;
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "engine/ascii_case.h"
+
 namespace engine {
 
 char Separator(PathStyle style) {
@@ -100,15 +102,7 @@ std::string JoinPiecePath(PathStyle style, std::string_view entry, std::string_v
 }
 
 bool HasLogExtension(std::string_view path) {
-    constexpr std::string_view kExtension = ".kpl";
-    if (path.size() < kExtension.size()) return false;
-    const std::string_view tail = path.substr(path.size() - kExtension.size());
-    for (std::size_t i = 0; i < tail.size(); ++i) {
-        const char c = tail[i];
-        const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-        if (lower != kExtension[i]) return false;
-    }
-    return true;
+    return EndsWithIgnoringAsciiCase(path, ".kpl");
 }
 
 }  // namespace engine

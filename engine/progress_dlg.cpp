@@ -1,6 +1,7 @@
 #include "engine/progress_dlg.h"
 
 #include <climits>
+#include <utility>
 
 #include "platform/modal_host.h"
 #include "platform/modal_window.h"
@@ -9,6 +10,17 @@
 
 void CProgressDlg::SetCaption(unsigned id) {
     m_strCaption = res::LoadString(id);
+}
+
+int CProgressDlg::RunWorker(std::int64_t nUpper, std::int64_t nStep, std::string strText,
+                            unsigned nCaptionId, platform::WorkerThread::Proc worker) {
+    m_nLower = 0;
+    m_nUpper = nUpper;
+    m_nStep = nStep;
+    m_strText = std::move(strText);
+    SetCaption(nCaptionId);
+    m_pThread = platform::WorkerThread::CreateSuspended(std::move(worker));
+    return DoModal();
 }
 
 int CProgressDlg::DoModal() {

@@ -22,6 +22,12 @@ public:
     // The string-table text of id becomes the caption.
     void SetCaption(unsigned id);
 
+    // One run behind the dialog: the range 0 to nUpper in steps of nStep, the text and the
+    // caption of nCaptionId, then worker started suspended and DoModal. Nothing is shown when
+    // no thread can be made.
+    int RunWorker(std::int64_t nUpper, std::int64_t nStep, std::string strText, unsigned nCaptionId,
+                  platform::WorkerThread::Proc worker);
+
     // Shows the dialog through the installed modal host, then waits for the worker and drops
     // it. Without a worker nothing is shown (only the worker could close it); the result is
     // then -1, otherwise IDOK.

@@ -16,18 +16,6 @@ FileMapping::~FileMapping() {
     Unmap();
 }
 
-FileMapping::FileMapping(FileMapping&& other) noexcept
-    : m_data(std::exchange(other.m_data, nullptr)), m_size(std::exchange(other.m_size, 0)) {}
-
-FileMapping& FileMapping::operator=(FileMapping&& other) noexcept {
-    if (this != &other) {
-        Unmap();
-        m_data = std::exchange(other.m_data, nullptr);
-        m_size = std::exchange(other.m_size, 0);
-    }
-    return *this;
-}
-
 Error FileMapping::Map(const File& file) {
     Unmap();
     struct stat st;

@@ -312,18 +312,6 @@ TEST_F(FileListCtrlTest, KeyIsHandledOnceThenTheFocusIsOnTheMainWindow) {
     EXPECT_EQ(Selected(), (std::set<std::string>{Path("two")}));
 }
 
-TEST_F(FileListCtrlTest, MainWindowSeamGetsTheFocus) {
-    ASSERT_TRUE(m_pList->AddFile(MakeFile("one")));
-    auto* pOther = new QWidget(m_pMain.get());
-    m_pMain->layout()->addWidget(pOther);
-    m_pList->SetMainWnd(pOther);
-    ShowActive();
-    m_pList->setFocus();
-
-    QTest::keyClick(m_pMain->windowHandle(), Qt::Key_Down);
-    EXPECT_EQ(QApplication::focusWidget(), pOther);
-}
-
 // Each dropped path goes to the handler in order, folders included and names decoded; the
 // drop is taken as a copy whatever the file manager proposed.
 TEST_F(FileListCtrlTest, DroppedPathsAreHandedOverOneByOne) {

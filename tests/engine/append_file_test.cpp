@@ -249,8 +249,8 @@ TEST_F(AppendFileTest, AFileThatEndsEarlyFailsTheRead) {
 TEST_F(AppendFileTest, SavedTargetsReadBackWithTheirPiecesInTheLogFolder) {
     TempDir other;
     CAppendFile job("joined.bin");
-    job.InsertFile(m_dir / "a/part.000", "joined.bin");
-    job.InsertFile(other / "part.001", "joined.bin");
+    job.InsertFile(m_dir / "a/part.000", -1);
+    job.InsertFile(other / "part.001", -1);
     job.m_strLogFile = m_dir / "joined.kpl";
     {
         ScriptedPrompt prompt;
@@ -267,7 +267,7 @@ TEST_F(AppendFileTest, ATargetMadeByHandLivesInTheCurrentFolderUntilAJoinFolderI
     const auto saved = std::filesystem::current_path();
     std::filesystem::current_path(m_dir.Path());
     CAppendFile job("joined.bin");
-    job.InsertFile("/elsewhere/p.000", "joined.bin");
+    job.InsertFile("/elsewhere/p.000", -1);
     EXPECT_EQ(job.m_strLogDir, m_dir.Path() + "/");
     EXPECT_TRUE(job.m_strLogFile.empty());
 
@@ -297,26 +297,25 @@ TEST(AppendFileEdit, RemoveFile) {
     const struct {
         const char* label;
         std::vector<std::string> pieces;
-        std::string name;
+        int piece;
         int result;
         std::vector<std::string> left;
     } cases[] = {
-        {"the target itself", {"a", "b"}, "t", CAppendFile::kDestroyed, {"a", "b"}},
-        {"the first of two equal pieces",
+        {"the target itself", {"a", "b"}, -1, CAppendFile::kDestroyed, {"a", "b"}},
+        {"the second of two equal pieces",
          {"a", "b", "a"},
-         "a",
+         2,
          CAppendFile::kRemovedPiece,
-         {"b", "a"}},
-        {"the only piece", {"a"}, "a", CAppendFile::kDestroyed, {}},
-        {"names match exactly", {"a"}, "A", CAppendFile::kNotFound, {"a"}},
-        {"nothing", {"a", "b"}, "c", CAppendFile::kNotFound, {"a", "b"}},
+         {"a", "b"}},
+        {"the only piece", {"a"}, 0, CAppendFile::kDestroyed, {}},
+        {"past the last piece", {"a", "b"}, 2, CAppendFile::kNotFound, {"a", "b"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         CAppendFile job("t");
         job.m_PieceList.assign(c.pieces.begin(), c.pieces.end());
         ScriptedPrompt prompt;  // asks nothing, saves nothing without the flag
-        EXPECT_EQ(job.RemoveFile(c.name, false), c.result);
+        EXPECT_EQ(job.RemoveFile(c.piece, false), c.result);
         EXPECT_EQ(Pieces(job), c.left);
     }
 }
@@ -327,7 +326,7 @@ TEST(AppendFileEdit, RemovingTheTargetSavesItOnlyWhenAsked) {
         CAppendFile job("t.bin");
         job.m_PieceList = {"/x/p.000"};
         job.m_strLogFile = dir / "t.kpl";
-        EXPECT_EQ(job.RemoveFile("t.bin", save), CAppendFile::kDestroyed);
+        EXPECT_EQ(job.RemoveFile(-1, save), CAppendFile::kDestroyed);
         EXPECT_EQ(Exists(dir / "t.kpl"), save);
     }
     EXPECT_EQ(ReadFile(dir / "t.kpl"), LogBytes("t.bin", {"p.000"}));
@@ -366,23 +365,23 @@ TEST(AppendFileEdit, InsertFile) {
     const struct {
         const char* label;
         std::vector<std::string> pieces;
-        std::string ref;
-        int result;
-        std::vector<std::string> after;
+        int after;
+        bool result;
+        std::vector<std::string> pieces_after;
     } cases[] = {
-        {"after the target's own name: at the end", {"a", "b"}, "t", 1, {"a", "b", "n"}},
-        {"into an empty target", {}, "t", 1, {"n"}},
-        {"after the first of two equal pieces", {"a", "b", "a"}, "a", 1, {"a", "n", "b", "a"}},
-        {"after the last piece", {"a", "b"}, "b", 1, {"a", "b", "n"}},
-        {"a reference that names nothing", {"a"}, "A", 0, {"a"}},
-        {"the same piece again", {"n"}, "n", 1, {"n", "n"}},
+        {"for the target: at the end", {"a", "b"}, -1, true, {"a", "b", "n"}},
+        {"into an empty target", {}, -1, true, {"n"}},
+        {"after the second of two equal pieces", {"a", "b", "a"}, 2, true, {"a", "b", "a", "n"}},
+        {"after the first piece", {"a", "b"}, 0, true, {"a", "n", "b"}},
+        {"past the last piece", {"a"}, 1, false, {"a"}},
+        {"the same piece again", {"n"}, 0, true, {"n", "n"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         CAppendFile job("t");
         job.m_PieceList.assign(c.pieces.begin(), c.pieces.end());
-        EXPECT_EQ(job.InsertFile("n", c.ref), c.result);
-        EXPECT_EQ(Pieces(job), c.after);
+        EXPECT_EQ(job.InsertFile("n", c.after), c.result);
+        EXPECT_EQ(Pieces(job), c.pieces_after);
     }
 }
 
