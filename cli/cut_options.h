@@ -8,6 +8,7 @@
 
 #include "cli/option_value.h"
 #include "engine/name_codec.h"
+#include "settings/stored_values.h"
 
 // A cut into more pieces than this asks first.
 inline constexpr std::uint64_t kPieceLimit = 10000;
@@ -28,7 +29,7 @@ struct CutOptions {
 };
 
 // The most threads --jobs may ask for.
-inline constexpr unsigned kMaxJobs = 64;
+inline constexpr unsigned kMaxJobs = settings::kMaxJobs;
 
 // The options a plain `kestrup-cli cut FILE` uses: the cut settings the program saved (this
 // tool never writes them).

@@ -9,6 +9,7 @@
 #include "app/main_frame.h"
 #include "controls/file_list_ctrl.h"
 #include "controls/file_tree_ctrl.h"
+#include "document/advanced_prop_page.h"
 #include "document/append_prop_page.h"
 #include "document/cut_prop_page.h"
 #include "engine/append_file.h"
@@ -38,6 +39,20 @@ constexpr const char* kLogFilesLabel = "Kestrup ﾛｸﾞﾌｧｲﾙ(*.kpl)";
 constexpr const char* kLogFilesPattern = "(*.[kK][pP][lL])";
 
 constexpr std::string_view kNewTargetName = "New";
+
+// The page's index of a log encoding and back; anything unknown is UTF-8, the program's own.
+LogEncoding LogEncodingOf(int nIndex) {
+    return nIndex == 1 ? LogEncoding::kCp932 : LogEncoding::kUtf8;
+}
+
+int LogEncodingIndex(LogEncoding encoding) {
+    return encoding == LogEncoding::kCp932 ? 1 : 0;
+}
+
+// A stored count outside the range (a profile edited by hand) lets the program choose.
+unsigned JobsOf(int nJobs) {
+    return nJobs > 0 && nJobs <= settings::kMaxJobs ? static_cast<unsigned>(nJobs) : 0;
+}
 
 // The framework's standard message for a file that cannot be read.
 unsigned FileErrorPrompt(const CArchiveException& e) {
@@ -108,6 +123,9 @@ void CKestrupDoc::LoadSettings() {
     CAppendFile::SetAppendWriteDir(settings::kAppendWriteDir.Get());
     m_bLogFileSave = settings::kLogFileSave.Get();
     ApplyCutSize();
+    CCutFile::m_bChecksum = settings::kChecksum.Get();
+    CCutFile::m_logEncoding = LogEncodingOf(settings::kLogEncoding.Get());
+    CCutFile::m_nJobs = JobsOf(settings::kJobs.Get());
 }
 
 void CKestrupDoc::SaveSettings() {
@@ -120,6 +138,9 @@ void CKestrupDoc::SaveSettings() {
     settings::kCutWriteDir.Set(CCutFile::GetCutWriteDir());
     settings::kAppendWriteDir.Set(CAppendFile::GetAppendWriteDir());
     settings::kLogFileSave.Set(m_bLogFileSave);
+    settings::kChecksum.Set(CCutFile::m_bChecksum);
+    settings::kLogEncoding.Set(LogEncodingIndex(CCutFile::m_logEncoding));
+    settings::kJobs.Set(static_cast<int>(CCutFile::m_nJobs));
 }
 
 void CKestrupDoc::ApplyCutSize() {
@@ -438,10 +459,16 @@ void CKestrupDoc::OnOptions() {
     pageAppend.m_strAppendWriteDir = CAppendFile::GetAppendWriteDir();
     pageAppend.m_bLogFileSave = m_bLogFileSave;
 
+    CAdvancedPropPage pageAdvanced;
+    pageAdvanced.m_bChecksum = CCutFile::m_bChecksum;
+    pageAdvanced.m_nLogEncoding = LogEncodingIndex(CCutFile::m_logEncoding);
+    pageAdvanced.m_nJobs = static_cast<int>(CCutFile::m_nJobs);
+
     CKestrupView* pView = GetView();
     CPropertySheet sheet(IDS_OPTIONS_CAPTION, pView ? pView->window() : nullptr, GetActivePage());
     sheet.AddPage(&pageCut);
     sheet.AddPage(&pageAppend);
+    sheet.AddPage(&pageAdvanced);
     if (sheet.DoModal() != IDOK) return;
 
     CCutFile::m_bLogging = pageCut.m_bLogging;
@@ -454,6 +481,9 @@ void CKestrupDoc::OnOptions() {
     ApplyCutSize();
     CAppendFile::SetAppendWriteDir(pageAppend.m_strAppendWriteDir);
     m_bLogFileSave = pageAppend.m_bLogFileSave;
+    CCutFile::m_bChecksum = pageAdvanced.m_bChecksum;
+    CCutFile::m_logEncoding = LogEncodingOf(pageAdvanced.m_nLogEncoding);
+    CCutFile::m_nJobs = JobsOf(pageAdvanced.m_nJobs);
 }
 
 std::list<std::string> CKestrupDoc::ShowFileDialog(QWidget* pParent, unsigned nTitleId,

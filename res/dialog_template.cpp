@@ -18,7 +18,7 @@ DialogControl Unnamed(ControlClass cls, std::string_view text, std::uint32_t sty
     return DialogControl{IDC_STATIC, {}, cls, text, style, x, y, cx, cy};
 }
 
-std::array<DialogTemplate, 6> BuildTemplates() {
+std::array<DialogTemplate, 7> BuildTemplates() {
     using enum ControlClass;
     return {{
         {IDD_ABOUTBOX,
@@ -128,13 +128,34 @@ std::array<DialogTemplate, 6> BuildTemplates() {
              {IDC_LOGFILESAVE, "IDC_LOGFILESAVE", CheckBox, "ﾛｸﾞﾌｧｲﾙに変更を保存する(&S)",
               kAutoCheckBox | kTabStop, 5, 30, 115, 10},
          }},
+        // The page beyond the two original ones. Its rows stand one under another, 5 units
+        // apart; a new row goes below the last, and the page keeps the others' size.
+        {IDD_ADVANCEDPROPPAGE,
+         "詳細",
+         kPropertyPage,
+         206,
+         132,
+         kFont,
+         kPointSize,
+         {
+             {IDC_CHECKSUM, "IDC_CHECKSUM", CheckBox, "ﾁｪｯｸｻﾑﾌｧｲﾙを出力する(&C)",
+              kAutoCheckBox | kGroup | kTabStop, 5, 7, 115, 10},
+             Unnamed(GroupBox, "ﾛｸﾞﾌｧｲﾙの文字ｺｰﾄﾞ(&E)", kGroup, 5, 22, 196, 28),
+             {IDC_LOGENC_UTF8, "IDC_LOGENC_UTF8", Radio, "UTF-8(&U)",
+              kAutoRadio | kGroup | kTabStop, 12, 35, 50, 10},
+             {IDC_LOGENC_CP932, "IDC_LOGENC_CP932", Radio, "CP932 - Windows用(&W)", kAutoRadio, 70,
+              35, 100, 10},
+             Unnamed(Static, "同時に書き出すﾌｧｲﾙ数(&N)", kLeft | kGroup, 5, 58, 90, 8),
+             {IDC_JOBS, "IDC_JOBS", Edit, {}, kEditStyle | kGroup, 98, 55, 30, 14},
+             Unnamed(Static, "0 で自動", kLeft, 133, 58, 60, 8),
+         }},
     }};
 }
 
 }  // namespace
 
 const DialogTemplate* FindDialogTemplate(unsigned id) {
-    static const std::array<DialogTemplate, 6> templates = BuildTemplates();
+    static const std::array<DialogTemplate, 7> templates = BuildTemplates();
     for (const DialogTemplate& dialog : templates) {
         if (dialog.id == id) return &dialog;
     }

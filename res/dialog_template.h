@@ -65,7 +65,7 @@ struct DialogTemplate {
     std::vector<DialogControl> controls;  // template order = tab order
 };
 
-// Templates 100, 130, 131, 138, 141, 142; nullptr for any other id.
+// Templates 100, 130, 131, 138, 141, 142, 146; nullptr for any other id.
 const DialogTemplate* FindDialogTemplate(unsigned id);
 
 }  // namespace res

@@ -21,6 +21,7 @@
 #define IDI_FILE 143
 #define IDR_POPUP_APPENDITEM 144
 #define IDR_POPUP_APPENDNOITEM 145
+#define IDD_ADVANCEDPROPPAGE 146
 
 // Controls
 #define IDC_STATIC (-1)
@@ -42,6 +43,10 @@
 #define IDC_FILETREE 1015
 #define IDC_BROWSE 1016
 #define IDC_LOGFILESAVE 1018
+#define IDC_CHECKSUM 1019
+#define IDC_LOGENC_UTF8 1020
+#define IDC_LOGENC_CP932 1021
+#define IDC_JOBS 1022
 
 // The program's commands
 #define ID_CUT_ADD 32772

@@ -37,4 +37,15 @@ inline constexpr SettingValue<int> kActivePage{"KestrupSheet", "ActivePage", 0};
 inline constexpr SettingValue<int> kFileNameWidth{"FileListCtrl", "FileNameWidth", 150};
 inline constexpr SettingValue<int> kSizeWidth{"FileListCtrl", "SizeWidth", 100};
 
+// The options sheet's third page "詳細": what the window does beyond the two original pages.
+// Read at start and written at exit with the nine settings.
+inline constexpr std::string_view kAdvancedSection = "Advanced";
+// A checksum file (sha256sum's format) beside the log of each cut.
+inline constexpr SettingValue<bool> kChecksum{kAdvancedSection, "Checksum", false};
+// The names in a log file: 0 UTF-8, 1 CP932 (for a log that goes back to Windows).
+inline constexpr SettingValue<int> kLogEncoding{kAdvancedSection, "LogEncoding", 0};
+// How many pieces a cut writes at once; 0 lets the program choose by the cores.
+inline constexpr SettingValue<int> kJobs{kAdvancedSection, "Jobs", 0};
+inline constexpr int kMaxJobs = 64;
+
 }  // namespace settings

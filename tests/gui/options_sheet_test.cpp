@@ -14,10 +14,12 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QtTest/QTest>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
 #include "app/main_frame.h"
+#include "document/advanced_prop_page.h"
 #include "document/append_prop_page.h"
 #include "document/cut_prop_page.h"
 #include "document/kestrup_doc.h"
@@ -173,8 +175,10 @@ TEST_F(OptionsSheetTest, OpensOnThePageOfTheShownMainPageOwnedByTheWindow) {
                 sheet.Window().frameGeometry().center() - Frame().frameGeometry().center();
             EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << "," << offset.y();
             EXPECT_TRUE(sheet.Window().testAttribute(Qt::WA_Moved));
+            ASSERT_EQ(sheet.Tabs()->count(), 3);
             EXPECT_EQ(sheet.Tabs()->tabText(0), "分割");
             EXPECT_EQ(sheet.Tabs()->tabText(1), "結合");
+            EXPECT_EQ(sheet.Tabs()->tabText(2), "詳細");
             EXPECT_EQ(sheet.Button("IDOK")->text(), "OK");
             EXPECT_EQ(sheet.Button("IDCANCEL")->text(), "ｷｬﾝｾﾙ");
             EXPECT_EQ(sheet.Tabs()->currentIndex(), nPage);
@@ -453,6 +457,69 @@ TEST_F(OptionsSheetTest, TheNextJoinUsesTheJoinFolderTakenBack) {
     ASSERT_TRUE(Doc().OpenLogFile(Path("b.kpl")));
     ASSERT_TRUE(Frame().OnCommand(ID_APPEND));
     EXPECT_EQ(ReadFile(Path("joined/b.bin")), ReadFile(source));
+}
+
+// The third page's values reach the next cut (a checksum file, a CP932 log, the writers) and,
+// at exit, the profile's own section, from which the next start shows them again.
+TEST_F(OptionsSheetTest, TheAdvancedPageReachesTheNextCutAndTheNextStart) {
+    const std::string source = MakeFile("動画.bin", 250);
+    Doc().AddCutFile(source);
+    Options([](const Sheet& sheet) {
+        sheet.ClickTab(2);
+        ASSERT_NE(dynamic_cast<CAdvancedPropPage*>(sheet.Page()), nullptr);
+        // The defaults: no checksum file, UTF-8 names, the writers chosen by the program.
+        EXPECT_FALSE(sheet.Check(IDC_CHECKSUM)->isChecked());
+        EXPECT_TRUE(sheet.Radio(IDC_LOGENC_UTF8)->isChecked());
+        EXPECT_EQ(sheet.Edit(IDC_JOBS)->text(), "0");
+        sheet.Click(sheet.Check(IDC_CHECKSUM));
+        sheet.Click(sheet.Radio(IDC_LOGENC_CP932));
+        sheet.Type(IDC_JOBS, "3");
+        sheet.Ok();
+    });
+    EXPECT_EQ(CCutFile::m_nJobs, 3u);
+    ASSERT_TRUE(Frame().OnCommand(ID_CUT));
+    const std::string log = ReadFile(Path("動画.kpl"));
+    EXPECT_NE(log.find("\x93\xae\x89\xe6.bin"), std::string::npos);
+    EXPECT_EQ(log.find("動画"), std::string::npos);
+    // OK took the size back too: one piece of 1.44MB.
+    const std::string sums = ReadFile(Path("動画.sha256"));
+    for (const char* name : {"動画.000", "動画.bin"}) {
+        EXPECT_NE(sums.find(std::string("  ") + name + "\n"), std::string::npos) << name;
+    }
+    const std::string check = "cd '" + m_dir.Path() + "' && sha256sum --quiet -c 動画.sha256";
+    EXPECT_EQ(std::system(check.c_str()), 0);
+
+    End();
+    EXPECT_EQ(profile::GetProfileInt("Advanced", "Checksum", -1), 1);
+    EXPECT_EQ(profile::GetProfileInt("Advanced", "LogEncoding", -1), 1);
+    EXPECT_EQ(profile::GetProfileInt("Advanced", "Jobs", -1), 3);
+    Start();
+    Options([](const Sheet& sheet) {
+        sheet.ClickTab(2);
+        EXPECT_TRUE(sheet.Check(IDC_CHECKSUM)->isChecked());
+        EXPECT_TRUE(sheet.Radio(IDC_LOGENC_CP932)->isChecked());
+        EXPECT_EQ(sheet.Edit(IDC_JOBS)->text(), "3");
+        sheet.Cancel();
+    });
+}
+
+// The number of writers is checked as the free size is: the sheet stays open on the page.
+TEST_F(OptionsSheetTest, AWriterCountOutsideItsRangeKeepsTheSheetOpen) {
+    for (const char* text : {"65", "-1", "x"}) {
+        SCOPED_TRACE(text);
+        Options([&](const Sheet& sheet) {
+            sheet.ClickTab(2);
+            sheet.Type(IDC_JOBS, text);
+            const QString prompt = sheet.AnswerBox([&] { sheet.Ok(); });
+            EXPECT_EQ(prompt, QString(text) == "x" ? "整数を入力してください。"
+                                                   : "0 から 64 までの整数を入力してください。");
+            ASSERT_TRUE(sheet.Window().isVisible());
+            EXPECT_EQ(sheet.Tabs()->currentIndex(), 2);
+            sheet.Type(IDC_JOBS, "64");
+            sheet.Ok();
+        });
+        EXPECT_EQ(CCutFile::m_nJobs, 64u);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "framework/property_page.h"
+
+// The options sheet's third page "詳細": what the window offers beyond the two original pages.
+// A new row is a control in the page's template (res/), a field here with its exchange, a
+// value in settings/stored_values.h, and the document's two lines that fill and take it back.
+class CAdvancedPropPage : public CPropertyPage {
+public:
+    CAdvancedPropPage();
+    ~CAdvancedPropPage() override;
+
+    // Whether each cut also writes a checksum file beside its log.
+    bool m_bChecksum = false;
+    // The names in the log file: 0 UTF-8, 1 CP932.
+    int m_nLogEncoding = 0;
+    // Pieces written at once, 0 to settings::kMaxJobs; 0 lets the program choose.
+    int m_nJobs = 0;
+
+protected:
+    void DoDataExchange(CDataExchange& dx) override;
+};
