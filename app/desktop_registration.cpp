@@ -5,6 +5,7 @@
 
 #include "engine/path_rules.h"
 #include "framework/desktop_files.h"
+#include "framework/icon_png.h"
 #include "res/icon_table.h"
 #include "res/resource.h"
 
@@ -19,6 +20,17 @@ QByteArray Resource(std::string_view path) {
 // Writes bytes unless the file holds them already; true when written.
 bool WriteIfDifferent(const QString& path, const QByteArray& bytes) {
     return desktop::ReadFile(path) != bytes && desktop::WriteFile(path, bytes);
+}
+
+// The SVG and the PNGs at every size of the hicolor theme; name is the context and the file's
+// name without extension ("apps/kestrup").
+void WriteIcon(const QString& data, const QString& name, const QByteArray& svg) {
+    const QString theme = data + "/icons/hicolor/";
+    WriteIfDifferent(theme + "scalable/" + name + ".svg", svg);
+    for (const int size : desktop::kIconSizes) {
+        WriteIfDifferent(theme + QStringLiteral("%1x%1/").arg(size) + name + ".png",
+                         desktop::IconPng(svg, size));
+    }
 }
 
 // A file that is there, even as a dangling link, is the user's.
@@ -49,10 +61,8 @@ void CDesktopRegistration::RegisterFileType() const {
         !QFileInfo::exists(mime + "/mime.cache")) {
         desktop::RunTool("update-mime-database", {mime});
     }
-    const QString icons = data + "/icons/hicolor/scalable";
-    WriteIfDifferent(icons + "/mimetypes/application-x-kestrup-log.svg",
-                     Resource(res::IconImage(IDI_LOGFILE)));
-    WriteIfDifferent(icons + "/apps/kestrup.svg", Resource(res::IconImage(IDR_MAINFRAME)));
+    WriteIcon(data, "mimetypes/application-x-kestrup-log", Resource(res::IconImage(IDI_LOGFILE)));
+    WriteIcon(data, "apps/kestrup", Resource(res::IconImage(IDR_MAINFRAME)));
     // GLib finds the applications of a type in the folder's cache, not in the entries.
     const QString applications = data + "/applications";
     if (WriteDesktopEntry(applications + "/" + kDesktopId) ||

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDirIterator>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTimer>
 #include <QWidget>
@@ -17,6 +18,7 @@
 #include "app/kestrup_app.h"
 #include "app/main_frame.h"
 #include "framework/desktop_files.h"
+#include "framework/icon_png.h"
 #include "platform/system_info.h"
 #include "tests/support/file_util.h"
 #include "tests/support/scoped_env.h"
@@ -112,7 +114,9 @@ TEST_F(DesktopRegistrationTest, OneStartRegistersTheLogFileTypeForFileManagers) 
 
     const std::string package = ReadFile(Data("mime/packages/kestrup.xml"));
     EXPECT_NE(package.find("<mime-type type=\"application/x-kestrup-log\">"), std::string::npos);
-    EXPECT_NE(package.find("<comment>Kestrup ﾛｸﾞﾌｧｲﾙ</comment>"), std::string::npos);
+    EXPECT_NE(package.find("<comment>Kestrup log file</comment>"), std::string::npos);
+    EXPECT_NE(package.find("<comment xml:lang=\"ja\">Kestrup ﾛｸﾞﾌｧｲﾙ</comment>"),
+              std::string::npos);
     EXPECT_NE(package.find("<glob pattern=\"*.kpl\"/>"), std::string::npos);
     EXPECT_NE(package.find("<icon name=\"application-x-kestrup-log\"/>"), std::string::npos);
 
@@ -132,6 +136,18 @@ TEST_F(DesktopRegistrationTest, OneStartRegistersTheLogFileTypeForFileManagers) 
               ResourceText(":/res/icons/app.svg").toStdString());
     EXPECT_EQ(ReadFile(Data("icons/hicolor/scalable/mimetypes/application-x-kestrup-log.svg")),
               ResourceText(":/res/icons/logfile.svg").toStdString());
+
+    // The PNGs the theme asks for, the same the package installs.
+    for (const int size : desktop::kIconSizes) {
+        for (const char* name : {"apps/kestrup", "mimetypes/application-x-kestrup-log"}) {
+            const std::string file =
+                std::to_string(size) + "x" + std::to_string(size) + "/" + name + ".png";
+            const std::string png = ReadFile(Data("icons/hicolor/" + file));
+            EXPECT_EQ(QImage::fromData(QByteArray::fromStdString(png)).size(), QSize(size, size))
+                << file;
+            EXPECT_TRUE(png == ReadFile(std::string(KESTRUP_ICON_ROOT "/") + file)) << file;
+        }
+    }
 
     EXPECT_EQ(ReadFile(m_dir / ("Vorlagen/" + kTemplateName)), kTemplateBytes);
     EXPECT_EQ(ReadFile(Data("templates/.source/" + kTemplateName)), kTemplateBytes);

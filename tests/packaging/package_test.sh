@@ -20,3 +20,14 @@ for library in libc6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6; do
   [[ $depends == *"$library"* ]] || fail "Depends lacks $library: $depends"
 done
 [ "$(dpkg-deb -f "$deb" Version)" = "2.1.0.0" ] || fail "version"
+
+# Debian's own check: no error, no warning, and the hardening and stripping it reports only as
+# information.
+if ! command -v lintian >/dev/null; then
+  echo "lintian is not installed: the package is not checked by it (scripts/install-deps installs it)"
+  exit 0
+fi
+report=$(lintian -I --tag-display-limit 0 "$deb" 2>/dev/null || true)
+if grep -E '^[EW]: |hardening-no-|binary-has-unneeded-section' <<<"$report"; then
+  fail "lintian"
+fi
