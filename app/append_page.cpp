@@ -2,7 +2,7 @@
 
 #include "app/kestrup_view.h"
 #include "app/main_frame.h"
-#include "framework/cmd_ui.h"
+#include "document/kestrup_doc.h"
 #include "framework/dialog_builder.h"
 #include "res/dialog_template.h"
 #include "res/resource.h"
@@ -35,8 +35,4 @@ void CAppendPage::OnInitDialog() {
 bool CAppendPage::OnSetActive() {
     if (auto* pFrame = dynamic_cast<CMainFrame*>(window())) pFrame->SwitchPage(1, false, true);
     return true;
-}
-
-void CAppendPage::OnUpdateRename(CCmdUI& cmdUI) const {
-    cmdUI.Enable(m_ctrlFileTree.IsTargetSelected());
 }

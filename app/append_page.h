@@ -4,8 +4,6 @@
 
 #include "controls/file_tree_ctrl.h"
 
-class CCmdUI;
-
 // The sheet's second page, "結合": the tree of join targets and their pieces, in the place of
 // its template.
 class CAppendPage : public QWidget {
@@ -19,8 +17,6 @@ public:
     void OnInitDialog();
     // Reports this page as the shown one to the main frame, which brings its menu and tool bar.
     bool OnSetActive();
-    // The rename command's rule: a target is selected, not a piece.
-    void OnUpdateRename(CCmdUI& cmdUI) const;
 
     CFileTreeCtrl m_ctrlFileTree;
 };

@@ -4,6 +4,7 @@
 
 #include <QPainter>
 
+#include "app/main_frame.h"
 #include "document/kestrup_doc.h"
 #include "framework/frame_wnd.h"
 #include "platform/system_info.h"
@@ -42,6 +43,27 @@ QSize CKestrupView::GetSheetClientSize() const {
     // The side edges' two pixels are counted on systems of version 4 and later only.
     const int nSideEdges = platform::GetOsMajorVersion() >= 4 ? 2 * kEdge : 0;
     return {m_wndSheet.width() + nSideEdges, m_wndSheet.height() + 2 * kEdge};
+}
+
+CFileListPort& CKestrupView::GetFileList() {
+    return m_wndSheet.m_pageCut.m_ctrlFileList;
+}
+
+CFileTreePort& CKestrupView::GetFileTree() {
+    return m_wndSheet.m_pageAppend.m_ctrlFileTree;
+}
+
+int CKestrupView::GetActivePage() const {
+    const auto* pFrame = dynamic_cast<const CMainFrame*>(window());
+    return pFrame ? pFrame->m_nActivePage : -1;
+}
+
+void CKestrupView::SetActivePage(int nPage) {
+    m_wndSheet.SetActivePage(nPage);
+}
+
+QWidget* CKestrupView::GetDialogParent() {
+    return window();
 }
 
 void CKestrupView::paintEvent(QPaintEvent* /*pEvent*/) {

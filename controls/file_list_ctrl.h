@@ -6,10 +6,12 @@
 #include <list>
 #include <string>
 
+#include "document/file_list_port.h"
+
 // The Cut page's list of files to cut: one row per file with its path, its size in bytes and
 // its file type's icon, in the order the document added them. The document keeps the rows in
-// step with its cut list; the control never adds a row of its own.
-class CFileListCtrl : public QTreeWidget {
+// step with its cut list through its port; the control never adds a row of its own.
+class CFileListCtrl : public QTreeWidget, public CFileListPort {
     Q_OBJECT
 
 public:
@@ -26,11 +28,11 @@ public:
     void Initialize();
     // False when the file cannot be opened for reading or is no regular file (a folder, a
     // named pipe); no row then. Never waits on the file.
-    bool AddFile(const std::string& strPath);
+    bool AddFile(const std::string& strPath) override;
     // Deletes the first row whose text is exactly strPath; false when no row has it.
-    bool RemoveFile(const std::string& strPath);
+    bool RemoveFile(const std::string& strPath) override;
     // The texts of the selected rows, rebuilt at each call and valid until the next one.
-    std::list<std::string>* GetSelectedFiles();
+    std::list<std::string>* GetSelectedFiles() override;
 
     // An empty handler restores the plain menu built from the resource table, whose choice is
     // reported by CommandChosen.

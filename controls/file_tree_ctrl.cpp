@@ -19,7 +19,7 @@
 
 #include "controls/file_drop.h"
 #include "controls/file_type_icon.h"
-#include "document/kestrup_doc.h"
+#include "document/list_actions.h"
 #include "engine/append_file.h"
 #include "engine/path_rules.h"
 #include "framework/qt_text.h"
@@ -169,7 +169,7 @@ void CFileTreeCtrl::commitData(QWidget* pEditor) {
     QTreeWidget::commitData(pEditor);
     // The item has its new text now; the target is told by its place, for names repeat.
     QTreeWidgetItem* pTarget = itemFromIndex(m_editIndex);
-    CKestrupDoc* pDoc = GetDocument();
+    CListActions* pDoc = GetDocument();
     if (pTarget && pDoc) pDoc->RenameAppendTarget(Text(pTarget), indexOfTopLevelItem(pTarget));
 }
 
@@ -200,7 +200,7 @@ void CFileTreeCtrl::dragMoveEvent(QDragMoveEvent* pEvent) {
 }
 
 void CFileTreeCtrl::dropEvent(QDropEvent* pEvent) {
-    CKestrupDoc* pDoc = GetDocument();
+    CListActions* pDoc = GetDocument();
     if (!pDoc || !AcceptFileDrag(pEvent)) {
         pEvent->ignore();
         return;
@@ -277,7 +277,7 @@ void CFileTreeCtrl::mouseReleaseEvent(QMouseEvent* pEvent) {
     QTreeWidget::mouseReleaseEvent(pEvent);
 }
 
-CKestrupDoc* CFileTreeCtrl::GetDocument() const {
+CListActions* CFileTreeCtrl::GetDocument() const {
     return m_fnFindDocument ? m_fnFindDocument() : nullptr;
 }
 
@@ -344,7 +344,7 @@ void CFileTreeCtrl::EndDrag(const QPoint& ptViewport) {
     m_selectionIndex = QPersistentModelIndex();
 
     QTreeWidgetItem* pDrag = itemFromIndex(dragIndex);
-    CKestrupDoc* pDoc = GetDocument();
+    CListActions* pDoc = GetDocument();
     if (!pDrag || !pDoc) return;
     QTreeWidgetItem* pDrop = itemFromIndex(dropIndex);
     if (pDrop == pDrag) return;

@@ -10,29 +10,24 @@
 #include <string>
 
 #include "controls/file_tree_delegate.h"
+#include "document/file_tree_port.h"
 
 class CAppendFile;
-class CKestrupDoc;
+class CListActions;
 class QLabel;
 
 // The Join page's tree: each join target a top-level item in the join list's order, its pieces
 // its children in piece-list order. The document keeps it in step with the join list and finds
-// what the user chose by its position; the tree calls the document for dropped files, for a
-// target's new name and for pieces moved by dragging.
-class CFileTreeCtrl : public QTreeWidget {
+// what the user chose by its position, through its port; the tree reports dropped files, a
+// target's new name and pieces moved by dragging as the document's CListActions.
+class CFileTreeCtrl : public QTreeWidget, public CFileTreePort {
     Q_OBJECT
 
 public:
-    // Where an item stands: its target's place among the targets, and its place among that
-    // target's pieces, -1 for the target itself.
-    struct ItemPosition {
-        int nTarget = -1;
-        int nPiece = -1;
-    };
     // Shows context menu nMenuId at ptScreen; the chosen command is the owner's to route.
     using PopupMenuHandler = std::function<void(unsigned nMenuId, const QPoint& ptScreen)>;
-    // The document that drops, edits and drags go to; nullptr while there is none.
-    using DocumentFinder = std::function<CKestrupDoc*()>;
+    // Where drops, edits and drags go; nullptr while there is no document.
+    using DocumentFinder = std::function<CListActions*()>;
 
     static constexpr int kScrollInterval = 100;  // ms per autoscroll tick while dragging
     static constexpr int kScrollZone = 20;       // px at the top and the bottom edge
@@ -43,22 +38,22 @@ public:
     // Once, when the page is set up: the default icon and drops from file managers.
     void Initialize();
     // A target item at the end with a child per piece, expanded. Always true.
-    bool AddTarget(const CAppendFile& job);
+    bool AddTarget(const CAppendFile& job) override;
     // A piece item after the selected piece, or last under the selected target; the parent is
     // expanded and the selection stays. Nothing when nothing is selected.
-    void InsertPiece(const std::string& strPath);
+    void InsertPiece(const std::string& strPath) override;
     // The selected item, or its target when it is the target's only piece.
-    void DeleteSelectedItem();
+    void DeleteSelectedItem() override;
     // Orders the selected item's children as the join job orders its pieces.
-    void SortSelectedItem();
+    void SortSelectedItem() override;
     // Empty when nothing is selected.
-    std::string GetSelectedText() const;
-    std::optional<ItemPosition> GetSelectedPosition() const;
-    bool IsTargetSelected() const;
+    std::string GetSelectedText() const override;
+    std::optional<ItemPosition> GetSelectedPosition() const override;
+    bool IsTargetSelected() const override;
     // Starts editing the selected target's name; nothing for a piece or no selection.
-    void EditLabel();
+    void EditLabel() override;
     // Ends an open edit, keeping the typed name, as a click elsewhere would.
-    void EndEditLabelNow();
+    void EndEditLabelNow() override;
     // The item shown as the drop target while a piece is dragged.
     QTreeWidgetItem* GetDropHilightItem() const;
     bool IsDragging() const { return m_bDragging; }
@@ -82,7 +77,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* pEvent) override;
 
 private:
-    CKestrupDoc* GetDocument() const;
+    CListActions* GetDocument() const;
     QTreeWidgetItem* GetSelectedItem() const;
     QIcon GetTargetIcon(const std::string& strName) const;
     QTreeWidgetItem* NewPieceItem(const std::string& strPath) const;

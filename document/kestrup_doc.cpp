@@ -5,13 +5,12 @@
 #include <iterator>
 #include <new>
 
-#include "app/kestrup_view.h"
-#include "app/main_frame.h"
-#include "controls/file_list_ctrl.h"
-#include "controls/file_tree_ctrl.h"
 #include "document/advanced_prop_page.h"
 #include "document/append_prop_page.h"
 #include "document/cut_prop_page.h"
+#include "document/document_window.h"
+#include "document/file_list_port.h"
+#include "document/file_tree_port.h"
 #include "engine/append_file.h"
 #include "engine/archive.h"
 #include "engine/archive_exception.h"
@@ -19,6 +18,7 @@
 #include "framework/cmd_ui.h"
 #include "framework/property_sheet.h"
 #include "framework/qt_text.h"
+#include "framework/view.h"
 #include "framework/win_app.h"
 #include "platform/file.h"
 #include "platform/file_system.h"
@@ -147,33 +147,32 @@ void CKestrupDoc::ApplyCutSize() {
     if (const auto size = settings::CutSizeOf(m_nSize, m_dwFreeSize)) CCutFile::m_dwCutSize = *size;
 }
 
-CKestrupView* CKestrupDoc::GetView() const {
-    return GetViews().empty() ? nullptr : dynamic_cast<CKestrupView*>(GetViews().front());
+CDocumentWindow* CKestrupDoc::GetWindow() const {
+    return GetViews().empty() ? nullptr : dynamic_cast<CDocumentWindow*>(GetViews().front());
 }
 
-CFileListCtrl* CKestrupDoc::GetFileList() const {
-    CKestrupView* pView = GetView();
-    return pView ? &pView->m_wndSheet.m_pageCut.m_ctrlFileList : nullptr;
+CFileListPort* CKestrupDoc::GetFileList() const {
+    CDocumentWindow* pWindow = GetWindow();
+    return pWindow ? &pWindow->GetFileList() : nullptr;
 }
 
-CFileTreeCtrl* CKestrupDoc::GetFileTree() const {
-    CKestrupView* pView = GetView();
-    return pView ? &pView->m_wndSheet.m_pageAppend.m_ctrlFileTree : nullptr;
+CFileTreePort* CKestrupDoc::GetFileTree() const {
+    CDocumentWindow* pWindow = GetWindow();
+    return pWindow ? &pWindow->GetFileTree() : nullptr;
 }
 
 int CKestrupDoc::GetActivePage() const {
-    CKestrupView* pView = GetView();
-    const auto* pFrame = pView ? dynamic_cast<const CMainFrame*>(pView->window()) : nullptr;
-    return pFrame ? pFrame->m_nActivePage : -1;
+    const CDocumentWindow* pWindow = GetWindow();
+    return pWindow ? pWindow->GetActivePage() : -1;
 }
 
 bool CKestrupDoc::HasSelection() const {
-    CFileListCtrl* pList = GetFileList();
+    CFileListPort* pList = GetFileList();
     return pList && !pList->GetSelectedFiles()->empty();
 }
 
 void CKestrupDoc::AddCutFile(const std::string& strName) {
-    CFileListCtrl* pList = GetFileList();
+    CFileListPort* pList = GetFileList();
     if (!pList) return;
     // A job's path is a full path (a command line may name a file relative to the current
     // folder): the piece names are made from it.
@@ -202,14 +201,14 @@ void CKestrupDoc::RemoveCutFile(const std::string& strPath) {
         return pJob->GetPathName() == strPath;
     });
     if (job != m_CutList.end()) m_CutList.erase(job);
-    if (CFileListCtrl* pList = GetFileList()) pList->RemoveFile(strPath);
+    if (CFileListPort* pList = GetFileList()) pList->RemoveFile(strPath);
 }
 
 bool CKestrupDoc::OnNewDocument() {
     DeleteContents();
     const CWinApp* pApp = AfxGetApp();
     if (!pApp) return true;
-    CKestrupView* pView = GetView();
+    CDocumentWindow* pWindow = GetWindow();
     for (const std::string& strArg : pApp->GetCommandLineFiles()) {
         // A log file that cannot be read has been reported; the other files still come.
         const bool bLogFile = engine::HasLogExtension(strArg);
@@ -217,7 +216,7 @@ bool CKestrupDoc::OnNewDocument() {
             OpenLogFile(strArg);
         else
             AddCutFile(strArg);
-        if (pView) pView->m_wndSheet.SetActivePage(bLogFile ? 1 : 0);
+        if (pWindow) pWindow->SetActivePage(bLogFile ? 1 : 0);
     }
     return true;
 }
@@ -248,12 +247,12 @@ bool CKestrupDoc::OpenLogFile(const std::string& strPath) {
         return true;
     }
     m_AppendList.push_back(std::move(pJob));
-    if (CFileTreeCtrl* pTree = GetFileTree()) pTree->AddTarget(*m_AppendList.back());
+    if (CFileTreePort* pTree = GetFileTree()) pTree->AddTarget(*m_AppendList.back());
     return true;
 }
 
 void CKestrupDoc::InsertPiece(const std::string& strPath) {
-    CFileTreeCtrl* pTree = GetFileTree();
+    CFileTreePort* pTree = GetFileTree();
     const auto pos = pTree ? pTree->GetSelectedPosition() : std::nullopt;
     if (!pos) return;
     const auto job = FindTarget(pos->nTarget);
@@ -262,7 +261,7 @@ void CKestrupDoc::InsertPiece(const std::string& strPath) {
 }
 
 void CKestrupDoc::RemoveAppendItem() {
-    CFileTreeCtrl* pTree = GetFileTree();
+    CFileTreePort* pTree = GetFileTree();
     const auto pos = pTree ? pTree->GetSelectedPosition() : std::nullopt;
     if (!pos) return;
     const auto job = FindTarget(pos->nTarget);
@@ -293,7 +292,7 @@ std::list<std::unique_ptr<CAppendFile>>::iterator CKestrupDoc::FindTarget(int nT
 }
 
 std::string CKestrupDoc::GetSelectedText() const {
-    CFileTreeCtrl* pTree = GetFileTree();
+    CFileTreePort* pTree = GetFileTree();
     return pTree ? pTree->GetSelectedText() : std::string();
 }
 
@@ -310,7 +309,7 @@ void CKestrupDoc::OnCut() {
     // Taken once, before any run: the update rules rebuild the control's list meanwhile.
     std::list<std::string> selected;
     if (m_bCutSelectOnly) {
-        if (CFileListCtrl* pList = GetFileList()) selected = *pList->GetSelectedFiles();
+        if (CFileListPort* pList = GetFileList()) selected = *pList->GetSelectedFiles();
     }
     // Each run ends before the next starts, under its modal progress dialog, so nothing can
     // change the list meanwhile; how a run ended does not stop the others.
@@ -336,7 +335,7 @@ void CKestrupDoc::OnUpdateCutAdd(CCmdUI& cmdUI) {
 }
 
 void CKestrupDoc::OnCutDelete() {
-    CFileListCtrl* pList = GetFileList();
+    CFileListPort* pList = GetFileList();
     if (!pList) return;
     // A copy: the update rules rebuild the control's list whenever the event loop idles.
     const std::list<std::string> selected = *pList->GetSelectedFiles();
@@ -362,7 +361,7 @@ void CKestrupDoc::OnUpdateCutDeleteAll(CCmdUI& cmdUI) {
 void CKestrupDoc::OnAppend() {
     // A name still being edited (the command came by the mouse) is the one joined; taken
     // later, it would change under the worker.
-    if (CFileTreeCtrl* pTree = GetFileTree()) pTree->EndEditLabelNow();
+    if (CFileTreePort* pTree = GetFileTree()) pTree->EndEditLabelNow();
     // Each run ends before the next starts, under its modal progress dialog, so nothing can
     // change the list meanwhile; how a run ended does not stop the others.
     for (const std::unique_ptr<CAppendFile>& pJob : m_AppendList) pJob->Append();
@@ -375,7 +374,7 @@ void CKestrupDoc::OnUpdateAppend(CCmdUI& cmdUI) {
 void CKestrupDoc::OnAppendNew() {
     // No check: two targets may both be "New".
     m_AppendList.push_back(std::make_unique<CAppendFile>(std::string(kNewTargetName)));
-    if (CFileTreeCtrl* pTree = GetFileTree()) pTree->AddTarget(*m_AppendList.back());
+    if (CFileTreePort* pTree = GetFileTree()) pTree->AddTarget(*m_AppendList.back());
 }
 
 void CKestrupDoc::OnUpdateAppendNew(CCmdUI& cmdUI) {
@@ -403,7 +402,7 @@ void CKestrupDoc::OnUpdateAppendAdd(CCmdUI& cmdUI) {
 
 void CKestrupDoc::OnAppendDelete() {
     // Taken once its item had left the list, the name went to the target after it.
-    if (CFileTreeCtrl* pTree = GetFileTree()) pTree->EndEditLabelNow();
+    if (CFileTreePort* pTree = GetFileTree()) pTree->EndEditLabelNow();
     RemoveAppendItem();
 }
 
@@ -412,20 +411,17 @@ void CKestrupDoc::OnUpdateAppendDelete(CCmdUI& cmdUI) {
 }
 
 void CKestrupDoc::OnAppendRename() {
-    if (CFileTreeCtrl* pTree = GetFileTree()) pTree->EditLabel();
+    if (CFileTreePort* pTree = GetFileTree()) pTree->EditLabel();
 }
 
 void CKestrupDoc::OnUpdateAppendRename(CCmdUI& cmdUI) {
-    CKestrupView* pView = GetView();
-    if (IsAppendPageShown() && pView) {
-        pView->m_wndSheet.m_pageAppend.OnUpdateRename(cmdUI);
-    } else {
-        cmdUI.Enable(false);
-    }
+    // A target is selected, not a piece.
+    CFileTreePort* pTree = GetFileTree();
+    cmdUI.Enable(IsAppendPageShown() && pTree && pTree->IsTargetSelected());
 }
 
 void CKestrupDoc::OnAppendSort() {
-    CFileTreeCtrl* pTree = GetFileTree();
+    CFileTreePort* pTree = GetFileTree();
     const auto pos = pTree ? pTree->GetSelectedPosition() : std::nullopt;
     // A piece has nothing to sort.
     if (!pos || pos->nPiece >= 0) return;
@@ -436,13 +432,13 @@ void CKestrupDoc::OnAppendSort() {
 }
 
 void CKestrupDoc::OnUpdateAppendSort(CCmdUI& cmdUI) {
-    CFileTreeCtrl* pTree = GetFileTree();
+    CFileTreePort* pTree = GetFileTree();
     cmdUI.Enable(IsAppendPageShown() && pTree && pTree->IsTargetSelected());
 }
 
 std::list<std::string> CKestrupDoc::AskForFiles(const ChooseFiles& fnChoose) const {
-    CKestrupView* pView = GetView();
-    return fnChoose(pView ? pView->window() : nullptr);
+    CDocumentWindow* pWindow = GetWindow();
+    return fnChoose(pWindow ? pWindow->GetDialogParent() : nullptr);
 }
 
 void CKestrupDoc::OnOptions() {
@@ -464,8 +460,9 @@ void CKestrupDoc::OnOptions() {
     pageAdvanced.m_nLogEncoding = LogEncodingIndex(CCutFile::m_logEncoding);
     pageAdvanced.m_nJobs = static_cast<int>(CCutFile::m_nJobs);
 
-    CKestrupView* pView = GetView();
-    CPropertySheet sheet(IDS_OPTIONS_CAPTION, pView ? pView->window() : nullptr, GetActivePage());
+    CDocumentWindow* pWindow = GetWindow();
+    CPropertySheet sheet(IDS_OPTIONS_CAPTION, pWindow ? pWindow->GetDialogParent() : nullptr,
+                         GetActivePage());
     sheet.AddPage(&pageCut);
     sheet.AddPage(&pageAppend);
     sheet.AddPage(&pageAdvanced);

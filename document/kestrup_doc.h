@@ -6,24 +6,27 @@
 #include <memory>
 #include <string>
 
+#include "document/list_actions.h"
 #include "engine/append_file.h"
 #include "engine/cut_file.h"
 #include "framework/document.h"
 #include "settings/stored_values.h"
 
 class CCmdUI;
-class CFileListCtrl;
-class CFileTreeCtrl;
-class CKestrupView;
+class CDocumentWindow;
+class CFileListPort;
+class CFileTreePort;
 class QWidget;
 
 // The program's one document. It owns the cut list, one job per file to cut in the order the
 // files were added, and the join list, one job per join target in the order the targets were
 // added, and keeps the Cut page's list and the Join page's tree in step with them. It acts on
 // the tree's selection by its position, never by its text: names of targets and pieces repeat.
+// It drives the list and the tree through their ports, found through its view's window side,
+// and hears what the user did to them as their CListActions.
 // It reads the user's settings when it is made and writes them when it goes, once per run; in
 // between they live here and in the engine's class-wide fields.
-class CKestrupDoc : public CDocument {
+class CKestrupDoc : public CDocument, public CListActions {
 public:
     // The files the user chose to add, in the dialog's order; empty when cancelled.
     using ChooseFiles = std::function<std::list<std::string>(QWidget* pParent)>;
@@ -31,8 +34,8 @@ public:
     CKestrupDoc();
     ~CKestrupDoc() override;
 
-    // The document's view, which leads to the pages' controls; nullptr before it is made.
-    CKestrupView* GetView() const;
+    // The window side of the document's view; nullptr before it is made.
+    CDocumentWindow* GetWindow() const;
 
     // The files named when the program starts, in order: a log file to the join list and the
     // Join page shown, any other file to the cut list and the Cut page shown.
@@ -40,22 +43,22 @@ public:
 
     // Refuses a path already in the list (61257) and a file that cannot be read (61248); a
     // file the job cannot map has its row taken back.
-    void AddCutFile(const std::string& strPath);
+    void AddCutFile(const std::string& strPath) override;
     // Removes the job of strPath, if any, and the row of that exact path.
     void RemoveCutFile(const std::string& strPath);
 
     // Adds the target a log file stores, at the end. Refuses a file that cannot be opened
     // (61255) and a target whose name is in the list (61257). False only when the file is no
     // readable log file, reported with its path: the rest of the same choice is not opened.
-    bool OpenLogFile(const std::string& strPath);
+    bool OpenLogFile(const std::string& strPath) override;
     // strPath as a piece after the selected piece, or at the end of the selected target; the
     // tree follows. Nothing when nothing is selected.
-    void InsertPiece(const std::string& strPath);
+    void InsertPiece(const std::string& strPath) override;
     // Removes the selected target, written back first when "LogFileSave" is on, or the selected
     // piece, and its target with it when it was the only one; the tree follows.
-    void RemoveAppendItem();
+    void RemoveAppendItem() override;
     // Names the nTarget-th target strNewName, once its tree item shows that name.
-    void RenameAppendTarget(const std::string& strNewName, int nTarget);
+    void RenameAppendTarget(const std::string& strNewName, int nTarget) override;
 
     // Deletes every job, writing the join targets back first when "LogFileSave" is on; the
     // list's rows and the tree's items stay until the window goes.
@@ -120,8 +123,8 @@ private:
     std::list<std::string> AskForFiles(const ChooseFiles& fnChoose) const;
 
     // The Cut page's list and the Join page's tree; nullptr without a view.
-    CFileListCtrl* GetFileList() const;
-    CFileTreeCtrl* GetFileTree() const;
+    CFileListPort* GetFileList() const;
+    CFileTreePort* GetFileTree() const;
     // The job of the nTarget-th target; end() when there is none.
     std::list<std::unique_ptr<CAppendFile>>::iterator FindTarget(int nTarget);
     // The page the main frame shows: 0 the Cut page, 1 the Join page, -1 for none.

@@ -68,7 +68,7 @@ CMainFrame& AppTest::Frame() const {
 }
 
 CKestrupView& AppTest::View() const {
-    return *Doc().GetView();
+    return *dynamic_cast<CKestrupView*>(Doc().GetWindow());
 }
 
 CFileListCtrl& AppTest::List() const {
