@@ -1,0 +1,79 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// Linear combinations of equal-sized blocks over GF(2^16): each output block is the sum of
+// the input blocks added, each times its own coefficient for that output. The work (inputs
+// times outputs region products) is shared by threads that each own one stripe of bytes of
+// every output, so no two threads write the same bytes; inputs go to them in batches, and
+// each stripe is taken in short runs that stay in the core's cache across all outputs.
+class CRegionCombiner {
+public:
+    struct FreeBlock {
+        void operator()(unsigned char* block) const;
+    };
+    using Block = std::unique_ptr<unsigned char[], FreeBlock>;
+
+    // blockSize: a multiple of 4. threads: at least 1 is used; the caller does the work itself
+    // when none can be started.
+    CRegionCombiner(std::size_t outputs, std::size_t blockSize, unsigned threads);
+    // Stops at once, dropping what is not done.
+    ~CRegionCombiner();
+    CRegionCombiner(const CRegionCombiner&) = delete;
+    CRegionCombiner& operator=(const CRegionCombiner&) = delete;
+
+    // A zeroed block of blockSize bytes, 64-byte aligned, for Add. Waits while the most
+    // inputs that may be held are in flight.
+    Block TakeBlock();
+    // Adds coefficients[k] times block to output k for each k (one coefficient per output).
+    void Add(Block block, std::vector<std::uint16_t> coefficients);
+    // Waits until every input added is in the outputs.
+    void Finish();
+
+    std::size_t Outputs() const { return m_outputs.size(); }
+    std::size_t BlockSize() const { return m_nBlockSize; }
+    const unsigned char* Output(std::size_t k) const { return m_outputs[k].get(); }
+    unsigned char* Output(std::size_t k) { return m_outputs[k].get(); }
+    // The blocks held at most: outputs plus inputs in flight.
+    std::size_t MostBlocks() const;
+
+    static Block AllocateBlock(std::size_t size);
+
+private:
+    struct Input {
+        Block block;
+        std::vector<std::uint16_t> coefficients;
+    };
+    struct Batch {
+        std::vector<Input> inputs;
+        unsigned done = 0;  // stripes finished with it
+    };
+
+    void Publish();
+    void StripeLoop(unsigned stripe);
+    void Work(const Batch& batch, std::size_t from, std::size_t to);
+    void Release(std::shared_ptr<Batch> batch);
+
+    std::size_t m_nBlockSize;
+    std::size_t m_nStripe = 0;
+    unsigned m_nStripes = 1;
+    std::vector<Block> m_outputs;
+    std::shared_ptr<Batch> m_filling;
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;                  // threads: a batch is there or stop
+    std::condition_variable m_freed;                 // caller: a batch is released
+    std::deque<std::shared_ptr<Batch>> m_published;  // in order, until every stripe is done
+    std::uint64_t m_nFirstSeq = 0;                   // the sequence number of its front
+    std::vector<Block> m_spare;
+    std::size_t m_nInFlight = 0;  // input blocks taken and not yet given back
+    bool m_stop = false;
+    std::vector<std::thread> m_threads;
+};

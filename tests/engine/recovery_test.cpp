@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/recovery_check.h"
+#include "engine/recovery_creator.h"
+#include "tests/support/file_util.h"
+#include "tests/support/temp_dir.h"
+
+using test_support::Exists;
+using test_support::ReadFile;
+using test_support::TempDir;
+using test_support::WriteFile;
+
+namespace {
+
+constexpr unsigned kThreads = 3;
+
+bool HavePar2() {
+    return std::system("command -v par2 >/dev/null 2>&1") == 0;
+}
+
+// The exit status of a shell command run in folder; its output goes to output.
+int Shell(const std::string& folder, const std::string& command, std::string& output) {
+    const std::string out = folder + "/.shell-out";
+    const int status =
+        std::system(("cd '" + folder + "' && " + command + " >'" + out + "' 2>&1").c_str());
+    output = ReadFile(out);
+    unlink(out.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Pieces m.000... of the given sizes, random bytes: no slice of one is found in another.
+std::vector<std::string> MakePieces(const TempDir& dir, const std::vector<std::size_t>& sizes) {
+    std::mt19937 random(11);
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        names.push_back("m.00" + std::to_string(i));
+        std::string bytes(sizes[i], '\0');
+        for (char& byte : bytes) byte = static_cast<char>(random());
+        WriteFile(dir / names.back(), bytes);
+    }
+    return names;
+}
+
+// m.par2 and its volumes for the pieces, one block per volume; the files written.
+std::vector<std::string> Protect(const TempDir& dir, const std::vector<std::string>& names,
+                                 std::uint64_t sliceSize, std::size_t blocks,
+                                 bool withIndex = false) {
+    std::vector<CRecoveryCreator::Planned> plans(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        EXPECT_TRUE(CRecoveryCreator::Plan(dir / names[i], names[i], plans[i]));
+    }
+    CRecoveryCreator creator(plans, sliceSize, blocks, kThreads);
+    // Out of order, as pieces may be written.
+    for (std::size_t i = names.size(); i-- > 0;) EXPECT_TRUE(creator.AddFile(i, dir / names[i]));
+    std::vector<std::string> written;
+    EXPECT_TRUE(creator.Write(dir / "m", 1, withIndex, written));
+    return written;
+}
+
+struct Loaded {
+    CRecoveryCheck check;
+    CRecoveryCheck::Report report;
+};
+
+void Check(const TempDir& dir, Loaded& loaded) {
+    ASSERT_EQ(loaded.check.Load(dir / "m.par2"), CRecoveryCheck::LoadResult::kRead);
+    loaded.report = loaded.check.Verify(kThreads);
+}
+
+void Flip(const std::string& path, std::size_t at) {
+    std::string bytes = ReadFile(path);
+    bytes[at] = static_cast<char>(bytes[at] ^ 0x40);
+    WriteFile(path, bytes);
+}
+
+}  // namespace
+
+TEST(RecoveryTest, Par2ReadsASmallSetAndRepairsIt) {
+    if (!HavePar2()) GTEST_SKIP() << "par2 is not installed (scripts/install-deps installs it)";
+    TempDir dir;
+    const std::vector<std::string> names = MakePieces(dir, {3000, 3000, 1234});
+    const std::vector<std::string> written = Protect(dir, names, 1500, 2);
+    ASSERT_EQ(written.size(), 3U);
+    EXPECT_EQ(written[1], dir / "m.vol000+01.par2");
+    EXPECT_EQ(written[2], dir / "m.vol001+01.par2");
+    std::string output;
+    ASSERT_EQ(Shell(dir.Path(), "par2 verify m.par2", output), 0) << output;
+    EXPECT_NE(output.find("There are 3 recoverable files"), std::string::npos) << output;
+    EXPECT_NE(output.find("The block size used was 1500 bytes"), std::string::npos) << output;
+    EXPECT_NE(output.find("There are a total of 5 data blocks"), std::string::npos) << output;
+    EXPECT_NE(output.find("All files are correct"), std::string::npos) << output;
+
+    // Both recovery blocks needed: the last, short piece lost and a slice of the first flipped.
+    const std::string first = ReadFile(dir / names[0]);
+    const std::string last = ReadFile(dir / names[2]);
+    unlink((dir / names[2]).c_str());
+    Flip(dir / names[0], 10);
+    EXPECT_NE(Shell(dir.Path(), "par2 verify m.par2", output), 0);
+    EXPECT_NE(output.find("You have 2 recovery blocks available"), std::string::npos) << output;
+    ASSERT_EQ(Shell(dir.Path(), "par2 repair m.par2", output), 0) << output;
+    EXPECT_EQ(ReadFile(dir / names[0]), first);
+    EXPECT_EQ(ReadFile(dir / names[2]), last);
+}
+
+TEST(RecoveryTest, EveryLossOfUpToTwoPiecesOfFiveIsRebuilt) {
+    TempDir dir;
+    const std::vector<std::size_t> sizes = {4000, 4000, 4000, 4000, 2222};
+    const std::vector<std::string> names = MakePieces(dir, sizes);
+    std::vector<std::string> bytes;
+    for (const std::string& name : names) bytes.push_back(ReadFile(dir / name));
+    // Two slices a piece: two lost pieces take four blocks.
+    Protect(dir, names, CRecoveryCreator::ChooseSliceSize({4000, 2222}, 4000), 4);
+    for (unsigned mask = 1; mask < 32; ++mask) {
+        if (__builtin_popcount(mask) > 2) continue;
+        SCOPED_TRACE("lost pieces mask " + std::to_string(mask));
+        // Lost one way or another: deleted, cut short or grown, or a byte changed.
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if ((mask & (1U << i)) == 0) continue;
+            switch ((mask + i) % 4) {
+                case 0:
+                    unlink((dir / names[i]).c_str());
+                    break;
+                case 1:
+                    WriteFile(dir / names[i], bytes[i].substr(0, 1000));
+                    break;
+                case 2:
+                    WriteFile(dir / names[i], bytes[i] + "tail");
+                    break;
+                default:
+                    Flip(dir / names[i], sizes[i] - 1);
+                    break;
+            }
+        }
+        Loaded loaded;
+        Check(dir, loaded);
+        ASSERT_FALSE(loaded.report.Whole());
+        for (const CRecoveryCheck::FileReport& file : loaded.report.files) {
+            const std::size_t i = static_cast<std::size_t>(file.name.back() - '0');
+            EXPECT_EQ(file.state == CRecoveryCheck::FileState::kOk, (mask & (1U << i)) == 0)
+                << file.name;
+        }
+        EXPECT_EQ(loaded.report.recoveryBlocks, 4U);
+        std::string error;
+        ASSERT_TRUE(loaded.check.Repair(kThreads, error)) << error;
+        for (std::size_t i = 0; i < names.size(); ++i)
+            ASSERT_EQ(ReadFile(dir / names[i]), bytes[i]);
+        Loaded again;
+        Check(dir, again);
+        EXPECT_TRUE(again.report.Whole());
+    }
+}
+
+TEST(RecoveryTest, ADamagedVolumeIsNotUsedAndTheShortfallIsCounted) {
+    TempDir dir;
+    const std::vector<std::string> names = MakePieces(dir, {2048, 2048, 2048});
+    const std::vector<std::string> written = Protect(dir, names, 1024, 3, true);
+    const std::string lost = ReadFile(dir / names[1]);
+    unlink((dir / names[1]).c_str());
+    // A byte of the second volume's recovery data, and the index itself: its copies in the
+    // volumes stand in for it.
+    const std::string volume = ReadFile(written[2]);
+    Flip(written[2], volume.size() - 100);
+    Flip(dir / "m.par2", 70);
+    Loaded loaded;
+    Check(dir, loaded);
+    EXPECT_EQ(loaded.report.recoveryBlocks, 2U);
+    EXPECT_EQ(loaded.report.missingSlices, 2U);
+    EXPECT_TRUE(loaded.report.Repairable());
+    std::string error;
+    ASSERT_TRUE(loaded.check.Repair(kThreads, error)) << error;
+    EXPECT_EQ(ReadFile(dir / names[1]), lost);
+
+    // Two pieces lost (four slices) with two intact blocks: two more needed, nothing written.
+    unlink((dir / names[0]).c_str());
+    unlink((dir / names[1]).c_str());
+    Loaded short_;
+    Check(dir, short_);
+    EXPECT_FALSE(short_.report.Repairable());
+    EXPECT_EQ(short_.report.Needed(), 2U);
+    EXPECT_FALSE(short_.check.Repair(kThreads, error));
+    EXPECT_FALSE(Exists(dir / names[0]));
+    EXPECT_FALSE(Exists(dir / names[1]));
+}
+
+TEST(RecoveryTest, ASetMadeByPar2IsRepaired) {
+    if (!HavePar2()) GTEST_SKIP() << "par2 is not installed (scripts/install-deps installs it)";
+    TempDir dir;
+    const std::vector<std::string> names = MakePieces(dir, {5000, 5000, 5000, 5000, 321});
+    std::string output;
+    ASSERT_EQ(Shell(dir.Path(), "par2 create -q -s1000 -c6 -n3 m.par2 m.00*", output), 0) << output;
+    std::vector<std::string> bytes;
+    for (const std::string& name : names) bytes.push_back(ReadFile(dir / name));
+    unlink((dir / names[3]).c_str());
+    Flip(dir / names[4], 5);
+    Loaded loaded;
+    Check(dir, loaded);
+    EXPECT_EQ(loaded.check.Index().m_nSliceSize, 1000U);
+    EXPECT_EQ(loaded.report.recoveryBlocks, 6U);
+    EXPECT_EQ(loaded.report.missingSlices, 6U);
+    std::string error;
+    ASSERT_TRUE(loaded.check.Repair(kThreads, error)) << error;
+    for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(ReadFile(dir / names[i]), bytes[i]);
+    EXPECT_EQ(Shell(dir.Path(), "par2 verify m.par2", output), 0) << output;
+}
