@@ -1,49 +1,48 @@
 #include "app/desktop_registration.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 
 #include "engine/path_rules.h"
 #include "framework/desktop_files.h"
 #include "framework/icon_png.h"
+#include "framework/written_files.h"
 #include "res/icon_table.h"
 #include "res/resource.h"
 
 namespace {
 
 constexpr const char* kExecKey = "Exec=";
+constexpr const char* kMimePackage = "/mime/packages/kestrup.xml";
+constexpr const char* kDefaultDataDirs = "/usr/local/share/:/usr/share/";
 
 QByteArray Resource(std::string_view path) {
     return desktop::ReadFile(QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())));
 }
 
-// Writes bytes unless the file holds them already; true when written.
-bool WriteIfDifferent(const QString& path, const QByteArray& bytes) {
-    return desktop::ReadFile(path) != bytes && desktop::WriteFile(path, bytes);
+QString EntryPath(const QString& data) {
+    return data + "/applications/" + CDesktopRegistration::kDesktopId;
 }
 
-// The SVG and the PNGs at every size of the hicolor theme; name is the context and the file's
-// name without extension ("apps/kestrup").
-void WriteIcon(const QString& data, const QString& name, const QByteArray& svg) {
+// An icon's file names under the data folder with their bytes: the SVG and the PNGs at every
+// size of the hicolor theme; name is the context and the name ("apps/kestrup").
+QList<std::pair<QString, QByteArray>> IconFiles(const QString& data, const QString& name,
+                                                const QByteArray& svg) {
     const QString theme = data + "/icons/hicolor/";
-    WriteIfDifferent(theme + "scalable/" + name + ".svg", svg);
+    QList<std::pair<QString, QByteArray>> files{{theme + "scalable/" + name + ".svg", svg}};
     for (const int size : desktop::kIconSizes) {
-        WriteIfDifferent(theme + QStringLiteral("%1x%1/").arg(size) + name + ".png",
-                         desktop::IconPng(svg, size));
+        files.append({theme + QStringLiteral("%1x%1/").arg(size) + name + ".png",
+                      desktop::IconPng(svg, size)});
     }
+    return files;
 }
 
-// A file that is there, even as a dangling link, is the user's.
-void WriteIfAbsent(const QString& path, const QByteArray& bytes) {
-    const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink()) desktop::WriteFile(path, bytes);
-}
-
-// A desktop entry's lines but its open action, which names where the program lies.
-QList<QByteArray> WithoutExec(const QByteArray& entry) {
-    QList<QByteArray> lines = entry.split('\n');
-    lines.removeIf([](const QByteArray& line) { return line.startsWith(kExecKey); });
-    return lines;
+QList<std::pair<QString, QByteArray>> AllIconFiles(const QString& data) {
+    return IconFiles(data, "mimetypes/application-x-kestrup-log",
+                     Resource(res::IconImage(IDI_LOGFILE))) +
+           IconFiles(data, "apps/kestrup", Resource(res::IconImage(IDR_MAINFRAME)));
 }
 
 }  // namespace
@@ -56,19 +55,28 @@ void CDesktopRegistration::RegisterFileType() const {
     Q_INIT_RESOURCE(desktop);
     const QString data = desktop::DataHome();
     if (data.isEmpty() || m_strProgramPath.empty()) return;
-    const QString mime = data + "/mime";
-    if (WriteIfDifferent(mime + "/packages/kestrup.xml", Resource(":/packaging/kestrup.xml")) ||
-        !QFileInfo::exists(mime + "/mime.cache")) {
-        desktop::RunTool("update-mime-database", {mime});
+    CWrittenFiles written(RecordPath());
+    if (IsInstalled()) {
+        RemoveUserCopies(written);
+    } else {
+        const QString mime = data + "/mime";
+        const QString package = data + kMimePackage;
+        if (written.Write(package, Resource(":/packaging/kestrup.xml")) ||
+            (written.HoldsWhatWasWritten(package) && !QFileInfo::exists(mime + "/mime.cache"))) {
+            desktop::RunTool("update-mime-database", {mime});
+        }
+        for (const auto& [path, bytes] : AllIconFiles(data)) written.Write(path, bytes);
+        // GLib finds the applications of a type in the folder's cache, not in the entries. An
+        // entry as installed (the program by name) is ours too: `cmake --install` into
+        // ~/.local puts it there.
+        const QString entry = EntryPath(data);
+        if (written.Write(entry, DesktopEntry(), {Resource(":/packaging/kestrup.desktop")}) ||
+            (written.HoldsWhatWasWritten(entry) &&
+             !QFileInfo::exists(data + "/applications/mimeinfo.cache"))) {
+            desktop::RunTool("update-desktop-database", {data + "/applications"});
+        }
     }
-    WriteIcon(data, "mimetypes/application-x-kestrup-log", Resource(res::IconImage(IDI_LOGFILE)));
-    WriteIcon(data, "apps/kestrup", Resource(res::IconImage(IDR_MAINFRAME)));
-    // GLib finds the applications of a type in the folder's cache, not in the entries.
-    const QString applications = data + "/applications";
-    if (WriteDesktopEntry(applications + "/" + kDesktopId) ||
-        !QFileInfo::exists(applications + "/mimeinfo.cache")) {
-        desktop::RunTool("update-desktop-database", {applications});
-    }
+    written.Save();
     desktop::SetDefaultApplication(kMimeType, kDesktopId);
 }
 
@@ -79,18 +87,26 @@ void CDesktopRegistration::RegisterTemplate() const {
         if (!bytes.isEmpty()) break;
     }
     if (bytes.isEmpty()) return;
-    const QString name = TemplateName();
+    RemoveKdeTemplate(bytes);
     const QString folder = desktop::UserDir("TEMPLATES");
-    if (!folder.isEmpty() && QFileInfo(folder).isDir()) WriteIfAbsent(folder + '/' + name, bytes);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) return;
+    CWrittenFiles written(RecordPath());
+    written.Write(folder + '/' + TemplateName(), bytes);
+    written.Save();
+}
 
-    // KDE's file managers take a template from an entry of their own, beside its source.
-    const QString templates = desktop::DataHome() + "/templates";
-    WriteIfAbsent(templates + "/.source/" + name, bytes);
-    const QByteArray entry =
-        "[Desktop Entry]\nType=Link\nName=" + QByteArray::fromStdString(m_strTypeName) +
-        "...\nURL=.source/" + name.toUtf8() + "\nIcon=" + QByteArray(kMimeType).replace('/', '-') +
-        '\n';
-    WriteIfDifferent(templates + "/" + kDesktopId, entry);
+bool CDesktopRegistration::IsInstalled() const {
+    const std::string_view folder = engine::FolderPart(engine::PathStyle::kPosix, m_strProgramPath);
+    const QString share =
+        QDir(QString::fromUtf8(folder.data(), static_cast<qsizetype>(folder.size())) + "../share")
+            .canonicalPath();
+    if (share.isEmpty() || !QFileInfo::exists(EntryPath(share))) return false;
+    QString dirs = qEnvironmentVariable("XDG_DATA_DIRS");
+    if (dirs.isEmpty()) dirs = kDefaultDataDirs;
+    for (const QString& dir : dirs.split(':', Qt::SkipEmptyParts)) {
+        if (QDir(dir).canonicalPath() == share) return true;
+    }
+    return false;
 }
 
 std::vector<std::string> CDesktopRegistration::TemplatePaths(const std::string& strProgramPath) {
@@ -112,15 +128,39 @@ QByteArray CDesktopRegistration::DesktopEntry() const {
     return lines.join('\n');
 }
 
-bool CDesktopRegistration::WriteDesktopEntry(const QString& path) const {
-    const QByteArray entry = DesktopEntry();
-    const QByteArray existing = desktop::ReadFile(path);
-    // An entry that differs in more than where the program lies is the user's own, made with a
-    // menu editor, say.
-    if (!existing.isEmpty() && WithoutExec(existing) != WithoutExec(entry)) return false;
-    return WriteIfDifferent(path, entry);
-}
-
 QString CDesktopRegistration::TemplateName() const {
     return QString::fromStdString(m_strTypeName) + ".kpl";
+}
+
+QString CDesktopRegistration::RecordPath() {
+    return desktop::DataHome() + "/kestrup/written-files.sha256";
+}
+
+void CDesktopRegistration::RemoveUserCopies(CWrittenFiles& written) const {
+    const QString data = desktop::DataHome();
+    if (written.Remove(data + kMimePackage)) {
+        desktop::RunTool("update-mime-database", {data + "/mime"});
+    }
+    for (const auto& [path, bytes] : AllIconFiles(data)) written.Remove(path, {bytes});
+    if (written.Remove(EntryPath(data), {DesktopEntry()})) {
+        desktop::RunTool("update-desktop-database", {data + "/applications"});
+    }
+}
+
+void CDesktopRegistration::RemoveKdeTemplate(const QByteArray& bytes) const {
+    const QDir templates(desktop::DataHome() + "/templates");
+    const QString name = TemplateName();
+    const QByteArray entry =
+        "[Desktop Entry]\nType=Link\nName=" + QByteArray::fromStdString(m_strTypeName) +
+        "...\nURL=.source/" + name.toUtf8() + "\nIcon=" + QByteArray(kMimeType).replace('/', '-') +
+        '\n';
+    const QString entryPath = templates.filePath(kDesktopId);
+    const QString sourcePath = templates.filePath(".source/" + name);
+    const bool bEntry = desktop::ReadFile(entryPath) == entry && QFile::remove(entryPath);
+    const bool bSource = desktop::ReadFile(sourcePath) == bytes && QFile::remove(sourcePath);
+    // The folders they made, once empty.
+    if (bEntry || bSource) {
+        templates.rmdir(".source");
+        QDir().rmdir(templates.path());
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDirIterator>
@@ -105,6 +106,11 @@ std::map<std::string, std::tuple<ino_t, time_t, long>> Files(const std::string& 
     return files;
 }
 
+// Writes a file, making its folders.
+void Put(const std::string& path, const std::string& bytes) {
+    ASSERT_TRUE(desktop::WriteFile(QString::fromStdString(path), QByteArray::fromStdString(bytes)));
+}
+
 QString ResourceText(const char* path) {
     return QString::fromUtf8(desktop::ReadFile(path));
 }
@@ -149,11 +155,9 @@ TEST_F(DesktopRegistrationTest, OneStartRegistersTheLogFileTypeForFileManagers) 
         }
     }
 
+    // The template only where every file manager looks, so that it is offered once.
     EXPECT_EQ(ReadFile(m_dir / ("Vorlagen/" + kTemplateName)), kTemplateBytes);
-    EXPECT_EQ(ReadFile(Data("templates/.source/" + kTemplateName)), kTemplateBytes);
-    EXPECT_EQ(ReadFile(Data("templates/kestrup.desktop")),
-              "[Desktop Entry]\nType=Link\nName=Kestrup ﾛｸﾞﾌｧｲﾙ...\nURL=.source/" + kTemplateName +
-                  "\nIcon=application-x-kestrup-log\n");
+    EXPECT_FALSE(Exists(Data("templates")));
 
     // As file managers see it: the type from the name in any case, and this program for it.
     WriteFile(m_dir / "x.KPL", kTemplateBytes);
@@ -175,23 +179,22 @@ TEST_F(DesktopRegistrationTest, ASecondStartChangesNoFile) {
 }
 
 TEST_F(DesktopRegistrationTest, AMovedProgramIsFoundAgainButTheUsersOwnFilesStay) {
-    StartAndEnd();
-    const std::string entryPath = Data("applications/kestrup.desktop");
-    const std::string entry = ReadFile(entryPath);
-    const std::string exec =
-        "Exec=" +
-        desktop::ExecLine(QString::fromStdString(platform::GetModulePath()), "%F").toStdString();
-
     // The program lay elsewhere at the last start: its open action follows it.
-    std::string moved = entry;
-    moved.replace(moved.find(exec), exec.size(), "Exec=/old/place/kestrup %F");
-    WriteFile(entryPath, moved);
+    CDesktopRegistration("/old/place/kestrup", "Kestrup ﾛｸﾞﾌｧｲﾙ").RegisterFileType();
+    const std::string entryPath = Data("applications/kestrup.desktop");
+    ASSERT_NE(ReadFile(entryPath).find("\nExec=/old/place/kestrup %F\n"), std::string::npos);
     StartAndEnd();
-    EXPECT_EQ(ReadFile(entryPath), entry);
+    const std::string entry = ReadFile(entryPath);
+    const QString exec = desktop::ExecLine(QString::fromStdString(platform::GetModulePath()), "%F");
+    EXPECT_NE(entry.find("\nExec=" + exec.toStdString() + "\n"), std::string::npos) << entry;
 
-    // A menu editor's copy, a template the user filled, a default the user chose.
+    // A menu editor's copy, an edited type, a template the user filled, one the user removed,
+    // a default the user chose: none is written again, by this program or one elsewhere.
     const std::string edited = entry + "NoDisplay=true\n";
     WriteFile(entryPath, edited);
+    const std::string package = Data("mime/packages/kestrup.xml");
+    const std::string ownPackage = ReadFile(package) + "<!-- mine -->\n";
+    WriteFile(package, ownPackage);
     const std::string ownTemplate = m_dir / ("Vorlagen/" + kTemplateName);
     WriteFile(ownTemplate, "mine");
     const std::string mimeapps =
@@ -199,9 +202,103 @@ TEST_F(DesktopRegistrationTest, AMovedProgramIsFoundAgainButTheUsersOwnFilesStay
         "application/x-kestrup-log=other.desktop\n";
     WriteFile(Config("mimeapps.list"), mimeapps);
     StartAndEnd();
+    CDesktopRegistration("/old/place/kestrup", "Kestrup ﾛｸﾞﾌｧｲﾙ").RegisterFileType();
     EXPECT_EQ(ReadFile(entryPath), edited);
+    EXPECT_EQ(ReadFile(package), ownPackage);
     EXPECT_EQ(ReadFile(ownTemplate), "mine");
     EXPECT_EQ(ReadFile(Config("mimeapps.list")), mimeapps);
+
+    ASSERT_EQ(unlink(ownTemplate.c_str()), 0);
+    ASSERT_EQ(unlink(entryPath.c_str()), 0);
+    StartAndEnd();
+    EXPECT_FALSE(Exists(ownTemplate));
+    EXPECT_FALSE(Exists(entryPath));
+}
+
+TEST_F(DesktopRegistrationTest, TheEarlierKdeTemplateEntryGoesUnlessTheUserChangedIt) {
+    const std::string entry = "[Desktop Entry]\nType=Link\nName=Kestrup ﾛｸﾞﾌｧｲﾙ...\nURL=.source/" +
+                              kTemplateName + "\nIcon=application-x-kestrup-log\n";
+    Put(Data("templates/kestrup.desktop"), entry);
+    Put(Data("templates/.source/" + kTemplateName), kTemplateBytes);
+    StartAndEnd();
+    EXPECT_FALSE(Exists(Data("templates")));
+
+    const std::string edited = entry + "Comment=mine\n";
+    Put(Data("templates/kestrup.desktop"), edited);
+    Put(Data("templates/.source/" + kTemplateName), kTemplateBytes);
+    StartAndEnd();
+    EXPECT_EQ(ReadFile(Data("templates/kestrup.desktop")), edited);
+    EXPECT_FALSE(Exists(Data("templates/.source/" + kTemplateName)));
+}
+
+// A prefix as a package or `cmake --install` leaves it: the program, its entry, its template.
+class InstalledPrefixTest : public DesktopRegistrationTest {
+protected:
+    InstalledPrefixTest() {
+        Put(m_dir / "prefix/share/applications/kestrup.desktop",
+            ResourceText(":/packaging/kestrup.desktop").toStdString());
+        Put(m_dir / "prefix/share/kestrup/kestrup.kpl", kTemplateBytes);
+        Put(m_dir / "prefix/bin/kestrup", "");
+    }
+
+    CDesktopRegistration Installed() const {
+        return {m_dir / "prefix/bin/kestrup", "Kestrup ﾛｸﾞﾌｧｲﾙ"};
+    }
+};
+
+TEST_F(InstalledPrefixTest, AStartFromAListedPrefixWritesOnlyTheDefaultAndTheTemplate) {
+    // The entry a build tree's start left for this user is the system's to serve now; one the
+    // user edited stays.
+    StartAndEnd();
+    const std::string icon = Data("icons/hicolor/48x48/apps/kestrup.png");
+    Put(icon, "mine");
+    ScopedEnv dirs("XDG_DATA_DIRS", m_dir / "prefix/share/" + ":/usr/share");
+    ASSERT_TRUE(Installed().IsInstalled());
+    Installed().RegisterFileType();
+    Installed().RegisterTemplate();
+    EXPECT_FALSE(Exists(Data("applications/kestrup.desktop")));
+    EXPECT_FALSE(Exists(Data("mime/packages/kestrup.xml")));
+    EXPECT_FALSE(Exists(Data("icons/hicolor/scalable/apps/kestrup.svg")));
+    EXPECT_EQ(ReadFile(icon), "mine");
+
+    // In an empty home: the template, the default, and the record of what was written.
+    test_support::TempDir home;
+    ScopedEnv homeEnv("HOME", home.Path());
+    ScopedEnv data("XDG_DATA_HOME", home / "data");
+    ScopedEnv config("XDG_CONFIG_HOME", home / "config");
+    Put(home / "config/user-dirs.dirs", "XDG_TEMPLATES_DIR=\"$HOME/Templates\"\n");
+    mkdir((home / "Templates").c_str(), 0755);
+    Installed().RegisterFileType();
+    Installed().RegisterTemplate();
+    std::vector<std::string> names;
+    for (const auto& [path, stamp] : Files(home.Path()))
+        names.push_back(path.substr(home.Path().size()));
+    EXPECT_EQ(names, (std::vector<std::string>{"/Templates/" + kTemplateName,
+                                               "/config/mimeapps.list", "/config/user-dirs.dirs",
+                                               "/data/kestrup/written-files.sha256"}));
+    EXPECT_EQ(ReadFile(home / ("Templates/" + kTemplateName)), kTemplateBytes);
+    EXPECT_NE(
+        ReadFile(home / "config/mimeapps.list").find("application/x-kestrup-log=kestrup.desktop"),
+        std::string::npos);
+}
+
+TEST_F(InstalledPrefixTest, APrefixCountsAsInstalledOnlyWhenListedWithTheEntry) {
+    ASSERT_EQ(symlink((m_dir / "prefix/share").c_str(), (m_dir / "link").c_str()), 0);
+    const struct {
+        std::string dirs;
+        bool bInstalled;
+    } cases[] = {
+        {m_dir / "prefix/share", true}, {"/usr/share:" + m_dir / "prefix/share/", true},
+        {m_dir / "link", true},         {"/usr/share", false},
+        {m_dir / "prefix", false},
+    };
+    for (const auto& c : cases) {
+        ScopedEnv dirs("XDG_DATA_DIRS", c.dirs);
+        EXPECT_EQ(Installed().IsInstalled(), c.bInstalled) << c.dirs;
+    }
+    ScopedEnv dirs("XDG_DATA_DIRS", m_dir / "prefix/share");
+    ASSERT_EQ(unlink((m_dir / "prefix/share/applications/kestrup.desktop").c_str()), 0);
+    EXPECT_FALSE(Installed().IsInstalled());
 }
 
 TEST_F(DesktopRegistrationTest, AFolderThatCannotBeWrittenLeavesTheProgramWorkingWithoutAWord) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # `cmake --install` into a fresh prefix as a user would: every file in its place, the desktop
-# entry and the metainfo valid, both manual pages rendered without a warning, the completion
-# answering, and the installed program finding its template in ../share/kestrup/.
+# entry, the metainfo and the MIME package valid, both manual pages rendered without a warning,
+# the completion answering, and the installed program finding its template in
+# ../share/kestrup/.
 # Usage: install_test.sh BUILD_DIR FILE_LIST
 set -euo pipefail
 build=$1
@@ -47,14 +48,29 @@ export QT_QPA_PLATFORM=offscreen
 [ "$("$prefix/bin/kestrup" --version)" = "Kestrup 2.1.0.0" ] || fail "kestrup --version"
 "$prefix/bin/kestrup-cli" --help | grep -q "^usage: kestrup-cli" || fail "kestrup-cli --help"
 
-# A start of the installed program offers its template for new files.
-template="$XDG_DATA_HOME/templates/.source/Kestrup ﾛｸﾞﾌｧｲﾙ.kpl"
-"$prefix/bin/kestrup" 2>/dev/null &
+# The MIME package as the MIME database reads it: no complaint, the English name by default.
+mkdir -p "$work/mime/packages"
+cp "$prefix/share/mime/packages/kestrup.xml" "$work/mime/packages/"
+complaints=$(XDG_DATA_HOME=$work update-mime-database "$work/mime" 2>&1) || fail "update-mime-database: $complaints"
+[ -z "$complaints" ] || fail "update-mime-database: $complaints"
+grep -q '<comment>Kestrup log file</comment>' "$work/mime/application/x-kestrup-log.xml" ||
+  fail "the MIME type's English name"
+
+# A start of the installed program, its prefix listed where the desktop looks: it offers its
+# template in the user's templates folder and is the default for log files, and copies
+# nothing of what the system already serves.
+mkdir -p "$XDG_CONFIG_HOME" "$HOME/Templates"
+echo 'XDG_TEMPLATES_DIR="$HOME/Templates"' >"$XDG_CONFIG_HOME/user-dirs.dirs"
+template="$HOME/Templates/Kestrup ﾛｸﾞﾌｧｲﾙ.kpl"
+XDG_DATA_DIRS="$prefix/share:/usr/share" "$prefix/bin/kestrup" 2>/dev/null &
 pid=$!
 for _ in $(seq 300); do
   [ -f "$template" ] && break
   sleep 0.1
 done
 cmp -s "$template" "$prefix/share/kestrup/kestrup.kpl" || fail "no template after a start"
-grep -qx "Exec=$prefix/bin/kestrup %F" "$XDG_DATA_HOME/applications/kestrup.desktop" ||
-  fail "the user's desktop entry does not start the installed program"
+grep -qx "application/x-kestrup-log=kestrup.desktop" "$XDG_CONFIG_HOME/mimeapps.list" ||
+  fail "not the default for log files"
+[ ! -e "$XDG_DATA_HOME/applications" ] && [ ! -e "$XDG_DATA_HOME/mime" ] &&
+  [ ! -e "$XDG_DATA_HOME/icons" ] && [ ! -e "$XDG_DATA_HOME/templates" ] ||
+  fail "the installed program copied its files for the user: $(find "$XDG_DATA_HOME")"
