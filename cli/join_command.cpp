@@ -167,7 +167,7 @@ int RunJoinCommand(const std::vector<std::string>& args) {
         // With a checksum file beside it, the joined file is checked against it.
         CChecksumFile sidecar;
         const std::string sidecarPath = CChecksumCheck::SidecarFor(*job);
-        const CChecksumFile::ReadResult read = sidecar.Read(sidecarPath);
+        const CChecksumFile::ReadResult read = sidecar.Read(sidecarPath, job->m_PieceList.size());
         if (read != CChecksumFile::ReadResult::kMissing &&
             read != CChecksumFile::ReadResult::kRead) {
             session.Line(SidecarProblem(read, sidecar.GetErrorLine(), sidecarPath));

@@ -13,7 +13,8 @@
 std::unique_ptr<CAppendFile> ReadLogFile(const std::string& path, std::string& error) {
     const std::string cannotOpen(res::LoadString(IDP_CANNOT_OPEN_LOG));
     platform::File file;
-    if (file.OpenForRead(path) != platform::Error::kNone) {
+    // Only a regular file: a device or a pipe is no log, and reading one need never end.
+    if (file.OpenForRead(path) != platform::Error::kNone || !file.IsRegularFile()) {
         error = cannotOpen;
         return nullptr;
     }

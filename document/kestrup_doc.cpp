@@ -223,7 +223,8 @@ bool CKestrupDoc::OnNewDocument() {
 
 bool CKestrupDoc::OpenLogFile(const std::string& strPath) {
     platform::File file;
-    if (file.OpenForRead(strPath) != platform::Error::kNone) {
+    // Only a regular file: a device or a pipe is no log, and reading one need never end.
+    if (file.OpenForRead(strPath) != platform::Error::kNone || !file.IsRegularFile()) {
         platform::MessageBox(IDP_CANNOT_OPEN_LOG, MB_OK);
         return true;
     }

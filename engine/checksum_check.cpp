@@ -55,7 +55,7 @@ CChecksumCheck::State CChecksumCheck::CheckJoined(const CChecksumFile& sidecar,
 CChecksumCheck::Report CChecksumCheck::VerifyPieces(const CAppendFile& job) {
     Report report;
     CChecksumFile sidecar;
-    report.sidecar = sidecar.Read(SidecarFor(job));
+    report.sidecar = sidecar.Read(SidecarFor(job), job.m_PieceList.size());
     report.errorLine = sidecar.GetErrorLine();
     if (report.sidecar != CChecksumFile::ReadResult::kRead) return report;
 
@@ -67,7 +67,8 @@ CChecksumCheck::Report CChecksumCheck::VerifyPieces(const CAppendFile& job) {
         const std::string path = job.PiecePath(entry);
         platform::File piece;
         std::uint64_t size = 0;
-        if (piece.OpenForRead(path) != platform::Error::kNone ||
+        // A device or a pipe has no size to hash: it cannot be read as a piece.
+        if (piece.OpenForRead(path) != platform::Error::kNone || !piece.IsRegularFile() ||
             piece.GetSize(size) != platform::Error::kNone) {
             items.push_back(SIZE_MAX);
             wholeReadable = false;

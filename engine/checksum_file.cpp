@@ -1,5 +1,7 @@
 #include "engine/checksum_file.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "engine/log_file_store.h"
@@ -9,7 +11,42 @@
 
 namespace {
 
-constexpr std::size_t kHexLength = 64;
+constexpr std::string_view kTag = "SHA256";
+// A file is read up to kBaseBound and kLineBound for each piece: far more than a line naming a
+// file takes (255 bytes, each escaped to two), with room for the whole's line and comments.
+constexpr std::size_t kBaseBound = std::size_t{64} << 10;
+constexpr std::size_t kLineBound = 1024;
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// name as sha256sum reads it: on a line that starts with a backslash, a backslash before a
+// backslash, n or r stands for the byte it escapes.
+bool Unescape(std::string_view name, bool escaped, std::string& out) {
+    out.clear();
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (!escaped || name[i] != '\\') {
+            out += name[i];
+            continue;
+        }
+        if (++i == name.size()) return false;
+        switch (name[i]) {
+            case '\\':
+                out += '\\';
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            default:
+                return false;
+        }
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -52,72 +89,88 @@ std::string CChecksumFile::FormatLine(const Line& line) {
     return (escaped ? "\\" : "") + CSha256::ToHex(line.digest) + "  " + name + "\n";
 }
 
-bool CChecksumFile::ParseLine(std::string_view text, Line& line) {
+bool CChecksumFile::ParseLine(std::string_view text, Line& line, Form& form) {
+    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
     const bool escaped = !text.empty() && text.front() == '\\';
     if (escaped) text.remove_prefix(1);
-    // Hex digits, a space, then ' ' (text) or '*' (binary), then a name of at least a byte.
-    if (text.size() < kHexLength + 3 || text[kHexLength] != ' ' ||
-        (text[kHexLength + 1] != ' ' && text[kHexLength + 1] != '*')) {
-        return false;
+    std::string_view hex;
+    std::string_view name;
+    if (text.substr(0, kTag.size()) == kTag) {
+        // "SHA256 (name) = hex": the name runs to the last ')'.
+        text.remove_prefix(kTag.size());
+        if (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+        const std::size_t close = text.rfind(')');
+        if (text.empty() || text.front() != '(' || close == std::string_view::npos) return false;
+        name = text.substr(1, close - 1);
+        std::string_view rest = text.substr(close + 1);
+        while (!rest.empty() && IsBlank(rest.front())) rest.remove_prefix(1);
+        if (rest.empty() || rest.front() != '=') return false;
+        rest.remove_prefix(1);
+        while (!rest.empty() && IsBlank(rest.front())) rest.remove_prefix(1);
+        hex = rest;
+    } else {
+        const std::size_t blank = text.find_first_of(" \t");
+        if (blank == std::string_view::npos) return false;
+        hex = text.substr(0, blank);
+        name = text.substr(blank + 1);
+        // "hex  name" or "hex *name" (text or binary); "hex name" otherwise.
+        const bool reversed = name.size() <= 1 || (name.front() != ' ' && name.front() != '*');
+        if (reversed) {
+            if (form == Form::kStandard) return false;
+            form = Form::kReversed;
+        } else if (form != Form::kReversed) {
+            form = Form::kStandard;
+            name.remove_prefix(1);
+        }
     }
-    const auto digest = CSha256::FromHex(text.substr(0, kHexLength));
-    if (!digest) return false;
+    const auto digest = CSha256::FromHex(hex);
+    if (!digest || name.empty() || !Unescape(name, escaped, line.name)) return false;
     line.digest = *digest;
-    line.name.clear();
-    const std::string_view name = text.substr(kHexLength + 2);
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        if (!escaped || name[i] != '\\') {
-            line.name += name[i];
-            continue;
-        }
-        if (++i == name.size()) return false;
-        switch (name[i]) {
-            case '\\':
-                line.name += '\\';
-                break;
-            case 'n':
-                line.name += '\n';
-                break;
-            case 'r':
-                line.name += '\r';
-                break;
-            default:
-                return false;
-        }
-    }
     return true;
 }
 
-CChecksumFile::ReadResult CChecksumFile::Read(const std::string& path) {
+CChecksumFile::ReadResult CChecksumFile::Read(const std::string& path, std::size_t pieces) {
     m_lines.clear();
     m_nErrorLine = 0;
     platform::File::Id id;
     if (platform::GetLinkId(path, id) != platform::Error::kNone) return ReadResult::kMissing;
     platform::File file;
-    if (file.OpenForRead(path) != platform::Error::kNone) return ReadResult::kUnreadable;
+    // A device or a pipe would never end, or never answer.
+    if (file.OpenForRead(path) != platform::Error::kNone || !file.IsRegularFile()) {
+        return ReadResult::kUnreadable;
+    }
+    const std::size_t bound =
+        kBaseBound + std::min(pieces, (SIZE_MAX - kBaseBound) / kLineBound) * kLineBound;
     std::string text;
     char buffer[65536];
     for (;;) {
         std::size_t got = 0;
-        if (file.Read(buffer, sizeof buffer, got) != platform::Error::kNone) {
+        const std::size_t wanted = std::min(sizeof buffer, bound + 1 - text.size());
+        if (file.Read(buffer, wanted, got) != platform::Error::kNone) {
             return ReadResult::kUnreadable;
         }
         if (got == 0) break;
         text.append(buffer, got);
+        if (text.size() > bound) return ReadResult::kUnreadable;
     }
+    Form form = Form::kUnknown;
     std::size_t number = 0;
     for (std::size_t begin = 0; begin < text.size();) {
         ++number;
         std::size_t end = text.find('\n', begin);
         if (end == std::string::npos) end = text.size();
+        std::string_view content = std::string_view(text).substr(begin, end - begin);
+        begin = end + 1;
+        if (!content.empty() && content.front() == '#') continue;
+        if (!content.empty() && content.back() == '\r') content.remove_suffix(1);
+        if (content.empty()) continue;
         Line line;
-        if (!ParseLine(std::string_view(text).substr(begin, end - begin), line)) {
+        if (!ParseLine(content, line, form)) {
             m_lines.clear();
             m_nErrorLine = number;
             return ReadResult::kMalformed;
         }
         m_lines.push_back(std::move(line));
-        begin = end + 1;
     }
     return ReadResult::kRead;
 }

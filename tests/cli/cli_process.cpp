@@ -42,6 +42,12 @@ Launch Launch::In(std::string folder) {
     return launch;
 }
 
+Launch Launch::Limited(int resource, std::uint64_t limit) {
+    Launch launch;
+    launch.limits.emplace_back(resource, limit);
+    return launch;
+}
+
 std::string ConfigHome(const test_support::TempDir& dir) {
     return dir / "config";
 }
@@ -74,6 +80,10 @@ CliProcess::CliProcess(const test_support::TempDir& dir, const std::vector<std::
             const struct rlimit limit = {launch.fileSizeLimit, RLIM_INFINITY};
             ::signal(SIGXFSZ, SIG_DFL);
             if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
+        }
+        for (const auto& [resource, value] : launch.limits) {
+            const struct rlimit limit = {value, value};
+            if (::setrlimit(resource, &limit) != 0) ::_exit(126);
         }
         std::vector<std::string> command;
         if (!launch.traceFile.empty()) {
@@ -108,6 +118,19 @@ int CliProcess::Wait() {
     ::waitpid(m_pid, &status, 0);
     m_pid = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::optional<int> CliProcess::WaitFor(std::chrono::seconds timeout) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        int status = 0;
+        if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+            m_pid = -1;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        if (std::chrono::steady_clock::now() >= end) return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 }
 
 void CliProcess::Interrupt() {

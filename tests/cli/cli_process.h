@@ -2,9 +2,12 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tests/support/temp_dir.h"
@@ -27,11 +30,15 @@ struct Launch {
     std::string traceFile;
     // The program's current folder (empty: the test's).
     std::string workingDir;
+    // Resource limits (RLIMIT_AS, RLIMIT_NOFILE...) set as both soft and hard limit, as a
+    // shell's `ulimit` sets them.
+    std::vector<std::pair<int, std::uint64_t>> limits;
 
     static Launch OnTerminal();
     static Launch WithFileSizeLimit(std::uint64_t limit);
     static Launch Traced(std::string calls, std::string file);
     static Launch In(std::string folder);
+    static Launch Limited(int resource, std::uint64_t limit);
 };
 
 // kestrup-cli started with its output in files of the test's folder and its profile under the
@@ -45,6 +52,9 @@ public:
     CliProcess& operator=(const CliProcess&) = delete;
 
     int Wait();
+    // Waits up to timeout for the program to end: its exit status, or nullopt when it is still
+    // running (it is then killed by the destructor).
+    std::optional<int> WaitFor(std::chrono::seconds timeout);
     void Interrupt();
     void Signal(int signal);
     // Keys pressed on the terminal (onTerminal only).

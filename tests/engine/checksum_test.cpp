@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -108,26 +111,73 @@ TEST(ChecksumFile, LinesAsSha256sumWritesThem) {
     for (const auto& c : cases) {
         EXPECT_EQ(CChecksumFile::FormatLine({c.name, abc}), c.line);
         CChecksumFile::Line line;
-        ASSERT_TRUE(CChecksumFile::ParseLine(c.line.substr(0, c.line.size() - 1), line)) << c.line;
+        CChecksumFile::Form form = CChecksumFile::Form::kUnknown;
+        ASSERT_TRUE(CChecksumFile::ParseLine(c.line.substr(0, c.line.size() - 1), line, form))
+            << c.line;
         EXPECT_EQ(line.name, c.name);
         EXPECT_EQ(line.digest, abc);
     }
-    CChecksumFile::Line line;
-    ASSERT_TRUE(CChecksumFile::ParseLine(kAbc + " *binary.bin", line));
-    EXPECT_EQ(line.name, "binary.bin");
     for (const std::string& bad :
-         {std::string(), kAbc, kAbc + "  ", kAbc + " x", kAbc + "\tx", kAbc.substr(1) + "  x",
-          "\\" + kAbc + "  a\\qb", "\\" + kAbc + "  a\\", "SHA256 (x) = " + kAbc}) {
-        EXPECT_FALSE(CChecksumFile::ParseLine(bad, line)) << bad;
+         {std::string(), kAbc, kAbc + " ", kAbc.substr(1) + "  x", "\\" + kAbc + "  a\\qb",
+          "\\" + kAbc + "  a\\", "SHA256 (x) " + kAbc, "SHA256 x) = " + kAbc}) {
+        CChecksumFile::Line line;
+        CChecksumFile::Form form = CChecksumFile::Form::kUnknown;
+        EXPECT_FALSE(CChecksumFile::ParseLine(bad, line, form)) << bad;
+    }
+}
+
+// What sha256sum --strict -c takes, this reader takes, and the other way round: each text is
+// checked by both in a folder holding x (the bytes "abc"), y and " y" (none).
+TEST(ChecksumFile, ReadTakesTheLinesSha256sumChecks) {
+    TempDir dir;
+    WriteFile(dir / "x", "abc");
+    WriteFile(dir / "y", "");
+    WriteFile(dir / " y", "");
+    const std::string x = kAbc + "  x\n";
+    const struct {
+        std::string text;
+        std::vector<std::string> names;  // empty: refused
+    } cases[] = {
+        {x + kEmpty + " *y\n", {"x", "y"}},
+        {x + "\n", {"x"}},
+        {"\n\n" + x + "\n", {"x"}},
+        {kAbc + "  x\r\n" + kEmpty + "  y\r\n", {"x", "y"}},
+        {x + "\r\n", {"x"}},
+        {"# made by hand\n" + x, {"x"}},
+        {" \t" + x, {"x"}},
+        {kAbc + "  x", {"x"}},
+        {"SHA256 (x) = " + kAbc + "\nSHA256(y)=" + kEmpty + "\n", {"x", "y"}},
+        {kAbc + " x\n" + kEmpty + "\ty\n", {"x", "y"}},
+        {x + "SHA256 (y) = " + kEmpty + "\n", {"x", "y"}},
+        // Not mixed after a line of the other form: a name with a leading blank stays so.
+        {x + kEmpty + " y\n", {}},
+        {kAbc + " x\n" + kEmpty + "  y\n", {"x", " y"}},
+        {" \n" + x, {}},
+        {" # made by hand\n" + x, {}},
+        {"MD5 (x) = " + kAbc + "\n", {}},
+    };
+    for (const auto& c : cases) {
+        WriteFile(dir / "sums", c.text);
+        const int status = std::system(
+            ("cd '" + dir.Path() + "' && sha256sum --strict -c sums >/dev/null 2>&1").c_str());
+        EXPECT_EQ(status == 0, !c.names.empty()) << "sha256sum: " << c.text;
+        CChecksumFile file;
+        const CChecksumFile::ReadResult read = file.Read(dir / "sums", 2);
+        std::vector<std::string> names;
+        for (const CChecksumFile::Line& line : file.GetLines()) names.push_back(line.name);
+        EXPECT_EQ(read, c.names.empty() ? CChecksumFile::ReadResult::kMalformed
+                                        : CChecksumFile::ReadResult::kRead)
+            << c.text;
+        EXPECT_EQ(names, c.names) << c.text;
     }
 }
 
 TEST(ChecksumFile, ReadTellsTheFirstLineThatDoesNotParse) {
     TempDir dir;
     CChecksumFile file;
-    EXPECT_EQ(file.Read(dir / "none.sha256"), CChecksumFile::ReadResult::kMissing);
+    EXPECT_EQ(file.Read(dir / "none.sha256", 1), CChecksumFile::ReadResult::kMissing);
     WriteFile(dir / "m.sha256", kAbc + "  m.000\n" + kEmpty + "  m.avi\n");
-    ASSERT_EQ(file.Read(dir / "m.sha256"), CChecksumFile::ReadResult::kRead);
+    ASSERT_EQ(file.Read(dir / "m.sha256", 1), CChecksumFile::ReadResult::kRead);
     ASSERT_EQ(file.GetLines().size(), 2u);
     EXPECT_EQ(*file.Find("m.avi"), Digest(kEmpty));
     EXPECT_EQ(file.Find("m.001"), nullptr);
@@ -136,10 +186,33 @@ TEST(ChecksumFile, ReadTellsTheFirstLineThatDoesNotParse) {
     EXPECT_EQ(ReadFile(dir / "copy.sha256"), ReadFile(dir / "m.sha256"));
 
     WriteFile(dir / "bad.sha256", kAbc + "  m.000\n" + kAbc + "  m.001\nnot a checksum\n");
-    EXPECT_EQ(file.Read(dir / "bad.sha256"), CChecksumFile::ReadResult::kMalformed);
+    EXPECT_EQ(file.Read(dir / "bad.sha256", 2), CChecksumFile::ReadResult::kMalformed);
     EXPECT_EQ(file.GetErrorLine(), 3u);
-    WriteFile(dir / "blank.sha256", kAbc + "  m.000\n\n");
-    EXPECT_EQ(file.Read(dir / "blank.sha256"), CChecksumFile::ReadResult::kMalformed);
-    EXPECT_EQ(file.GetErrorLine(), 2u);
+    // Blank lines count.
+    WriteFile(dir / "blank.sha256", kAbc + "  m.000\n\nnot a checksum\n");
+    EXPECT_EQ(file.Read(dir / "blank.sha256", 1), CChecksumFile::ReadResult::kMalformed);
+    EXPECT_EQ(file.GetErrorLine(), 3u);
     EXPECT_EQ(CChecksumFile::PathFor("/d/movie.kpl"), "/d/movie.sha256");
+}
+
+TEST(ChecksumFile, OnlyARegularFileOfABoundThatFitsTheSetIsRead) {
+    TempDir dir;
+    CChecksumFile file;
+    // Lines enough to pass 64 KiB by one byte: too much for no pieces, not for one more.
+    const std::string comment = "#" + std::string(1022, '-') + "\n";
+    std::string text = kAbc + "  x\n";
+    while (text.size() + comment.size() <= (64u << 10)) text += comment;
+    text += std::string((64u << 10) - text.size(), '#') + "\n";
+    ASSERT_EQ(text.size(), (64u << 10) + 1);
+    WriteFile(dir / "long.sha256", text);
+    EXPECT_EQ(file.Read(dir / "long.sha256", 0), CChecksumFile::ReadResult::kUnreadable);
+    EXPECT_EQ(file.Read(dir / "long.sha256", 1), CChecksumFile::ReadResult::kRead);
+    ASSERT_EQ(file.GetLines().size(), 1u);
+
+    ASSERT_EQ(::mkfifo((dir / "fifo.sha256").c_str(), 0644), 0);
+    ASSERT_EQ(::symlink("/dev/null", (dir / "null.sha256").c_str()), 0);
+    ASSERT_EQ(::mkdir((dir / "folder.sha256").c_str(), 0755), 0);
+    for (const char* name : {"fifo.sha256", "null.sha256", "folder.sha256"}) {
+        EXPECT_EQ(file.Read(dir / name, 1), CChecksumFile::ReadResult::kUnreadable) << name;
+    }
 }

@@ -729,7 +729,7 @@ TEST_F(CutFileTest, AChecksumFileOnlyAfterACompletedRun) {
     job.Cut();
     EXPECT_EQ(job.GetRunEnd(), CCutFile::RunEnd::kCompleted);
     CChecksumFile sums;
-    ASSERT_EQ(sums.Read(m_dir / "movie.sha256"), CChecksumFile::ReadResult::kRead);
+    ASSERT_EQ(sums.Read(m_dir / "movie.sha256", 3), CChecksumFile::ReadResult::kRead);
     std::vector<std::string> names;
     for (const CChecksumFile::Line& line : sums.GetLines()) names.push_back(line.name);
     EXPECT_EQ(names,
