@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "cli/option_value.h"
+#include "cli/argument_parser.h"
 #include "engine/ascii_case.h"
 #include "engine/cut_file.h"
 #include "engine/path_rules.h"
@@ -83,84 +83,56 @@ std::string FormatCutSize(std::uint32_t size) {
 
 ParseResult ParseCutArguments(const std::vector<std::string>& args, CutOptions& options,
                               std::string& error) {
-    bool onlyFiles = false;
     bool sizeGiven = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (onlyFiles || arg.size() < 2 || arg[0] != '-') {
-            options.files.push_back(arg);
-            continue;
-        }
-        if (arg == "--") {
-            onlyFiles = true;
-        } else if (arg == "-h" || arg == "--help") {
-            return ParseResult::kHelp;
-        } else if (arg == "--text") {
-            options.textCutMode = true;
-        } else if (arg == "--no-log") {
-            options.logging = false;
-        } else if (arg == "--yes") {
-            options.yesToOverwrite = true;
-        } else if (arg == "--checksum") {
-            options.checksum = true;
+    CArgumentParser parser;
+    parser.AddFlag("--text", [&] { options.textCutMode = true; });
+    parser.AddFlag("--no-log", [&] { options.logging = false; });
+    parser.AddFlag("--yes", [&] { options.yesToOverwrite = true; });
+    parser.AddFlag("--checksum", [&] { options.checksum = true; });
+    parser.AddValue("--size", [&](const std::string& value) -> std::string {
+        const auto size = ParseCutSize(value);
+        if (!size) return "not a cut size: " + value;
+        options.cutSize = *size;
+        sizeGiven = true;
+        return {};
+    });
+    parser.AddValue("--pieces", [&](const std::string& value) -> std::string {
+        const auto count = ParseCount(value);
+        if (!count) return "not a number of pieces: " + value;
+        options.pieceCount = *count;
+        return {};
+    });
+    parser.AddValue("--start", [&](const std::string& value) -> std::string {
+        if (value != "0" && value != "1") return "the first number is 0 or 1, not " + value;
+        options.extStart = value[0] - '0';
+        return {};
+    });
+    parser.AddValue("--out", [&](const std::string& value) -> std::string {
+        options.writeDir = value;
+        return {};
+    });
+    parser.AddValue("--log-encoding", [&](const std::string& value) -> std::string {
+        if (engine::EqualsIgnoringAsciiCase(value, "utf-8") ||
+            engine::EqualsIgnoringAsciiCase(value, "utf8")) {
+            options.logEncoding = LogEncoding::kUtf8;
+        } else if (engine::EqualsIgnoringAsciiCase(value, "cp932")) {
+            options.logEncoding = LogEncoding::kCp932;
         } else {
-            std::string value;
-            bool matched = false;
-            for (std::string_view name :
-                 {"--size", "--pieces", "--start", "--out", "--log-encoding", "--jobs"}) {
-                if (!TakeOptionValue(args, i, name, value, matched)) {
-                    error = std::string(name) + " needs a value";
-                    return ParseResult::kUsageError;
-                }
-                if (!matched) continue;
-                if (name == "--size") {
-                    const auto size = ParseCutSize(value);
-                    if (!size) {
-                        error = "not a cut size: " + value;
-                        return ParseResult::kUsageError;
-                    }
-                    options.cutSize = *size;
-                    sizeGiven = true;
-                } else if (name == "--pieces") {
-                    const auto count = ParseCount(value);
-                    if (!count) {
-                        error = "not a number of pieces: " + value;
-                        return ParseResult::kUsageError;
-                    }
-                    options.pieceCount = *count;
-                } else if (name == "--jobs") {
-                    const auto count = ParseCount(value);
-                    if (!count || *count > kMaxJobs) {
-                        error = "--jobs takes 1 to " + std::to_string(kMaxJobs) + ", not " + value;
-                        return ParseResult::kUsageError;
-                    }
-                    options.jobs = static_cast<unsigned>(*count);
-                } else if (name == "--start") {
-                    if (value != "0" && value != "1") {
-                        error = "the first number is 0 or 1, not " + value;
-                        return ParseResult::kUsageError;
-                    }
-                    options.extStart = value[0] - '0';
-                } else if (name == "--log-encoding") {
-                    if (engine::EqualsIgnoringAsciiCase(value, "utf-8") ||
-                        engine::EqualsIgnoringAsciiCase(value, "utf8")) {
-                        options.logEncoding = LogEncoding::kUtf8;
-                    } else if (engine::EqualsIgnoringAsciiCase(value, "cp932")) {
-                        options.logEncoding = LogEncoding::kCp932;
-                    } else {
-                        error = "the log encoding is utf-8 or cp932, not " + value;
-                        return ParseResult::kUsageError;
-                    }
-                } else {
-                    options.writeDir = value;
-                }
-                break;
-            }
-            if (!matched) {
-                error = "unknown option " + arg;
-                return ParseResult::kUsageError;
-            }
+            return "the log encoding is utf-8 or cp932, not " + value;
         }
+        return {};
+    });
+    parser.AddValue("--jobs", [&](const std::string& value) -> std::string {
+        const auto count = ParseCount(value);
+        if (!count || *count > kMaxJobs) {
+            return "--jobs takes 1 to " + std::to_string(kMaxJobs) + ", not " + value;
+        }
+        options.jobs = static_cast<unsigned>(*count);
+        return {};
+    });
+    if (const ParseResult result = parser.Parse(args, options.files, error);
+        result != ParseResult::kRun) {
+        return result;
     }
     if (sizeGiven && options.pieceCount != 0) {
         error = "--size and --pieces cannot be used together";

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/option_value.h"
+#include "cli/parse_result.h"
 #include "engine/name_codec.h"
 #include "settings/stored_values.h"
 

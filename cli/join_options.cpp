@@ -1,6 +1,6 @@
 #include "cli/join_options.h"
 
-#include "cli/option_value.h"
+#include "cli/argument_parser.h"
 #include "engine/path_rules.h"
 #include "settings/stored_values.h"
 
@@ -13,32 +13,19 @@ JoinOptions DefaultJoinOptions() {
 
 ParseResult ParseJoinArguments(const std::vector<std::string>& args, JoinOptions& options,
                                std::string& error) {
-    bool onlyFiles = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (onlyFiles || arg.size() < 2 || arg[0] != '-') {
-            options.files.push_back(arg);
-            continue;
-        }
-        if (arg == "--") {
-            onlyFiles = true;
-            continue;
-        }
-        if (arg == "-h" || arg == "--help") return ParseResult::kHelp;
-        if (arg == "--yes") {
-            options.yesToOverwrite = true;
-            continue;
-        }
-        bool matched = false;
-        if (!TakeOptionValue(args, i, "--out", options.writeDir, matched) ||
-            (!matched && !TakeOptionValue(args, i, "--name", options.name, matched))) {
-            error = arg + " needs a value";
-            return ParseResult::kUsageError;
-        }
-        if (!matched) {
-            error = "unknown option " + arg;
-            return ParseResult::kUsageError;
-        }
+    CArgumentParser parser;
+    parser.AddFlag("--yes", [&] { options.yesToOverwrite = true; });
+    parser.AddValue("--out", [&](const std::string& value) -> std::string {
+        options.writeDir = value;
+        return {};
+    });
+    parser.AddValue("--name", [&](const std::string& value) -> std::string {
+        options.name = value;
+        return {};
+    });
+    if (const ParseResult result = parser.Parse(args, options.files, error);
+        result != ParseResult::kRun) {
+        return result;
     }
     if (options.files.empty()) {
         error = "no LOG.kpl or piece to join";

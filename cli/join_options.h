@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/cut_options.h"
+#include "cli/parse_result.h"
 
 // What `kestrup-cli join` was asked to do.
 struct JoinOptions {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "cli/argument_parser.h"
 #include "cli/printable.h"
 #include "engine/append_file.h"
 #include "engine/archive.h"
@@ -34,25 +35,13 @@ std::unique_ptr<CAppendFile> ReadLogFile(const std::string& path, std::string& e
 int RunOnLogFiles(const char* command, const char* usage, const std::vector<std::string>& args,
                   const std::function<bool(const CAppendFile&)>& run) {
     std::vector<std::string> logFiles;
-    bool onlyFiles = false;
-    for (const std::string& arg : args) {
-        if (onlyFiles || arg.size() < 2 || arg[0] != '-') {
-            logFiles.push_back(arg);
-        } else if (arg == "--") {
-            onlyFiles = true;
-        } else if (arg == "-h" || arg == "--help") {
-            std::fputs(usage, stdout);
-            return 0;
-        } else {
-            std::fprintf(stderr, "kestrup-cli %s: unknown option %s\n\n%s", command,
-                         Printable(arg).c_str(), usage);
-            return 2;
-        }
+    std::string error;
+    ParseResult parsed = CArgumentParser().Parse(args, logFiles, error);
+    if (parsed == ParseResult::kRun && logFiles.empty()) {
+        error = "no LOG.kpl given";
+        parsed = ParseResult::kUsageError;
     }
-    if (logFiles.empty()) {
-        std::fprintf(stderr, "kestrup-cli %s: no LOG.kpl given\n\n%s", command, usage);
-        return 2;
-    }
+    if (const auto status = ReportParse(parsed, command, usage, error)) return *status;
     int status = 0;
     for (const std::string& log : logFiles) {
         std::string error;
