@@ -8,6 +8,7 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
@@ -56,6 +57,12 @@ CFileTreeCtrl::CFileTreeCtrl(QWidget* pParent)
     setDragDropMode(QAbstractItemView::NoDragDrop);
     setDropIndicatorShown(false);
     setAutoScroll(false);
+    // Rows wider than the view scroll sideways, as a tree control's do, rather than lose the
+    // middle of a long folder's name.
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    setTextElideMode(Qt::ElideNone);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_pTimer->setObjectName("scrollTimer");
     m_pTimer->setInterval(kScrollInterval);
     connect(m_pTimer, &QTimer::timeout, this, [this] { OnTimer(); });
@@ -178,6 +185,13 @@ void CFileTreeCtrl::closeEditor(QWidget* pEditor, QAbstractItemDelegate::EndEdit
     QTreeWidget::closeEditor(pEditor, hint);
 }
 
+bool CFileTreeCtrl::viewportEvent(QEvent* pEvent) {
+    // The column is never narrower than the view, so a row reaches its right edge for clicks
+    // and drops, as before it could scroll.
+    if (pEvent->type() == QEvent::Resize) header()->setMinimumSectionSize(viewport()->width());
+    return QTreeWidget::viewportEvent(pEvent);
+}
+
 void CFileTreeCtrl::contextMenuEvent(QContextMenuEvent* pEvent) {
     // A menu would take the mouse, and with it the release that ends the drag.
     if (m_bDragging) {
@@ -273,8 +287,11 @@ void CFileTreeCtrl::mouseMoveEvent(QMouseEvent* pEvent) {
 }
 
 void CFileTreeCtrl::mouseReleaseEvent(QMouseEvent* pEvent) {
-    if (m_bDragging && pEvent->button() == Qt::LeftButton) EndDrag(pEvent->position().toPoint());
+    const bool bEndsDrag = m_bDragging && pEvent->button() == Qt::LeftButton;
+    // The base class first: after a press on a row that was selected, it selects the row under
+    // the release, which once the piece has moved is some other row.
     QTreeWidget::mouseReleaseEvent(pEvent);
+    if (bEndsDrag) EndDrag(pEvent->position().toPoint());
 }
 
 CListActions* CFileTreeCtrl::GetDocument() const {
@@ -299,6 +316,8 @@ QTreeWidgetItem* CFileTreeCtrl::NewPieceItem(const std::string& strPath) const {
     auto* pItem = new QTreeWidgetItem;
     pItem->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
     pItem->setText(0, framework::Utf8(strPath));
+    // The whole path where the view shows only a part of a long one.
+    pItem->setToolTip(0, pItem->text(0));
     pItem->setIcon(0, m_iconDefault);
     return pItem;
 }

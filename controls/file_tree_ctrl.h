@@ -67,6 +67,7 @@ protected:
     void commitData(QWidget* pEditor) override;
     void closeEditor(QWidget* pEditor, QAbstractItemDelegate::EndEditHint hint) override;
 
+    bool viewportEvent(QEvent* pEvent) override;
     void contextMenuEvent(QContextMenuEvent* pEvent) override;
     void dragEnterEvent(QDragEnterEvent* pEvent) override;
     void dragMoveEvent(QDragMoveEvent* pEvent) override;

@@ -210,12 +210,15 @@ bool CKestrupDoc::OnNewDocument() {
     if (!pApp) return true;
     CDocumentWindow* pWindow = GetWindow();
     for (const std::string& strArg : pApp->GetCommandLineFiles()) {
+        // As a file dialog or a drop gives it: ../m/movie.kpl would show its pieces as
+        // /c/../m/movie.000, and be written back there.
+        const std::string strPath = platform::TidyPath(strArg);
         // A log file that cannot be read has been reported; the other files still come.
-        const bool bLogFile = engine::HasLogExtension(strArg);
+        const bool bLogFile = engine::HasLogExtension(strPath);
         if (bLogFile)
-            OpenLogFile(strArg);
+            OpenLogFile(strPath);
         else
-            AddCutFile(strArg);
+            AddCutFile(strPath);
         if (pWindow) pWindow->SetActivePage(bLogFile ? 1 : 0);
     }
     return true;

@@ -10,8 +10,10 @@
 #include <future>
 
 #include "framework/center_window.h"
+#include "framework/frame_wnd.h"
 #include "framework/qt_text.h"
 #include "framework/when_active.h"
+#include "framework/win_app.h"
 #include "platform/prompt.h"
 #include "res/resource.h"
 #include "res/string_table.h"
@@ -50,7 +52,12 @@ QMessageBox::Icon QtIcon(unsigned icon) {
 
 QWidget* DefaultParent() {
     if (QWidget* modal = QApplication::activeModalWidget()) return modal;
-    return QApplication::activeWindow();
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    // Just after a dialog has gone (a file dialog) no window is active until the window
+    // manager says so; the box still belongs to the program's window, not to Qt's leader.
+    const CWinApp* pApp = AfxGetApp();
+    QWidget* pMain = pApp ? pApp->GetMainWnd() : nullptr;
+    return pMain && pMain->isVisible() ? pMain : nullptr;
 }
 
 }  // namespace

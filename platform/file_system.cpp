@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 namespace platform {
@@ -13,6 +15,22 @@ namespace {
 
 bool NamesAFile(const std::string& path) {
     return path.find('\0') == std::string::npos;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+    struct stat stA;
+    struct stat stB;
+    return ::stat(a.c_str(), &stA) == 0 && ::stat(b.c_str(), &stB) == 0 &&
+           stA.st_dev == stB.st_dev && stA.st_ino == stB.st_ino;
+}
+
+// realpath(3) of path; empty when it cannot be resolved.
+std::string ResolvedPath(const std::string& path) {
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) return {};
+    std::string result = resolved;
+    std::free(resolved);
+    return result;
 }
 
 }  // namespace
@@ -75,6 +93,29 @@ std::string GetCurrentDirectory() {
         buffer.resize(buffer.size() * 2);
     }
     return buffer.data();
+}
+
+std::string TidyPath(const std::string& path) {
+    if (path.empty() || !NamesAFile(path)) return path;
+    std::string absolute = path;
+    if (path.front() != '/') {
+        const std::string current = GetCurrentDirectory();
+        if (current.empty()) return path;
+        absolute = current + (current.back() == '/' ? "" : "/") + path;
+    }
+    const std::filesystem::path given(absolute);
+    const std::string clean = given.lexically_normal().string();
+    struct stat st;
+    if (clean == absolute || ::stat(absolute.c_str(), &st) != 0 || SameFile(absolute, clean)) {
+        return clean;
+    }
+    // A link before a "..": the system went up from where the link leads. The file's own
+    // name stays as given (it may be a link the user meant).
+    const std::string name = given.filename().string();
+    const std::string folder =
+        name == "." || name == ".." ? std::string() : ResolvedPath(given.parent_path().string());
+    if (folder.empty()) return absolute;
+    return (folder == "/" ? "" : folder) + "/" + name;
 }
 
 }  // namespace platform

@@ -34,4 +34,11 @@ Error GetFreeSpace(const std::string& path, std::uint64_t& bytes);
 // cannot be read.
 std::string GetCurrentDirectory();
 
+// An absolute path without "." or ".." parts or doubled separators that names what path names
+// (below the current folder when relative): cleaned by its text where that names the same
+// file; where a symbolic link stands before a "..", with its folder as the system resolves
+// it. A path that names nothing is cleaned by its text; one whose folder cannot be resolved,
+// or when the current folder cannot be read, stays as it is.
+std::string TidyPath(const std::string& path);
+
 }  // namespace platform

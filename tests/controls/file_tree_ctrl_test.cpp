@@ -6,11 +6,14 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDir>
+#include <QHelpEvent>
 #include <QIcon>
 #include <QLineEdit>
 #include <QMimeDatabase>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <memory>
 #include <string>
@@ -103,6 +106,35 @@ TEST_F(FileTreeCtrlTest, TargetsShowTheirPiecesInOrderExpanded) {
     // Only a target's name can be edited.
     EXPECT_TRUE(Target(0)->flags() & Qt::ItemIsEditable);
     EXPECT_FALSE(Piece(0, 0)->flags() & Qt::ItemIsEditable);
+}
+
+// A row wider than the view scrolls sideways instead of losing the middle of its path, and the
+// pointer resting on a piece shows its whole path.
+TEST_F(FileTreeCtrlTest, LongPathsScrollSidewaysAndShowInFullAsToolTips) {
+    // Short rows reach the view's right edge, for clicks and drops.
+    Add("short.bin", {"/d/short.001"});
+    ShowActive();
+    QScrollBar* pBar = m_pTree->horizontalScrollBar();
+    const int right = m_pTree->viewport()->width() - 3;
+    EXPECT_EQ(m_pTree->itemAt(right, Center(Piece(0, 0)).y()), Piece(0, 0));
+    EXPECT_EQ(pBar->maximum(), 0);
+
+    const std::string folder = "/home/u/" + std::string(120, 'f') + "/a_very_long_folder_name";
+    const std::string piece = folder + "/movie.000";
+    Add("movie.avi", {piece});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pBar->maximum() > 0 && pBar->isVisible(); }));
+    // The whole text has room in its row, and the end of it can be scrolled to.
+    const QRect row = m_pTree->visualItemRect(Piece(1, 0));
+    EXPECT_GE(row.width(), m_pTree->fontMetrics().horizontalAdvance(Piece(1, 0)->text(0)));
+    pBar->setValue(pBar->maximum());
+    EXPECT_LE(m_pTree->visualItemRect(Piece(1, 0)).right(), m_pTree->viewport()->width());
+
+    pBar->setValue(0);
+    const QPoint at = Center(Piece(1, 0));
+    QHelpEvent help(QEvent::ToolTip, at, m_pTree->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(m_pTree->viewport(), &help);
+    EXPECT_EQ(QToolTip::text().toStdString(), piece);
+    QToolTip::hideText();
 }
 
 // The type comes from the name alone: nothing is made on disk to ask for it, neither in the

@@ -446,6 +446,20 @@ TEST_F(JoinListTest, CommandLineFilesFillBothListsAndChooseThePage) {
     ExpectInStep();
 }
 
+// Relative paths with "." and ".." reach both lists absolute and clean.
+TEST_F(JoinListTest, CommandLinePathsReachTheListsAbsoluteAndClean) {
+    MakeLog("m", "movie.avi", {"movie.000", "movie.001"});
+    MakeFile("m/source.bin", 10);
+    ::mkdir(Path("c").c_str(), 0755);
+    End();
+    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(Path("c"))));
+    Start({"../m/movie.kpl", "./../m/./source.bin"});
+    EXPECT_EQ(JobPieces(0), (Paths{Path("m/movie.000"), Path("m/movie.001")}));
+    EXPECT_EQ(TreePieces(0), JobPieces(0));
+    EXPECT_EQ(JobPaths(), (Paths{Path("m/source.bin")}));
+    EXPECT_EQ(RowTexts(), (Paths{Path("m/source.bin")}));
+}
+
 }  // namespace
 
 namespace {
@@ -514,6 +528,42 @@ TEST_F(JoinDragTest, APieceDroppedOnAnItemMovesAfterItOrToItsTargetsEnd) {
         EXPECT_EQ(Tree().GetDropHilightItem(), nullptr);
         // The selection is on the drop item.
         EXPECT_EQ(Tree().GetSelectedText(), onto);
+    }
+}
+
+// A piece selected before the drag leaves the selection on the drop item all the same, not on
+// the row the pointer was released over once the tree has redrawn, nor on nothing.
+TEST_F(JoinDragTest, ASelectedPieceDraggedLeavesTheSelectionOnTheDropItem) {
+    OpenLogs({MakeLog("e", "other.bin", {"other.000", "other.001"})});
+    struct Case {
+        const char* name;
+        int fromTarget, fromPiece;
+        int ontoTarget, ontoPiece;  // -1: the target
+    };
+    const Case cases[] = {
+        {"down onto a piece", 0, 0, 0, 2},
+        {"up onto a piece", 0, 2, 0, 0},
+        {"onto another target", 1, 0, 0, -1},
+        {"onto a piece of another target", 0, 1, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTreeWidgetItem* pFrom = Piece(c.fromTarget, c.fromPiece);
+        Select(pFrom);
+        ASSERT_TRUE(pFrom->isSelected());
+        QTreeWidgetItem* pOnto =
+            c.ontoPiece < 0 ? Target(c.ontoTarget) : Piece(c.ontoTarget, c.ontoPiece);
+        const std::string onto = pOnto->text(0).toStdString();
+        const QPoint at = Center(pOnto);
+        Drag(pFrom, at);
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        ExpectInStep();
+        const QList<QTreeWidgetItem*> selected = Tree().selectedItems();
+        ASSERT_EQ(selected.size(), 1);
+        EXPECT_EQ(selected.front()->text(0).toStdString(), onto);
+        EXPECT_EQ(Tree().currentItem(), selected.front());
+        EXPECT_TRUE(Enabled(ID_APPEND_ADD));
+        EXPECT_TRUE(Enabled(ID_APPEND_DELETE));
     }
 }
 
@@ -618,6 +668,40 @@ TEST_F(JoinListTest, EndToEndJoinAfterDraggingAPiece) {
     }
     EXPECT_EQ(ReadFile(Path("d/movie.avi")),
               Bytes({Path("d/movie.001"), Path("d/movie.002"), Path("d/movie.000")}));
+}
+
+// A box right after a file dialog belongs to the window and opens in its middle: the dialog
+// has gone, and with it the window that was active.
+TEST_F(JoinListTest, ABoxAfterTheFileDialogIsOwnedByTheWindowAndCentredOnIt) {
+    ClickTab(1);
+    const std::string log = MakeLog("d", "movie.avi", {"movie.000"});
+    const CKestrupDoc::ChooseFiles fnSystemDialog = Doc().m_fnChooseLogFiles;
+    OpenLogs({log});
+    Doc().m_fnChooseLogFiles = fnSystemDialog;
+    QWidget* pOwner = nullptr;
+    QPoint offset;
+    QString text;
+    QTimer::singleShot(0, [&] {
+        auto* pDialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(pDialog, nullptr);
+        pDialog->setDirectory(QString::fromStdString(Path("d")));
+        pDialog->selectFile("movie.kpl");
+        static_cast<QDialog*>(pDialog)->accept();
+        QTimer::singleShot(0, [&] {
+            ASSERT_TRUE(QTest::qWaitFor(
+                [] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); }));
+            auto* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(pBox));
+            pOwner = pBox->parentWidget();
+            text = pBox->text();
+            offset = pBox->frameGeometry().center() - Frame().frameGeometry().center();
+            pBox->accept();
+        });
+    });
+    EXPECT_TRUE(Frame().OnCommand(ID_APPEND_OPENLOG));
+    EXPECT_EQ(text, "指定されたﾌｧｲﾙはすでに追加されています。");
+    EXPECT_EQ(pOwner, &Frame());
+    EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << "," << offset.y();
 }
 
 // The log file and piece choosers: their titles and their one filter each.

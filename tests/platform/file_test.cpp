@@ -230,6 +230,42 @@ TEST(FileSystem, DeleteFileRemovesAFileOrALinkOnly) {
     EXPECT_EQ(platform::DeleteFile(dir / "f"), Error::kOther);
 }
 
+// Paths from a command line come out absolute and clean, still naming the file they named.
+TEST(FileSystem, TidyPathCleansAPathWithoutChangingWhatItNames) {
+    TempDir dir;
+    const std::string base = std::filesystem::canonical(dir.Path()).string();
+    for (const char* folder : {"/m", "/c", "/far", "/far/deep", "/far/m"}) {
+        ASSERT_EQ(::mkdir((base + folder).c_str(), 0755), 0);
+    }
+    WriteFile(base + "/m/movie.kpl", "m");
+    WriteFile(base + "/far/m/movie.kpl", "far");
+    ASSERT_EQ(::symlink("far/deep", (base + "/ln").c_str()), 0);
+    ASSERT_EQ(::symlink("m/movie.kpl", (base + "/alias.kpl").c_str()), 0);
+    const auto saved = std::filesystem::current_path();
+    const struct {
+        const char* current;  // below base
+        std::string given;
+        std::string tidy;
+    } cases[] = {
+        {"/c", "../m/movie.kpl", base + "/m/movie.kpl"},
+        {"", "./m//movie.kpl", base + "/m/movie.kpl"},
+        {"/c", base + "/./c/../m/movie.kpl", base + "/m/movie.kpl"},
+        {"/c", base + "/m/movie.kpl", base + "/m/movie.kpl"},
+        // The system goes up from where the link leads; the text alone would name another file.
+        {"", "ln/../m/movie.kpl", base + "/far/m/movie.kpl"},
+        // A link as the file itself keeps its name.
+        {"/m", "../alias.kpl", base + "/alias.kpl"},
+        // Nothing there: cleaned by its text, for the message that names it.
+        {"/c", "../gone/../none.kpl", base + "/none.kpl"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        std::filesystem::current_path(base + c.current);
+        EXPECT_EQ(platform::TidyPath(c.given), c.tidy);
+    }
+    std::filesystem::current_path(saved);
+}
+
 TEST(SystemInfo, ReportsTheProcessAndTheSystem) {
     TempDir dir;
     const auto saved = std::filesystem::current_path();
