@@ -35,8 +35,9 @@ void CCommandLineInfo::ParseCommandLine(const std::vector<std::string>& argument
         m_nExitCode = 2;
         return;
     }
-    // The parser gives no text with Qt's own options: --help-all prints what --help does.
-    if (parser.isSet(help) || parser.isSet("help-all")) {
+    // Only the parser's own answer lists Qt's options, and it ends the process.
+    if (parser.isSet("help-all")) parser.process(texts);
+    if (parser.isSet(help)) {
         Print(stdout, parser.helpText());
         return;
     }

@@ -6,7 +6,9 @@
 #include <vector>
 
 // What the program was started with: the files named, in order, and what start-up is to do.
-// Options are --help and --version; "--" ends them; every other argument is a file.
+// Options are --help, --help-all (which adds Qt's own options and ends the process) and
+// --version; "--" ends them; every other argument is a file. Qt's options are taken out
+// before, by Qt or by main().
 class CCommandLineInfo {
 public:
     enum ShellCommand {

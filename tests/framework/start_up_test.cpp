@@ -9,6 +9,7 @@
 #include "framework/command_line_info.h"
 #include "framework/document.h"
 #include "framework/frame_wnd.h"
+#include "framework/qt_options.h"
 #include "framework/single_doc_template.h"
 #include "framework/view.h"
 #include "framework/win_app.h"
@@ -169,3 +170,25 @@ TEST(CommandLineInfoTest, OptionsAreAnsweredAndEveryOtherArgumentIsAFile) {
 }
 
 }  // namespace
+
+TEST(QtOptionsTest, QtsOwnOptionsAreToldFromTheProgramsWithTheirValues) {
+    const struct {
+        std::vector<std::string> arguments;
+        std::size_t length;
+    } cases[] = {
+        {{"kestrup", "-platform", "offscreen"}, 2},
+        {{"kestrup", "--platform", "offscreen"}, 2},
+        {{"kestrup", "-style", "Fusion", "a"}, 2},
+        {{"kestrup", "-style=Fusion"}, 1},
+        {{"kestrup", "-reverse", "a"}, 1},
+        {{"kestrup", "-platform"}, 1},
+        {{"kestrup", "--help"}, 0},
+        {{"kestrup", "-v"}, 0},
+        {{"kestrup", "-styles"}, 0},
+        {{"kestrup", "--"}, 0},
+        {{"kestrup", "movie.avi"}, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(framework::QtOptionLength(c.arguments, 1), c.length) << c.arguments[1];
+    }
+}

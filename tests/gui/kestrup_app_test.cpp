@@ -189,25 +189,58 @@ Outcome RunKestrup(const test_support::TempDir& home, const QStringList& argumen
             process.readAllStandardError().toStdString()};
 }
 
-TEST(KestrupProgramTest, HelpAndVersionAnswerInATerminalWithoutADisplayAndWriteNothing) {
+TEST(KestrupProgramTest, OptionsAreAnsweredInATerminalWithoutADisplayAndWriteNothing) {
     test_support::TempDir home;
-    const Outcome help = RunKestrup(home, {"--help"});
-    EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("[options] [FILE...]"), std::string::npos) << help.out;
-    EXPECT_NE(help.out.find("--version"), std::string::npos);
-
-    const Outcome version = RunKestrup(home, {"--version"});
-    EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "Kestrup 2.1.0.0\n");
-
-    const Outcome wrong = RunKestrup(home, {"--cut", "a.avi"});
-    EXPECT_EQ(wrong.status, 2);
-    EXPECT_EQ(wrong.out, "");
-    EXPECT_NE(wrong.err.find("kestrup: Unknown option 'cut'."), std::string::npos) << wrong.err;
-
+    const struct {
+        QStringList arguments;
+        int status;
+        const char* out;  // found in standard output
+        const char* err;  // found in standard error
+    } cases[] = {
+        {{"--help"}, 0, "[options] [FILE...]", ""},
+        {{"--version"}, 0, "Kestrup 2.1.0.0\n", ""},
+        // Qt's own options pass, with their values, where an answer needs no Qt at all.
+        {{"-platform", "offscreen", "--version"}, 0, "Kestrup 2.1.0.0\n", ""},
+        {{"-style", "Fusion", "-reverse", "--help"}, 0, "--version", ""},
+        {{"-style=Fusion", "--version"}, 0, "Kestrup 2.1.0.0\n", ""},
+        {{"--help-all"}, 0, "--platform <platformName", ""},
+        {{"--cut", "a.avi"}, 2, "", "kestrup: Unknown option 'cut'."},
+        {{"-platform", "offscreen", "--cut"}, 2, "", "kestrup: Unknown option 'cut'."},
+    };
+    for (const auto& c : cases) {
+        const std::string name = c.arguments.join(' ').toStdString();
+        const Outcome outcome = RunKestrup(home, c.arguments);
+        EXPECT_EQ(outcome.status, c.status) << name << "\n" << outcome.err;
+        EXPECT_NE(outcome.out.find(c.out), std::string::npos) << name << "\n" << outcome.out;
+        EXPECT_NE(outcome.err.find(c.err), std::string::npos) << name << "\n" << outcome.err;
+        if (c.status != 0) {
+            EXPECT_EQ(outcome.out, "") << name;
+        }
+    }
     // None of them started the program: nothing was registered.
     EXPECT_FALSE(test_support::Exists(home / "data"));
     EXPECT_FALSE(test_support::Exists(home / "config"));
+}
+
+TEST(KestrupProgramTest, AStartWithQtsOptionsComesUpInTheDisplayChosen) {
+    test_support::TempDir home;
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", QString::fromStdString(home.Path()));
+    environment.insert("XDG_DATA_HOME", QString::fromStdString(home / "data"));
+    environment.insert("XDG_CONFIG_HOME", QString::fromStdString(home / "config"));
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        environment.remove(name);
+    }
+    process.setProcessEnvironment(environment);
+    process.start(KESTRUP_PATH, {"-platform", "offscreen", "-style", "Fusion", "-reverse"});
+    // Registered at start-up, once the command line was taken.
+    const std::string mimeapps = home / "config/mimeapps.list";
+    QTRY_VERIFY_WITH_TIMEOUT(
+        test_support::Exists(mimeapps) || process.state() == QProcess::NotRunning, 30000);
+    EXPECT_EQ(process.state(), QProcess::Running) << process.readAllStandardError().toStdString();
+    process.terminate();
+    EXPECT_TRUE(process.waitForFinished(30000));
 }
 
 }  // namespace
