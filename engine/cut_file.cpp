@@ -15,6 +15,7 @@
 #include "engine/path_rules.h"
 #include "platform/file_system.h"
 #include "platform/prompt.h"
+#include "platform/system_info.h"
 #include "platform/termination.h"
 #include "res/resource.h"
 #include "res/string_table.h"
@@ -154,7 +155,9 @@ bool CCutFile::WriteChecksumFile(CChecksumPool& checksums) const {
 }
 
 unsigned CCutFile::DefaultJobs() {
-    const unsigned cores = std::thread::hardware_concurrency();
+    // The CPUs the process may use, not those online: under taskset or a container's limit more
+    // writers than CPUs only take turns.
+    const unsigned cores = platform::GetUsableCpuCount();
     return std::clamp(cores > 1 ? cores - 1 : 1U, 1U, 8U);
 }
 

@@ -74,8 +74,9 @@ public:
     // How many threads write pieces at once; 1 writes them one after another on the worker,
     // 0 takes DefaultJobs(). Not a stored setting.
     static unsigned m_nJobs;
-    // One less than the cores, at least 1 and at most 8: creating new files' pages scales with
-    // cores, and one thread writing is at its limit well before the disk is.
+    // One less than the CPUs the process may run on, at least 1 and at most 8: creating new
+    // files' pages scales with cores, and one thread writing is at its limit well before the
+    // disk is.
     static unsigned DefaultJobs();
     // Whether the log file's encoding can hold the names a run of this job writes.
     bool CanLogNames() const;

@@ -11,4 +11,8 @@ std::string GetModulePath();
 // The kernel's major version (6 for "6.1.0-18-amd64"); 0 if it cannot be read.
 int GetOsMajorVersion();
 
+// The CPUs this process may run on (its affinity mask, as taskset or a container sets it), at
+// least 1; the online CPUs when the mask cannot be read.
+unsigned GetUsableCpuCount();
+
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "engine/cut_file.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -861,4 +862,30 @@ TEST_F(CutFileTest, SourcesBeyond4GiBAreCutWholeWithTheRightSteps) {
     EXPECT_EQ(m_positions, (std::vector<int>{49, 99, 149}));
     EXPECT_EQ(ReadFile(m_dir / "big.002"), std::string(96, '\0') + "tail");
     EXPECT_EQ(ReadFile(m_dir / "big.kpl"), LogBytes("big.bin", {"big.000", "big.001", "big.002"}));
+}
+
+// The default pool follows the CPUs the process may run on (taskset, a container), not the
+// CPUs online: with two of them, one writer beside the worker.
+TEST(CutFileJobs, TheDefaultPoolCountsTheCpusOfTheAffinityMask) {
+    cpu_set_t all;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof all, &all), 0);
+    std::vector<int> cpus;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &all)) cpus.push_back(cpu);
+    }
+    if (cpus.size() < 3) GTEST_SKIP() << "needs 3 CPUs to choose from, has " << cpus.size();
+    struct Case {
+        std::size_t cpus;
+        unsigned writers;
+    };
+    for (const Case& c : {Case{1, 1}, Case{2, 1}, Case{3, 2}}) {
+        cpu_set_t some;
+        CPU_ZERO(&some);
+        for (std::size_t i = 0; i < c.cpus; ++i) CPU_SET(cpus[i], &some);
+        ASSERT_EQ(::sched_setaffinity(0, sizeof some, &some), 0);
+        const unsigned writers = CCutFile::DefaultJobs();
+        ASSERT_EQ(::sched_setaffinity(0, sizeof all, &all), 0);
+        EXPECT_EQ(writers, c.writers) << c.cpus << " CPUs";
+    }
+    EXPECT_EQ(CCutFile::DefaultJobs(), std::clamp<unsigned>(cpus.size() - 1, 1, 8));
 }
