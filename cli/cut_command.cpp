@@ -25,6 +25,7 @@ void ApplySettings(const CutOptions& options) {
     CCutFile::m_logEncoding = options.logEncoding;
     CCutFile::m_bChecksum = options.checksum;
     CCutFile::m_nJobs = options.jobs;
+    COutputFlush::m_mode = options.flush;
     CCutFile::SetCutWriteDir(options.writeDir);
 }
 

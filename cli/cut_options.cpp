@@ -35,6 +35,7 @@ CutOptions DefaultCutOptions() {
     options.textCutMode = settings::kTextCutMode.Get();
     options.extStart = settings::kExt.Get();
     options.logging = settings::kLogging.Get();
+    options.flush = COutputFlush::ModeOf(settings::kFlush.Get());
     options.writeDir =
         engine::NormalizeWriteDir(engine::kNativeStyle, settings::kCutWriteDir.Get());
     return options;
@@ -81,6 +82,24 @@ std::string FormatCutSize(std::uint32_t size) {
     return std::to_string(size);
 }
 
+void AddSyncFlags(CArgumentParser& parser, COutputFlush::Mode& flush) {
+    parser.AddFlag("--sync", [&flush] { flush = COutputFlush::Mode::kAlways; });
+    parser.AddFlag("--no-sync", [&flush] { flush = COutputFlush::Mode::kNever; });
+}
+
+std::string SyncUsage(COutputFlush::Mode defaultMode) {
+    const char* now = "automatic";
+    if (defaultMode == COutputFlush::Mode::kAlways) now = "--sync";
+    if (defaultMode == COutputFlush::Mode::kNever) now = "--no-sync";
+    return std::string(
+               "  --sync       bring what the run wrote to the disk before it ends, on any disk\n"
+               "  --no-sync    leave that to the system's write-back, as split and cat do; with\n"
+               "               neither, only media that can be taken out are flushed (USB, SD\n"
+               "               cards, FireWire, Thunderbolt, a drive that says it is removable)\n"
+               "               (now ") +
+           now + ")\n";
+}
+
 ParseResult ParseCutArguments(const std::vector<std::string>& args, CutOptions& options,
                               std::string& error) {
     bool sizeGiven = false;
@@ -89,6 +108,7 @@ ParseResult ParseCutArguments(const std::vector<std::string>& args, CutOptions& 
     parser.AddFlag("--no-log", [&] { options.logging = false; });
     parser.AddFlag("--yes", [&] { options.yesToOverwrite = true; });
     parser.AddFlag("--checksum", [&] { options.checksum = true; });
+    AddSyncFlags(parser, options.flush);
     parser.AddValue("--size", [&](const std::string& value) -> std::string {
         const auto size = ParseCutSize(value);
         if (!size) return "not a cut size: " + value;
@@ -148,7 +168,7 @@ ParseResult ParseCutArguments(const std::vector<std::string>& args, CutOptions& 
 std::string CutUsage(const CutOptions& defaults) {
     return "usage: kestrup-cli cut [--size SIZE | --pieces N] [--text] [--start N] [--out DIR]\n"
            "                       [--no-log] [--log-encoding ENC] [--checksum] [--jobs N]\n"
-           "                       [--yes] FILE...\n"
+           "                       [--sync | --no-sync] [--yes] FILE...\n"
            "\n"
            "Cuts each FILE into numbered pieces (movie.avi -> movie.000, movie.001, ...) and\n"
            "writes a log file (movie.kpl) that names them for a later join.\n"
@@ -181,8 +201,8 @@ std::string CutUsage(const CutOptions& defaults) {
            "               is not cut\n"
            "  --jobs N     write up to N pieces at once, each by a thread of its own; 1 writes\n"
            "               them one after another (now " +
-           std::to_string(defaults.jobs != 0 ? defaults.jobs : CCutFile::DefaultJobs()) +
-           ")\n"
+           std::to_string(defaults.jobs != 0 ? defaults.jobs : CCutFile::DefaultJobs()) + ")\n" +
+           SyncUsage(defaults.flush) +
            "  --yes        answer Yes when a piece already exists, and to a cut into more than\n"
            "               " +
            std::to_string(kPieceLimit) +
@@ -195,6 +215,8 @@ std::string CutUsage(const CutOptions& defaults) {
            " pieces asks first, and without a terminal is\n"
            "refused unless --yes.\n"
            "Ctrl+C finishes the piece under way and ends the run.\n"
+           "Before a question that invites changing the disk what was written is flushed,\n"
+           "whatever --sync or --no-sync says.\n"
            "Exit status: 0 when every FILE was cut completely, 1 when a run ended early or a\n"
            "FILE was skipped, 2 for a usage error.\n";
 }

@@ -8,6 +8,7 @@
 
 #include "cli/parse_result.h"
 #include "engine/name_codec.h"
+#include "engine/output_flush.h"
 #include "settings/stored_values.h"
 
 // A cut into more pieces than this asks first.
@@ -25,6 +26,8 @@ struct CutOptions {
     std::string writeDir;
     bool yesToOverwrite = false;
     unsigned jobs = 0;  // --jobs: 0 takes the engine's default
+    // --sync, --no-sync: when the pieces go to the disk (default: the program's setting).
+    COutputFlush::Mode flush = COutputFlush::Mode::kAutomatic;
     std::vector<std::string> files;
 };
 
@@ -41,6 +44,14 @@ std::optional<std::uint32_t> ParseCutSize(std::string_view text);
 
 // The preset label of size, or its byte count.
 std::string FormatCutSize(std::uint32_t size);
+
+class CArgumentParser;
+
+// Registers --sync and --no-sync, which set flush to what they ask for.
+void AddSyncFlags(CArgumentParser& parser, COutputFlush::Mode& flush);
+
+// The lines of the usage that tell --sync and --no-sync, with the default shown.
+std::string SyncUsage(COutputFlush::Mode defaultMode);
 
 // Fills options (already holding the defaults) from the arguments after "cut"; error says
 // what is wrong on kUsageError.

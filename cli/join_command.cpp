@@ -125,6 +125,7 @@ int RunJoinCommand(const std::vector<std::string>& args) {
                             "--name needs the pieces of exactly one set");
     }
     CAppendFile::SetAppendWriteDir(options.writeDir);
+    COutputFlush::m_mode = options.flush;
 
     CTerminalSession session(options.yesToOverwrite);
 

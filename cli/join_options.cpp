@@ -1,6 +1,7 @@
 #include "cli/join_options.h"
 
 #include "cli/argument_parser.h"
+#include "cli/cut_options.h"
 #include "engine/path_rules.h"
 #include "settings/stored_values.h"
 
@@ -8,6 +9,7 @@ JoinOptions DefaultJoinOptions() {
     JoinOptions options;
     options.writeDir =
         engine::NormalizeWriteDir(engine::kNativeStyle, settings::kAppendWriteDir.Get());
+    options.flush = COutputFlush::ModeOf(settings::kFlush.Get());
     return options;
 }
 
@@ -15,6 +17,7 @@ ParseResult ParseJoinArguments(const std::vector<std::string>& args, JoinOptions
                                std::string& error) {
     CArgumentParser parser;
     parser.AddFlag("--yes", [&] { options.yesToOverwrite = true; });
+    AddSyncFlags(parser, options.flush);
     parser.AddValue("--out", [&](const std::string& value) -> std::string {
         options.writeDir = value;
         return {};
@@ -40,8 +43,9 @@ ParseResult ParseJoinArguments(const std::vector<std::string>& args, JoinOptions
 }
 
 std::string JoinUsage(const JoinOptions& defaults) {
-    return "usage: kestrup-cli join [--out DIR] [--yes] LOG.kpl...\n"
-           "       kestrup-cli join [--out DIR] [--yes] [--name NAME] PIECE...\n"
+    return "usage: kestrup-cli join [--out DIR] [--sync | --no-sync] [--yes] LOG.kpl...\n"
+           "       kestrup-cli join [--out DIR] [--sync | --no-sync] [--yes] [--name NAME]\n"
+           "                        PIECE...\n"
            "\n"
            "Joins the pieces each log file names, in order, into the file it was cut from.\n"
            "The pieces are read from the log file's folder.\n"
@@ -62,7 +66,8 @@ std::string JoinUsage(const JoinOptions& defaults) {
                                       : defaults.writeDir) +
            ")\n"
            "  --name NAME  the file a set of pieces without a log file is joined into (one\n"
-           "               set only; default: the pieces' name without the number)\n"
+           "               set only; default: the pieces' name without the number)\n" +
+           SyncUsage(defaults.flush) +
            "  --yes        answer Yes when the joined file already exists\n"
            "  -h, --help   show this text\n"
            "\n"

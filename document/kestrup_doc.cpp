@@ -122,6 +122,7 @@ void CKestrupDoc::LoadSettings() {
     CCutFile::SetCutWriteDir(settings::kCutWriteDir.Get());
     CAppendFile::SetAppendWriteDir(settings::kAppendWriteDir.Get());
     m_bLogFileSave = settings::kLogFileSave.Get();
+    COutputFlush::m_mode = COutputFlush::ModeOf(settings::kFlush.Get());
     ApplyCutSize();
     CCutFile::m_bChecksum = settings::kChecksum.Get();
     CCutFile::m_logEncoding = LogEncodingOf(settings::kLogEncoding.Get());
@@ -141,6 +142,7 @@ void CKestrupDoc::SaveSettings() {
     settings::kChecksum.Set(CCutFile::m_bChecksum);
     settings::kLogEncoding.Set(LogEncodingIndex(CCutFile::m_logEncoding));
     settings::kJobs.Set(static_cast<int>(CCutFile::m_nJobs));
+    settings::kFlush.Set(static_cast<int>(COutputFlush::m_mode));
 }
 
 void CKestrupDoc::ApplyCutSize() {

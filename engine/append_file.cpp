@@ -92,7 +92,8 @@ CAppendFile::RunEnd OpenTarget(platform::File& target, const std::string& strPat
 // null, is the entry that follows, read ahead while this one is copied.
 CAppendFile::RunEnd CopyPiece(platform::File& target, const platform::File::Id& targetId,
                               const CAppendFile& job, const std::string& entry,
-                              const std::string* next, platform::FileCopier& copier) {
+                              const std::string* next, platform::FileCopier& copier,
+                              const COutputFlush& flush) {
     platform::File piece;
     for (;;) {
         // The target itself (a piece entry naming it, or a link to it) cannot be a piece: it
@@ -103,7 +104,8 @@ CAppendFile::RunEnd CopyPiece(platform::File& target, const platform::File::Id& 
             break;
         }
         piece.Close();
-        // The moment to put in the disk that holds the piece.
+        // The moment to put in the disk that holds the piece, which may hold the target too.
+        flush.BeforeQuestion(target);
         if (platform::MessageBox(IDP_CANNOT_OPEN, kRetryCancel) != IDRETRY) {
             return CAppendFile::RunEnd::kFailed;
         }
@@ -124,6 +126,7 @@ CAppendFile::RunEnd CopyPiece(platform::File& target, const platform::File::Id& 
     if (error == Error::kNone) {
         switch (copier.Append(piece, target, error)) {
             case platform::FileCopier::Failure::kNone:
+                flush.Written(target, start, size);
                 return CAppendFile::RunEnd::kNone;
             case platform::FileCopier::Failure::kRead:
                 platform::MessageBox(IDP_MAPPING_FAILED, kStopped);
@@ -137,7 +140,8 @@ CAppendFile::RunEnd CopyPiece(platform::File& target, const platform::File::Id& 
         target.Truncate(start);
         return CAppendFile::RunEnd::kTerminated;
     }
-    // No retry: the target keeps what reached it.
+    // No retry: the target keeps what reached it, on the disk before the user may change it.
+    if (error == Error::kDiskFull) flush.BeforeQuestion(target);
     platform::MessageBox(error == Error::kDiskFull ? IDP_DISK_FULL : IDP_WRITE_FAILED, kStopped);
     return CAppendFile::RunEnd::kFailed;
 }
@@ -237,9 +241,9 @@ CAppendFile::RunEnd CAppendFile::Join() {
     std::optional<CChecksumPool> hash;
     if (m_bHashTarget) hash.emplace(0);
     RunEnd end = JoinInto(target, hash);
-    // The joined file reaches the disk before the run is reported as ended: the user may take
-    // the medium out then.
-    if (target.IsOpen() && target.SyncFileSystem() != Error::kNone && end == RunEnd::kCompleted) {
+    // The joined file reaches a removable disk before the run is reported as ended: the user
+    // may take the medium out then.
+    if (target.IsOpen() && m_flush.BeforeEnd(target) != Error::kNone && end == RunEnd::kCompleted) {
         platform::MessageBox(IDP_WRITE_FAILED, kStopped);
         end = RunEnd::kFailed;
     }
@@ -259,6 +263,7 @@ CAppendFile::RunEnd CAppendFile::JoinInto(platform::File& target,
         }
     }
 
+    m_flush.Decide(std::string(engine::FolderPart(engine::kNativeStyle, out.path)));
     const RunEnd opened = OpenTarget(
         target, out.path, [this](const platform::File& file) { return IsOwnInput(file, *this); });
     if (opened != RunEnd::kNone) return opened;
@@ -276,7 +281,7 @@ CAppendFile::RunEnd CAppendFile::JoinInto(platform::File& target,
         if (m_dlgProgress.IsAborted()) return RunEnd::kCancelled;
         const auto next = std::next(it);
         const RunEnd end = CopyPiece(target, targetId, *this, *it,
-                                     next == m_PieceList.end() ? nullptr : &*next, copier);
+                                     next == m_PieceList.end() ? nullptr : &*next, copier, m_flush);
         if (end != RunEnd::kNone) return end;
         m_dlgProgress.PostCommand(ID_PROGRESS_STEP);
         std::uint64_t size = 0;

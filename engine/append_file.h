@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/output_flush.h"
 #include "engine/progress_dlg.h"
 #include "engine/run_end.h"
 #include "engine/sha256.h"
@@ -95,4 +96,6 @@ private:
 
     RunEnd m_runEnd = RunEnd::kNone;
     std::optional<CSha256::Digest> m_targetDigest;
+    // Whether the joined file goes to the disk before the run ends, decided by where it goes.
+    COutputFlush m_flush;
 };

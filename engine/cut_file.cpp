@@ -91,6 +91,9 @@ unsigned CCutFile::Run() {
         engine::kNativeStyle, engine::ReplaceExtension(engine::kNativeStyle, m_strPathName, ".kpl"),
         m_strCutWriteDir);
     m_strLogFile = log.path;
+    // Decided by where the pieces go, before the first is written.
+    m_flush.Decide(
+        std::string(engine::FolderPart(engine::kNativeStyle, GetPieceName(m_nExtStart))));
     if (m_bLogging) {
         if (!log.folder.empty()) {
             const Error error = platform::CreateDirectory(log.folder);
@@ -124,7 +127,7 @@ unsigned CCutFile::Run() {
     if (end != RunEnd::kNone) return EndRun(end);
 
     // The pieces go to the disk while the hashing finishes, rather than after it.
-    if (checksums && FlushPieces() != Error::kNone) {
+    if (checksums && FlushPieces(false) != Error::kNone) {
         platform::MessageBox(IDP_WRITE_FAILED, MB_OK);
         return EndRun(RunEnd::kFailed);
     }
@@ -332,7 +335,7 @@ CCutFile::RunEnd CCutFile::WritePiece(const std::string& strPiece, std::uint64_t
         if (file.OpenAlways(strPiece, existed) != Error::kNone || IsSource(file)) {
             file.Close();
             // The user may change the disk before Retry.
-            FlushPieces();
+            FlushPieces(true);
             if (platform::MessageBox(IDP_CANNOT_OPEN_WRITE, MB_RETRYCANCEL | MB_ICONEXCLAMATION) ==
                 IDRETRY) {
                 continue;
@@ -365,6 +368,9 @@ Error CCutFile::FillPiece(platform::File& file, bool bExisted, std::uint64_t nOf
     if (error == Error::kNone) error = m_hFileMap.WriteRange(file, nOffset, nLength);
     // A piece under way when termination is asked for is removed, not finished.
     if (error == Error::kNone && platform::TerminationRequested()) error = Error::kTerminated;
+    // On its way to the disk while the next pieces are written, so that the flush at the end
+    // has little left to wait for.
+    if (error == Error::kNone) m_flush.Written(file, 0, nLength);
     // The last page of a shortened source still reads, as zeros: its size tells.
     std::uint64_t sourceSize = 0;
     if (error == Error::kNone &&
@@ -381,7 +387,7 @@ CCutFile::RunEnd CCutFile::PieceFailed(platform::File& file, Error error) {
         return RunEnd::kFailed;
     }
     // The user may change the disk now: what is on it must be there.
-    file.SyncFileSystem();
+    m_flush.BeforeQuestion(file);
     file.Close();
     if (platform::MessageBox(IDP_DISK_FULL, MB_RETRYCANCEL | MB_ICONEXCLAMATION) != IDRETRY) {
         return RunEnd::kFailed;
@@ -447,8 +453,9 @@ bool CCutFile::NamesSource(const std::string& strPath) const {
     return platform::GetLinkId(strPath, id) == Error::kNone && id == m_sourceId;
 }
 
-Error CCutFile::FlushPieces() const {
-    return m_lastPiece.IsOpen() ? m_lastPiece.SyncFileSystem() : Error::kNone;
+Error CCutFile::FlushPieces(bool bQuestion) const {
+    if (!m_lastPiece.IsOpen()) return Error::kNone;
+    return bQuestion ? m_flush.BeforeQuestion(m_lastPiece) : m_flush.BeforeEnd(m_lastPiece);
 }
 
 bool CCutFile::CanLogNames() const {
@@ -459,9 +466,9 @@ bool CCutFile::CanLogNames() const {
 }
 
 unsigned CCutFile::EndRun(RunEnd end) {
-    // Before the run is reported as ended, which is when the user takes the disk out. One
-    // syncfs of the output's file system costs less than an fdatasync per piece (bench/).
-    if (FlushPieces() != Error::kNone && end == RunEnd::kCompleted) {
+    // Before the run is reported as ended, which is when the user takes a removable disk out.
+    // One syncfs of the output's file system costs less than an fdatasync per piece (bench/).
+    if (FlushPieces(false) != Error::kNone && end == RunEnd::kCompleted) {
         if (m_bLogging) platform::DeleteFile(m_strLogFile);
         platform::MessageBox(IDP_WRITE_FAILED, MB_OK);
         end = RunEnd::kFailed;

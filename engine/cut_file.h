@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/name_codec.h"
+#include "engine/output_flush.h"
 #include "engine/progress_dlg.h"
 #include "engine/run_end.h"
 #include "platform/file.h"
@@ -128,8 +129,9 @@ private:
     // Removes this run's log path once, before the run first changes a piece, so that no log
     // ever names pieces a later run has changed.
     void RemoveEarlierLog();
-    // Brings what the run wrote so far to the disk, before the user may change it.
-    platform::Error FlushPieces() const;
+    // Brings what the run wrote so far to the disk: before a question that invites changing
+    // the disk always, before the end where the run's rule says so.
+    platform::Error FlushPieces(bool bQuestion) const;
     unsigned EndRun(RunEnd end);
     bool IsSource(const platform::File& file) const;
     // Whether strPath is the source itself or a hard link to it (a symbolic link is not).
@@ -152,6 +154,8 @@ private:
     RunEnd m_runEnd = RunEnd::kNone;
     // The run's last whole piece, kept open to flush its file system.
     platform::File m_lastPiece;
+    // Whether the run's pieces go to the disk before it ends, decided by where they go.
+    COutputFlush m_flush;
     bool m_bEarlierLogRemoved = false;
     // During a run: the pieces handed to the writers or written ahead, in order, and those to
     // take up again before new ones after a failure.

@@ -206,6 +206,12 @@ Error File::SyncData() const {
     return Error::kNone;
 }
 
+void File::StartWriteBack(std::uint64_t offset, std::uint64_t length) const {
+    // Errors of the write-back itself show at the flush that waits for it.
+    ::sync_file_range(m_fd, static_cast<off_t>(offset), static_cast<off_t>(length),
+                      SYNC_FILE_RANGE_WRITE);
+}
+
 Error File::SyncFileSystem() const {
     if (::syncfs(m_fd) != 0) return ErrorFromErrno(errno);
     return Error::kNone;

@@ -53,6 +53,9 @@ public:
     Error Read(void* buffer, std::size_t size, std::size_t& read);
     // Reads up to size bytes from offset, leaving the file position alone.
     Error ReadAt(void* buffer, std::size_t size, std::uint64_t offset, std::size_t& read) const;
+    // Has the kernel start writing length bytes from offset to the device (0: to the end),
+    // without waiting for them. A hint: nothing happens for a device or a pipe.
+    void StartWriteBack(std::uint64_t offset, std::uint64_t length) const;
     // Brings the file's data to its device (fdatasync).
     Error SyncData() const;
     // Brings everything written to the file system that holds the file to its device (syncfs).

@@ -47,5 +47,8 @@ inline constexpr SettingValue<int> kLogEncoding{kAdvancedSection, "LogEncoding",
 // How many pieces a cut writes at once; 0 lets the program choose by the cores.
 inline constexpr SettingValue<int> kJobs{kAdvancedSection, "Jobs", 0};
 inline constexpr int kMaxJobs = 64;
+// When a run brings what it wrote to the disk: 0 automatic (on media that can leave the
+// machine), 1 always, 2 never (the kernel's write-back). Any other value reads as automatic.
+inline constexpr SettingValue<int> kFlush{kAdvancedSection, "Flush", 0};
 
 }  // namespace settings

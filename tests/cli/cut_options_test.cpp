@@ -4,6 +4,8 @@
 
 #include <optional>
 
+#include "cli/join_options.h"
+
 TEST(CutOptions, SizesFromLabelsAndByteCounts) {
     const struct {
         const char* text;
@@ -87,4 +89,32 @@ TEST(CutOptions, UsageErrorsAndHelp) {
             EXPECT_FALSE(error.empty());
         }
     }
+}
+
+// --sync and --no-sync force the flush either way for cut and join alike; the last one given
+// counts, and without either the stored choice does (automatic when it names none).
+TEST(CutOptions, SyncAndNoSyncForceTheFlush) {
+    using Mode = COutputFlush::Mode;
+    const struct {
+        std::vector<std::string> args;
+        Mode mode;
+    } cases[] = {
+        {{"a"}, Mode::kAutomatic},
+        {{"--sync", "a"}, Mode::kAlways},
+        {{"a", "--no-sync"}, Mode::kNever},
+        {{"--no-sync", "--sync", "a"}, Mode::kAlways},
+        {{"--", "--sync"}, Mode::kAutomatic},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        CutOptions cut;
+        EXPECT_EQ(ParseCutArguments(c.args, cut, error), ParseResult::kRun) << error;
+        EXPECT_EQ(cut.flush, c.mode) << ::testing::PrintToString(c.args);
+        JoinOptions join;
+        EXPECT_EQ(ParseJoinArguments(c.args, join, error), ParseResult::kRun) << error;
+        EXPECT_EQ(join.flush, c.mode) << ::testing::PrintToString(c.args);
+    }
+    EXPECT_EQ(COutputFlush::ModeOf(2), Mode::kNever);
+    EXPECT_EQ(COutputFlush::ModeOf(7), Mode::kAutomatic);
+    EXPECT_NE(CutUsage(CutOptions{}).find("--no-sync"), std::string::npos);
 }

@@ -62,62 +62,85 @@ std::size_t FindLast(const std::vector<std::string>& lines, const std::vector<st
 }
 
 constexpr const char* kTraced =
-    "write,pwrite64,splice,fdatasync,fsync,syncfs,rename,renameat,renameat2";
+    "write,pwrite64,splice,fdatasync,fsync,syncfs,sync_file_range,rename,renameat,renameat2";
 
 }  // namespace
 
 // strace shows each call with its descriptors decoded to paths (-y), so the order of the
 // writes to the pieces, the flushes and the line that reports the end can be read off.
-TEST(CliFlush, PiecesAndTheLogReachTheDiskBeforeTheRunIsReportedEnded) {
+// --sync flushes as on a removable disk, --no-sync leaves the end to the kernel as on a fixed
+// one; which of the two a plain run takes is up to the disk (the engine's tests show both).
+TEST(CliFlush, SyncFlushesBeforeTheEndAndNoSyncLeavesItToTheKernel) {
     TempDir dir;
     const std::string bytes = Pattern(3000);
     WriteFile(dir / "m.avi", bytes);
     const Launch traced = Launch::Traced(kTraced, dir / "trace");
-    const Result r = RunCli(dir, {"cut", "--size", "1K", dir / "m.avi"}, traced);
-    ASSERT_EQ(r.status, 0) << r.err;
-    std::vector<std::string> trace = Lines(ReadFile(dir / "trace"));
+    for (const std::string flag : {"--sync", "--no-sync"}) {
+        SCOPED_TRACE(flag);
+        const Result r = RunCli(dir, {"cut", flag, "--yes", "--size", "1K", dir / "m.avi"}, traced);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::vector<std::string> trace = Lines(ReadFile(dir / "trace"));
+        const std::size_t logFlushed = Find(trace, 0, {"fdatasync(", "/.m.kpl."});
+        const std::size_t renamed = Find(trace, 0, {"rename", "/.m.kpl.", "m.kpl\""});
+        const std::size_t reported = Find(trace, 0, {"write(2", "3 pieces, completed"});
+        ASSERT_LT(reported, trace.size());
+        EXPECT_LT(logFlushed, renamed) << "the log is flushed before its rename, either way";
+        ASSERT_LT(renamed, reported);
+        EXPECT_EQ(ReadFile(dir / "m.kpl"), LogBytes("m.avi", {"m.000", "m.001", "m.002"}));
+        if (flag == "--sync") {
+            // Each piece's write-back starts once it is whole, while the next is written.
+            for (const std::string& piece : {dir / "m.000>", dir / "m.001>", dir / "m.002>"}) {
+                const std::size_t last = FindLast(trace, {"write(", piece});
+                ASSERT_LT(last, trace.size()) << piece;
+                EXPECT_LT(Find(trace, last, {"sync_file_range(", piece}), reported) << piece;
+            }
+            EXPECT_LT(Find(trace, renamed, {"syncfs("}), reported)
+                << "pieces and the log's name flushed before completed is shown";
+        } else {
+            EXPECT_EQ(Find(trace, 0, {"syncfs("}), trace.size());
+            EXPECT_EQ(Find(trace, 0, {"sync_file_range("}), trace.size());
+        }
+    }
 
-    const std::size_t lastPiece = FindLast(trace, {"write(", dir / "m.002>"});
-    const std::size_t logFlushed = Find(trace, 0, {"fdatasync(", "/.m.kpl."});
-    const std::size_t renamed = Find(trace, 0, {"rename", "/.m.kpl.", "m.kpl\""});
-    const std::size_t reported = Find(trace, 0, {"write(2", "3 pieces, completed"});
-    ASSERT_LT(lastPiece, trace.size());
-    ASSERT_LT(reported, trace.size());
-    EXPECT_LT(logFlushed, renamed) << "the log is flushed before its rename";
-    ASSERT_LT(renamed, reported);
-    EXPECT_LT(Find(trace, renamed, {"syncfs("}), reported)
-        << "pieces and the log's name flushed before completed is shown";
-    EXPECT_EQ(ReadFile(dir / "m.kpl"), LogBytes("m.avi", {"m.000", "m.001", "m.002"}));
-
-    // A full disk: what is on the disk is flushed before the question that invites changing it.
+    // A full disk: what is on the disk is flushed before the question that invites changing it,
+    // even with --no-sync.
     WriteFile(dir / "d.avi", bytes);
     ASSERT_EQ(::symlink("/dev/full", (dir / "d.001").c_str()), 0);
-    const Result full = RunCli(dir, {"cut", "--size", "1K", "--yes", dir / "d.avi"}, traced);
+    const Result full =
+        RunCli(dir, {"cut", "--no-sync", "--size", "1K", "--yes", dir / "d.avi"}, traced);
     EXPECT_EQ(full.status, 1);
-    trace = Lines(ReadFile(dir / "trace"));
+    std::vector<std::string> trace = Lines(ReadFile(dir / "trace"));
     const std::size_t firstPiece = FindLast(trace, {"write(", dir / "d.000>"});
     const std::size_t asked = Find(trace, 0, {"write(2", " -> Cancel"});
     ASSERT_LT(asked, trace.size()) << full.err;
     EXPECT_LT(firstPiece, asked);
     EXPECT_LT(Find(trace, firstPiece, {"syncfs("}), asked);
 
-    // The joined file, before its completion is reported.
-    const Result joined =
-        RunCli(dir, {"join", "--yes", "--out", dir / "back", dir / "m.kpl"}, traced);
-    ASSERT_EQ(joined.status, 0) << joined.err;
-    EXPECT_EQ(ReadFile(dir / "back/m.avi"), bytes);
-    trace = Lines(ReadFile(dir / "trace"));
-    // The join moves its bytes with splice, or with write where splice is refused.
-    const std::size_t lastSplice = FindLast(trace, {"splice(", dir / "back/m.avi>"});
-    const std::size_t lastPlainWrite = FindLast(trace, {"write(", dir / "back/m.avi>"});
-    ASSERT_TRUE(lastSplice < trace.size() || lastPlainWrite < trace.size());
-    const std::size_t lastWrite = lastSplice < trace.size() && lastPlainWrite < trace.size()
-                                      ? std::max(lastSplice, lastPlainWrite)
-                                      : std::min(lastSplice, lastPlainWrite);
-    const std::size_t done = Find(trace, 0, {"write(2", "3 of 3 pieces joined, completed"});
-    ASSERT_LT(done, trace.size());
-    EXPECT_LT(lastWrite, done);
-    EXPECT_LT(Find(trace, lastWrite, {"syncfs("}), done);
+    // The joined file, before its completion is reported, with --sync only.
+    for (const std::string flag : {"--sync", "--no-sync"}) {
+        SCOPED_TRACE(flag);
+        const Result joined =
+            RunCli(dir, {"join", flag, "--yes", "--out", dir / "back", dir / "m.kpl"}, traced);
+        ASSERT_EQ(joined.status, 0) << joined.err;
+        EXPECT_EQ(ReadFile(dir / "back/m.avi"), bytes);
+        trace = Lines(ReadFile(dir / "trace"));
+        // The join moves its bytes with splice, or with write where splice is refused.
+        const std::size_t lastSplice = FindLast(trace, {"splice(", dir / "back/m.avi>"});
+        const std::size_t lastPlainWrite = FindLast(trace, {"write(", dir / "back/m.avi>"});
+        ASSERT_TRUE(lastSplice < trace.size() || lastPlainWrite < trace.size());
+        const std::size_t lastWrite = lastSplice < trace.size() && lastPlainWrite < trace.size()
+                                          ? std::max(lastSplice, lastPlainWrite)
+                                          : std::min(lastSplice, lastPlainWrite);
+        const std::size_t done = Find(trace, 0, {"write(2", "3 of 3 pieces joined, completed"});
+        ASSERT_LT(done, trace.size());
+        EXPECT_LT(lastWrite, done);
+        if (flag == "--sync") {
+            EXPECT_LT(Find(trace, 0, {"sync_file_range(", dir / "back/m.avi>"}), done);
+            EXPECT_LT(Find(trace, lastWrite, {"syncfs("}), done);
+        } else {
+            EXPECT_EQ(Find(trace, 0, {"syncfs("}), trace.size());
+        }
+    }
 }
 
 TEST(CliFileSizeLimit, AWriteBeyondTheLimitIsAWriteErrorNotADeath) {

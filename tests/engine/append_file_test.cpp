@@ -20,8 +20,10 @@
 #include "engine/path_rules.h"
 #include "platform/file.h"
 #include "res/resource.h"
+#include "tests/support/fake_sysfs.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/file_util.h"
+#include "tests/support/flush_recorder.h"
 #include "tests/support/job_test.h"
 #include "tests/support/scripted_prompt.h"
 #include "tests/support/temp_dir.h"
@@ -104,6 +106,8 @@ protected:
     void TearDown() override {
         JobTest::TearDown();
         CAppendFile::SetAppendWriteDir("");
+        COutputFlush::m_mode = COutputFlush::Mode::kAutomatic;
+        COutputFlush::m_media = platform::RemovableMedia();
     }
 
     // Pieces movie.000... of the given contents and their log file movie.kpl in the test's
@@ -525,6 +529,58 @@ TEST_F(AppendFileTest, AMissingPieceIsAskedForUntilItIsThere) {
     }
     EXPECT_EQ(job.GetRunEnd(), CAppendFile::RunEnd::kFailed);
     EXPECT_EQ(ReadFile(m_dir / "movie.avi"), "abcde");
+}
+
+// The joined file is on a removable disk (or, with always, on any disk) before the run ends,
+// each piece's write-back started once it is in; elsewhere the kernel writes it back, as it
+// does cat's output. The disk that holds the target is decided, not the pieces' one.
+TEST_F(AppendFileTest, WhereTheJoinedFileGoesDecidesWhetherTheRunFlushesIt) {
+    using Mode = COutputFlush::Mode;
+    struct Case {
+        Mode mode;
+        bool removable;
+        bool flushed;
+    };
+    TempDir out;
+    for (const Case& c : {Case{Mode::kAutomatic, true, true}, Case{Mode::kAutomatic, false, false},
+                          Case{Mode::kAlways, false, true}, Case{Mode::kNever, true, false}}) {
+        SCOPED_TRACE(testing::Message()
+                     << "mode " << static_cast<int>(c.mode) << ", removable " << c.removable);
+        test_support::FakeSysfs sysfs;
+        sysfs.PutFileSystemOf(out.Path(), c.removable);
+        COutputFlush::m_media = sysfs.Media();
+        COutputFlush::m_mode = c.mode;
+        std::filesystem::remove(out / "movie.avi");
+        CAppendFile job;
+        MakeTarget(job, {"abc", "de", "f"});
+        CAppendFile::SetAppendWriteDir(out.Path());
+        test_support::FlushRecorder recorder;
+        job.Append();
+        EXPECT_EQ(job.GetRunEnd(), CAppendFile::RunEnd::kCompleted);
+        EXPECT_EQ(ReadFile(out / "movie.avi"), "abcdef");
+        EXPECT_EQ(recorder.FileSystemFlushes(), c.flushed ? 1U : 0U);
+        EXPECT_EQ(recorder.WriteBacksStarted(), c.flushed ? std::vector<std::string>(3, "movie.avi")
+                                                          : std::vector<std::string>());
+    }
+}
+
+// Asking for the disk that holds a piece invites taking out the one that holds the target
+// too: what the target holds is on its disk first, even with never.
+TEST_F(AppendFileTest, AskingForAPieceFlushesTheTargetFirstEvenWithNever) {
+    COutputFlush::m_mode = COutputFlush::Mode::kNever;
+    CAppendFile job;
+    MakeTarget(job, {"abc", "de"});
+    std::filesystem::remove(m_dir / "movie.001");
+    test_support::FlushRecorder recorder;
+    std::size_t flushedAtQuestion = 0;
+    {
+        ScriptedPrompt prompt({{IDP_CANNOT_OPEN, kRetryCancel, IDCANCEL,
+                                [&] { flushedAtQuestion = recorder.FileSystemFlushes(); }}});
+        job.Append();
+    }
+    EXPECT_EQ(job.GetRunEnd(), CAppendFile::RunEnd::kFailed);
+    EXPECT_EQ(flushedAtQuestion, 1U);
+    EXPECT_EQ(ReadFile(m_dir / "movie.avi"), "abc");
 }
 
 TEST_F(AppendFileTest, AnEmptyPieceEndsTheRunAndKeepsWhatCameBefore) {

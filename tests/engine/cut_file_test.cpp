@@ -18,8 +18,10 @@
 #include "engine/path_rules.h"
 #include "engine/sha256.h"
 #include "res/resource.h"
+#include "tests/support/fake_sysfs.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/file_util.h"
+#include "tests/support/flush_recorder.h"
 #include "tests/support/job_test.h"
 #include "tests/support/scripted_prompt.h"
 #include "tests/support/temp_dir.h"
@@ -53,6 +55,8 @@ protected:
         CCutFile::m_bChecksum = false;
         CCutFile::m_nJobs = 0;
         CCutFile::SetCutWriteDir("");
+        COutputFlush::m_mode = COutputFlush::Mode::kAutomatic;
+        COutputFlush::m_media = platform::RemovableMedia();
     }
 
     std::string Source(const std::string& name, const std::string& bytes) {
@@ -327,6 +331,77 @@ TEST_F(CutFileTest, DiskFullDeletesThePartialPieceAndRetryWritesItWhole) {
             EXPECT_FALSE(Exists(dir / "movie.002"));
             EXPECT_FALSE(Exists(dir / "movie.kpl"));
         }
+    }
+}
+
+// Pieces on a medium that can leave the machine (or with the rule set to always) reach it
+// before the run ends, each one's write-back started as soon as it is whole; elsewhere (or
+// with never) the kernel's write-back takes them, as it takes split's.
+TEST_F(CutFileTest, WhereThePiecesGoDecidesWhetherTheRunFlushesThem) {
+    using Mode = COutputFlush::Mode;
+    struct Case {
+        Mode mode;
+        bool removable;
+        bool flushed;
+    };
+    CCutFile::m_dwCutSize = 100;
+    const std::string bytes = test_support::Pattern(250);
+    for (const Case& c : {Case{Mode::kAutomatic, true, true}, Case{Mode::kAutomatic, false, false},
+                          Case{Mode::kAlways, false, true}, Case{Mode::kNever, true, false}}) {
+        for (const unsigned jobs : {1U, 4U}) {
+            SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(c.mode) << ", removable "
+                                            << c.removable << ", jobs " << jobs);
+            test_support::TempDir dir;
+            test_support::FakeSysfs sysfs;
+            sysfs.PutFileSystemOf(dir.Path(), c.removable);
+            COutputFlush::m_media = sysfs.Media();
+            COutputFlush::m_mode = c.mode;
+            CCutFile::m_nJobs = jobs;
+            WriteFile(dir / "movie.avi", bytes);
+            CCutFile job(dir / "movie.avi");
+            test_support::FlushRecorder recorder;
+            job.Cut();
+            EXPECT_EQ(job.GetRunEnd(), CCutFile::RunEnd::kCompleted);
+            ExpectPieces(dir / "movie", 0, bytes, {100, 100, 50});
+            EXPECT_EQ(recorder.FileSystemFlushes(), c.flushed ? 1U : 0U);
+            EXPECT_EQ(recorder.WriteBacksStarted().size(), c.flushed ? 3U : 0U);
+        }
+    }
+}
+
+// A question that invites changing the disk comes after what is written is on it, whatever
+// the rule says about the end of the run.
+TEST_F(CutFileTest, AQuestionThatInvitesChangingTheDiskFlushesFirstEvenWithNever) {
+    COutputFlush::m_mode = COutputFlush::Mode::kNever;
+    CCutFile::m_dwCutSize = 100;
+    const std::string bytes = test_support::Pattern(250);
+    for (const bool diskFull : {true, false}) {
+        SCOPED_TRACE(diskFull ? "disk full" : "cannot open");
+        test_support::TempDir dir;
+        WriteFile(dir / "movie.avi", bytes);
+        CCutFile job(dir / "movie.avi");
+        if (diskFull) {
+            ASSERT_EQ(::symlink("/dev/full", (dir / "movie.001").c_str()), 0);
+        } else {
+            std::filesystem::create_directory(dir / "movie.001");
+        }
+        test_support::FlushRecorder recorder;
+        std::size_t flushedAtQuestion = 0;
+        const auto atQuestion = [&] { flushedAtQuestion = recorder.FileSystemFlushes(); };
+        std::vector<PromptStep> steps;
+        if (diskFull) {
+            steps = {{IDP_OVERWRITE, kYesNo, IDYES},
+                     {IDP_DISK_FULL, kRetryCancel, IDCANCEL, atQuestion}};
+        } else {
+            steps = {{IDP_CANNOT_OPEN_WRITE, kRetryCancel, IDCANCEL, atQuestion}};
+        }
+        {
+            ScriptedPrompt prompt(steps);
+            job.Cut();
+        }
+        EXPECT_EQ(job.GetRunEnd(), CCutFile::RunEnd::kFailed);
+        EXPECT_EQ(flushedAtQuestion, 1U);
+        EXPECT_EQ(recorder.FileSystemFlushes(), 1U) << "not again at the end";
     }
 }
 
