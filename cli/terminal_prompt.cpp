@@ -18,9 +18,9 @@ namespace {
 struct Choice {
     const char* keys;  // shown after the message
     std::string_view firstWord;
-    int firstAnswer;
+    platform::Answer firstAnswer;
     std::string_view secondWord;
-    int secondAnswer;  // also the answer that ends the run
+    platform::Answer secondAnswer;  // also the answer that ends the run
 };
 
 constexpr Choice kYesNo{"[y]es/[n]o", "Yes", IDYES, "No", IDNO};
@@ -46,11 +46,11 @@ void CTerminalPrompt::SetSubject(std::string subject) {
     m_subject = std::move(subject);
 }
 
-int CTerminalPrompt::Ask(unsigned id, unsigned style) {
+platform::Answer CTerminalPrompt::Ask(unsigned id, platform::PromptStyle style) {
     const std::string message =
         "kestrup-cli: " + Printable(m_subject) + ": " + std::string(res::LoadString(id));
     const Choice* choice = nullptr;
-    switch (style & MB_TYPEMASK) {
+    switch (style.buttons) {
         case MB_YESNO:
             choice = &kYesNo;
             break;
@@ -60,7 +60,7 @@ int CTerminalPrompt::Ask(unsigned id, unsigned style) {
         default:
             // Nothing to choose: the message is the whole of it.
             m_output.Line(message);
-            return (style & MB_TYPEMASK) == MB_OK ? IDOK : IDCANCEL;
+            return style.buttons == MB_OK ? IDOK : IDCANCEL;
     }
     if (choice == &kYesNo && id == IDP_OVERWRITE && m_yesToOverwrite) {
         m_output.Line(message + " -> Yes");

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/prompt.h"
+
 class CTerminalOutput;
 
 // Answers the engine's questions on a terminal: the program's own message text, then the
@@ -16,7 +18,7 @@ public:
     // The file the next questions are about; set while no run is under way.
     void SetSubject(std::string subject);
     // The prompt port's handler: callable from the worker.
-    int Ask(unsigned id, unsigned style);
+    platform::Answer Ask(unsigned id, platform::PromptStyle style);
     // A question of the tool's own, "[y/N]": true only for a typed Yes. Without a terminal,
     // or after Ctrl+C, the answer is No.
     bool Confirm(const std::string& question);

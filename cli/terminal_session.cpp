@@ -14,7 +14,9 @@ CTerminalSession::CTerminalSession(bool yesToOverwrite)
       m_host(m_output, ::isatty(STDERR_FILENO) == 1, m_interrupts) {
     platform::SetPromptHandler(
         // The engine's questions name nothing: none has a "%1".
-        [this](unsigned id, unsigned style, std::string_view) { return m_prompt.Ask(id, style); });
+        [this](unsigned id, platform::PromptStyle style, std::string_view) {
+            return m_prompt.Ask(id, style);
+        });
     platform::SetModalHost(&m_host);
 }
 

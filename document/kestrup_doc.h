@@ -41,15 +41,16 @@ public:
     // Join page shown, any other file to the cut list and the Cut page shown.
     bool OnNewDocument() override;
 
-    // Refuses a path already in the list (61257) and a file that cannot be read (61248); a
-    // file the job cannot map has its row taken back.
+    // Refuses a path already in the list (IDP_ALREADY_ADDED) and a file that cannot be read
+    // (IDP_CANNOT_OPEN); a file the job cannot map has its row taken back.
     void AddCutFile(const std::string& strPath) override;
     // Removes the job of strPath, if any, and the row of that exact path.
     void RemoveCutFile(const std::string& strPath);
 
     // Adds the target a log file stores, at the end. Refuses a file that cannot be opened
-    // (61255) and a target whose name is in the list (61257). False only when the file is no
-    // readable log file, reported with its path: the rest of the same choice is not opened.
+    // (IDP_CANNOT_OPEN_LOG) and a target whose name is in the list (IDP_ALREADY_ADDED). False only
+    // when the file is no readable log file, reported with its path: the rest of the same choice is
+    // not opened.
     bool OpenLogFile(const std::string& strPath) override;
     // strPath as a piece after the selected piece, or at the end of the selected target; the
     // tree follows. Nothing when nothing is selected.

@@ -24,8 +24,8 @@ using platform::Error;
 
 namespace {
 
-constexpr unsigned kRetryCancel = MB_RETRYCANCEL | MB_ICONEXCLAMATION;
-constexpr unsigned kStopped = MB_OK | MB_ICONEXCLAMATION;
+constexpr platform::PromptStyle kRetryCancel = MB_RETRYCANCEL | MB_ICONEXCLAMATION;
+constexpr platform::PromptStyle kStopped = MB_OK | MB_ICONEXCLAMATION;
 
 // The stored name of a template log file: the target takes the log file's own name instead.
 constexpr std::string_view kShellNew = "ShellNew";

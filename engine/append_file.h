@@ -45,7 +45,8 @@ public:
 
     // One run; returns once the progress dialog has closed. Always true.
     bool Append();
-    // Writes the job to its log file (choosing one first when it has none); 61258 on failure.
+    // Writes the job to its log file (choosing one first when it has none); IDP_CANNOT_WRITE_LOG on
+    // failure.
     void SaveLogFile();
     // By position, as the join tree selects: nPiece -1 removes the target itself (after saving
     // it when bSaveLog), else that piece; a target left without pieces goes too. Names of

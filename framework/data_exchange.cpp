@@ -131,6 +131,6 @@ void DDV_MinMaxInt(CDataExchange& dx, int value, int min, int max) {
     if (!dx.m_bSaveAndValidate || (value >= min && value <= max)) return;
     CMessageBox::Show(
         res::FormatString2(AFX_IDP_PARSE_INT_RANGE, std::to_string(min), std::to_string(max)),
-        MB_ICONEXCLAMATION);
+        MB_OK | MB_ICONEXCLAMATION);
     dx.Fail();
 }

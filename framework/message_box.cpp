@@ -23,19 +23,18 @@ namespace {
 constexpr const char* kAnswerProperty = "answer";
 
 // The framework gives a box without an icon the exclamation mark, except the retry styles.
-unsigned IconOf(unsigned style) {
-    const unsigned icon = style & MB_ICONMASK;
-    if (icon != 0) return icon;
-    switch (style & MB_TYPEMASK) {
+platform::Icon IconOf(platform::PromptStyle style) {
+    if (style.icon != platform::Icon::kNone) return style.icon;
+    switch (style.buttons) {
         case MB_ABORTRETRYIGNORE:
         case MB_RETRYCANCEL:
-            return 0;
+            return platform::Icon::kNone;
         default:
             return MB_ICONEXCLAMATION;
     }
 }
 
-QMessageBox::Icon QtIcon(unsigned icon) {
+QMessageBox::Icon QtIcon(platform::Icon icon) {
     switch (icon) {
         case MB_ICONHAND:
             return QMessageBox::Critical;
@@ -62,7 +61,7 @@ QWidget* DefaultParent() {
 
 }  // namespace
 
-CMessageBox::CMessageBox(const QString& text, unsigned style, QWidget* parent)
+CMessageBox::CMessageBox(const QString& text, platform::PromptStyle style, QWidget* parent)
     : QMessageBox(parent) {
     setWindowTitle(framework::LoadText(AFX_IDS_APP_TITLE));
     setText(text);
@@ -70,7 +69,7 @@ CMessageBox::CMessageBox(const QString& text, unsigned style, QWidget* parent)
 
     QAbstractButton* cancel = nullptr;
     QAbstractButton* first = nullptr;
-    switch (style & MB_TYPEMASK) {
+    switch (style.buttons) {
         case MB_OKCANCEL:
             first = AddAnswer("OK", AcceptRole, IDOK);
             cancel = AddAnswer("ｷｬﾝｾﾙ", RejectRole, IDCANCEL);
@@ -107,15 +106,17 @@ CMessageBox::CMessageBox(const QString& text, unsigned style, QWidget* parent)
     }
 }
 
-QAbstractButton* CMessageBox::AddAnswer(const char* label, ButtonRole role, int answer) {
+QAbstractButton* CMessageBox::AddAnswer(const char* label, ButtonRole role,
+                                        platform::Answer answer) {
     QPushButton* button = addButton(QString::fromUtf8(label), role);
     button->setProperty(kAnswerProperty, answer);
     return button;
 }
 
-int CMessageBox::Answer() const {
+platform::Answer CMessageBox::Answer() const {
     const QAbstractButton* button = clickedButton();
-    return button ? button->property(kAnswerProperty).toInt() : IDCANCEL;
+    return button ? static_cast<platform::Answer>(button->property(kAnswerProperty).toInt())
+                  : IDCANCEL;
 }
 
 void CMessageBox::keyPressEvent(QKeyEvent* event) {
@@ -156,7 +157,7 @@ void CMessageBox::closeEvent(QCloseEvent* event) {
     QMessageBox::closeEvent(event);
 }
 
-int CMessageBox::Show(const std::string& text, unsigned style) {
+platform::Answer CMessageBox::Show(const std::string& text, platform::PromptStyle style) {
     const QString qtext = QString::fromStdString(text);
     QCoreApplication* app = QCoreApplication::instance();
     if (QThread::currentThread() == app->thread()) {
@@ -167,8 +168,8 @@ int CMessageBox::Show(const std::string& text, unsigned style) {
 
     // A modal box here would block the progress dialog's Cancel until answered; a modeless
     // child of the dialog leaves it usable while this thread waits.
-    std::promise<int> answer;
-    std::future<int> result = answer.get_future();
+    std::promise<platform::Answer> answer;
+    std::future<platform::Answer> result = answer.get_future();
     QMetaObject::invokeMethod(
         app,
         [&answer, qtext, style] {
@@ -200,7 +201,7 @@ int CMessageBox::Show(const std::string& text, unsigned style) {
 }
 
 void CMessageBox::Install() {
-    platform::SetPromptHandler([](unsigned id, unsigned style, std::string_view arg) {
+    platform::SetPromptHandler([](unsigned id, platform::PromptStyle style, std::string_view arg) {
         return Show(res::FormatString(id, arg), style);
     });
 }

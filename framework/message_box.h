@@ -3,6 +3,8 @@
 #include <QMessageBox>
 #include <string>
 
+#include "platform/prompt.h"
+
 // The framework's message box: the caption "Kestrup", the buttons of a message box style
 // (MB_YESNO, MB_RETRYCANCEL ... of res/resource.h) labelled in Japanese, the style's icon, and
 // the answer as IDOK, IDYES, IDRETRY...
@@ -10,15 +12,15 @@ class CMessageBox : public QMessageBox {
     Q_OBJECT
 
 public:
-    CMessageBox(const QString& text, unsigned style, QWidget* parent = nullptr);
+    CMessageBox(const QString& text, platform::PromptStyle style, QWidget* parent = nullptr);
 
     // The answer of the button that closed the box.
-    int Answer() const;
+    platform::Answer Answer() const;
 
     // Shows text and waits for the answer. From the UI thread the box is modal. From any other
     // thread it is shown on the UI thread as a modeless child of the modal dialog that is up
     // (the progress dialog), so that dialog's Cancel stays usable while the caller waits.
-    static int Show(const std::string& text, unsigned style);
+    static platform::Answer Show(const std::string& text, platform::PromptStyle style);
 
     // Makes these boxes the prompt port's handler, with the texts of the string table.
     static void Install();
@@ -33,7 +35,7 @@ protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 private:
-    QAbstractButton* AddAnswer(const char* label, ButtonRole role, int answer);
+    QAbstractButton* AddAnswer(const char* label, ButtonRole role, platform::Answer answer);
 
     // A box without a Cancel button (MB_YESNO, MB_ABORTRETRYIGNORE) must be answered with one
     // of its buttons: Esc and the close box do nothing.

@@ -4,22 +4,20 @@
 #include <mutex>
 #include <utility>
 
-#include "res/resource.h"
-
 namespace platform {
 namespace {
 
 std::mutex g_mutex;
 std::shared_ptr<const PromptHandler> g_handler;
 
-int DefaultAnswer(unsigned style) {
-    switch (style & MB_TYPEMASK) {
-        case MB_OK:
-            return IDOK;
-        case MB_YESNO:
-            return IDNO;
+Answer DefaultAnswer(PromptStyle style) {
+    switch (style.buttons) {
+        case Buttons::kOk:
+            return kAnswerOk;
+        case Buttons::kYesNo:
+            return kAnswerNo;
         default:
-            return IDCANCEL;
+            return kAnswerCancel;
     }
 }
 
@@ -32,7 +30,7 @@ void SetPromptHandler(PromptHandler handler) {
     g_handler = std::move(next);
 }
 
-int MessageBox(unsigned id, unsigned style, std::string_view arg) {
+Answer MessageBox(unsigned id, PromptStyle style, std::string_view arg) {
     std::shared_ptr<const PromptHandler> handler;
     {
         std::lock_guard lock(g_mutex);

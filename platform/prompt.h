@@ -4,17 +4,62 @@
 #include <string_view>
 
 // The prompt port: how the engine asks the user. Callable from any thread; the call blocks
-// until the installed handler returns the answer (IDOK, IDYES, IDNO, IDRETRY, IDCANCEL...).
+// until the installed handler returns the answer.
 namespace platform {
 
-// Receives a string-table id, a message box style (res/resource.h) and what stands for the
-// message's "%1" (empty for a message without one), returns the answer.
-using PromptHandler = std::function<int(unsigned id, unsigned style, std::string_view arg)>;
+// A question's answer, numbered as dialog results are (res/resource.h names them IDOK,
+// IDCANCEL, IDABORT, IDRETRY, IDIGNORE, IDYES, IDNO), so that it also serves as one.
+enum Answer : int {
+    kAnswerOk = 1,
+    kAnswerCancel = 2,
+    kAnswerAbort = 3,
+    kAnswerRetry = 4,
+    kAnswerIgnore = 5,
+    kAnswerYes = 6,
+    kAnswerNo = 7,
+};
 
-// Installs the front end's handler; an empty handler restores the default, which answers
-// IDOK to MB_OK, IDNO to MB_YESNO and IDCANCEL to everything else.
+// The buttons a question offers (res/resource.h: MB_OK ... MB_RETRYCANCEL).
+enum class Buttons : unsigned {
+    kOk = 0,
+    kOkCancel = 1,
+    kAbortRetryIgnore = 2,
+    kYesNoCancel = 3,
+    kYesNo = 4,
+    kRetryCancel = 5,
+};
+
+// The icon beside a question's text; kNone leaves it to the front end (MB_ICONHAND ...).
+enum class Icon : unsigned {
+    kNone = 0,
+    kHand = 0x10,
+    kQuestion = 0x20,
+    kExclamation = 0x30,
+    kAsterisk = 0x40,
+};
+
+// A question's buttons and icon, written as MB_YESNO | MB_ICONEXCLAMATION.
+struct PromptStyle {
+    // Implicit, so that MB_OK alone is a style.
+    constexpr PromptStyle(Buttons b = Buttons::kOk, Icon i = Icon::kNone) : buttons(b), icon(i) {}
+    friend constexpr bool operator==(PromptStyle, PromptStyle) = default;
+
+    Buttons buttons;
+    Icon icon;
+};
+
+constexpr PromptStyle operator|(Buttons buttons, Icon icon) {
+    return {buttons, icon};
+}
+
+// Receives a string-table id, the style and what stands for the message's "%1" (empty for a
+// message without one), returns the answer.
+using PromptHandler = std::function<Answer(unsigned id, PromptStyle style, std::string_view arg)>;
+
+// Installs the front end's handler; an empty handler restores the default, which answers OK
+// to MB_OK, No to MB_YESNO and Cancel to everything else.
 void SetPromptHandler(PromptHandler handler);
 
-int MessageBox(unsigned id, unsigned style, std::string_view arg = {});
+Answer MessageBox(unsigned id, PromptStyle style, std::string_view arg = {});
 
 }  // namespace platform

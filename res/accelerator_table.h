@@ -18,7 +18,7 @@ struct Accelerator {
     unsigned command = 0;
 };
 
-// Table 128; empty for any other id.
+// Table IDR_MAINFRAME; empty for any other id.
 const std::vector<Accelerator>& FindAccelerators(unsigned id);
 
 }  // namespace res

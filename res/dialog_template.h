@@ -65,7 +65,8 @@ struct DialogTemplate {
     std::vector<DialogControl> controls;  // template order = tab order
 };
 
-// Templates 100, 130, 131, 138, 141, 142, 146; nullptr for any other id.
+// Templates IDD_ABOUTBOX, IDD_CUTPAGE, IDD_APPENDPAGE, IDD_CUTPROPPAGE, IDD_PROGRESS,
+// IDD_APPENDPROPPAGE and IDD_ADVANCEDPROPPAGE; nullptr for any other id.
 const DialogTemplate* FindDialogTemplate(unsigned id);
 
 }  // namespace res

@@ -18,7 +18,8 @@ struct Menu {
     std::vector<MenuItem> items;  // the menu bar's drop-downs, or the context menu's "root"
 };
 
-// Menus 128, 132, 133 and context menus 139, 140, 144, 145; nullptr for any other id.
+// Menus IDR_MAINFRAME, IDR_MENU_CUT, IDR_MENU_APPEND and context menus IDR_POPUP_CUTSEL,
+// IDR_POPUP_CUTNOSEL, IDR_POPUP_APPENDITEM, IDR_POPUP_APPENDNOITEM; nullptr for any other id.
 const Menu* FindMenu(unsigned id);
 
 }  // namespace res

@@ -1,157 +1,158 @@
 #pragma once
 
+#include "platform/prompt.h"
+
 // Identifiers of the program's resources, controls, commands and prompts. Every number the
-// program and its data tables use is named here once.
+// program and its data tables use is named here once, typed: unsigned ids, int control ids
+// (IDC_STATIC is -1), and the prompt port's own types for its answers and styles.
 
 // Resources
-#define IDD_ABOUTBOX 100
-#define IDR_MAINFRAME 128
-#define IDI_LOGFILE 129
-#define IDD_CUTPAGE 130
-#define IDD_APPENDPAGE 131
-#define IDR_MENU_CUT 132
-#define IDR_MENU_APPEND 133
-#define IDR_TOOLBAR_CUT 134
-#define IDR_TOOLBAR_APPEND 136
-#define IDD_CUTPROPPAGE 138
-#define IDR_POPUP_CUTSEL 139
-#define IDR_POPUP_CUTNOSEL 140
-#define IDD_PROGRESS 141
-#define IDD_APPENDPROPPAGE 142
-#define IDI_FILE 143
-#define IDR_POPUP_APPENDITEM 144
-#define IDR_POPUP_APPENDNOITEM 145
-#define IDD_ADVANCEDPROPPAGE 146
+inline constexpr unsigned IDD_ABOUTBOX = 100;
+inline constexpr unsigned IDR_MAINFRAME = 128;
+inline constexpr unsigned IDI_LOGFILE = 129;
+inline constexpr unsigned IDD_CUTPAGE = 130;
+inline constexpr unsigned IDD_APPENDPAGE = 131;
+inline constexpr unsigned IDR_MENU_CUT = 132;
+inline constexpr unsigned IDR_MENU_APPEND = 133;
+inline constexpr unsigned IDR_TOOLBAR_CUT = 134;
+inline constexpr unsigned IDR_TOOLBAR_APPEND = 136;
+inline constexpr unsigned IDD_CUTPROPPAGE = 138;
+inline constexpr unsigned IDR_POPUP_CUTSEL = 139;
+inline constexpr unsigned IDR_POPUP_CUTNOSEL = 140;
+inline constexpr unsigned IDD_PROGRESS = 141;
+inline constexpr unsigned IDD_APPENDPROPPAGE = 142;
+inline constexpr unsigned IDI_FILE = 143;
+inline constexpr unsigned IDR_POPUP_APPENDITEM = 144;
+inline constexpr unsigned IDR_POPUP_APPENDNOITEM = 145;
+inline constexpr unsigned IDD_ADVANCEDPROPPAGE = 146;
 
 // Controls
-#define IDC_STATIC (-1)
-#define IDC_FILELIST 1000
-#define IDC_SIZE_640K 1001
-#define IDC_SIZE_12M 1002
-#define IDC_SIZE_720K 1003
-#define IDC_SIZE_144M 1004
-#define IDC_SIZE_FREE 1005
-#define IDC_FREESIZE 1006
-#define IDC_WRITEDIR 1007
-#define IDC_TEXTCUTMODE 1008
-#define IDC_LOGGING 1009
-#define IDC_EXT_000 1010
-#define IDC_EXT_001 1011
-#define IDC_CUTSELECTONLY 1012
-#define IDC_PROGRESS 1013
-#define IDC_PROGRESS_TEXT 1014
-#define IDC_FILETREE 1015
-#define IDC_BROWSE 1016
-#define IDC_LOGFILESAVE 1018
-#define IDC_CHECKSUM 1019
-#define IDC_LOGENC_UTF8 1020
-#define IDC_LOGENC_CP932 1021
-#define IDC_JOBS 1022
+inline constexpr int IDC_STATIC = -1;
+inline constexpr int IDC_FILELIST = 1000;
+inline constexpr int IDC_SIZE_640K = 1001;
+inline constexpr int IDC_SIZE_12M = 1002;
+inline constexpr int IDC_SIZE_720K = 1003;
+inline constexpr int IDC_SIZE_144M = 1004;
+inline constexpr int IDC_SIZE_FREE = 1005;
+inline constexpr int IDC_FREESIZE = 1006;
+inline constexpr int IDC_WRITEDIR = 1007;
+inline constexpr int IDC_TEXTCUTMODE = 1008;
+inline constexpr int IDC_LOGGING = 1009;
+inline constexpr int IDC_EXT_000 = 1010;
+inline constexpr int IDC_EXT_001 = 1011;
+inline constexpr int IDC_CUTSELECTONLY = 1012;
+inline constexpr int IDC_PROGRESS = 1013;
+inline constexpr int IDC_PROGRESS_TEXT = 1014;
+inline constexpr int IDC_FILETREE = 1015;
+inline constexpr int IDC_BROWSE = 1016;
+inline constexpr int IDC_LOGFILESAVE = 1018;
+inline constexpr int IDC_CHECKSUM = 1019;
+inline constexpr int IDC_LOGENC_UTF8 = 1020;
+inline constexpr int IDC_LOGENC_CP932 = 1021;
+inline constexpr int IDC_JOBS = 1022;
 
 // The program's commands
-#define ID_CUT_ADD 32772
-#define ID_CUT_DELETE 32773
-#define ID_CUT_DELETEALL 32774
-#define ID_APPEND_OPENLOG 32775
-#define ID_APPEND_ADD 32776
-#define ID_APPEND_DELETE 32777
-#define ID_CUT 32778
-#define ID_APPEND 32779
-#define ID_OPTIONS 32780
-#define ID_APPEND_SORT 32782
-#define ID_APPEND_NEW 32783
-#define ID_APPEND_RENAME 32786
+inline constexpr unsigned ID_CUT_ADD = 32772;
+inline constexpr unsigned ID_CUT_DELETE = 32773;
+inline constexpr unsigned ID_CUT_DELETEALL = 32774;
+inline constexpr unsigned ID_APPEND_OPENLOG = 32775;
+inline constexpr unsigned ID_APPEND_ADD = 32776;
+inline constexpr unsigned ID_APPEND_DELETE = 32777;
+inline constexpr unsigned ID_CUT = 32778;
+inline constexpr unsigned ID_APPEND = 32779;
+inline constexpr unsigned ID_OPTIONS = 32780;
+inline constexpr unsigned ID_APPEND_SORT = 32782;
+inline constexpr unsigned ID_APPEND_NEW = 32783;
+inline constexpr unsigned ID_APPEND_RENAME = 32786;
 
 // Posted by a worker after each finished piece
-#define ID_PROGRESS_STEP 34500
+inline constexpr unsigned ID_PROGRESS_STEP = 34500;
 
 // The framework's standard commands and window ids
-#define ID_SEPARATOR 0
-#define ID_MENU_DUMMY 65535
-#define ID_FILE_NEW 57600
-#define ID_APP_ABOUT 57664
-#define ID_APP_EXIT 57665
-#define ID_HELP_INDEX 57666
-#define ID_HELP_FINDER 57667
-#define ID_HELP_USING 57668
-#define ID_CONTEXT_HELP 57669
-#define ID_HELP 57670
-#define ID_DEFAULT_HELP 57671
-#define ID_INDICATOR_EXT 59136
-#define ID_INDICATOR_CAPS 59137
-#define ID_INDICATOR_NUM 59138
-#define ID_INDICATOR_SCRL 59139
-#define ID_INDICATOR_OVR 59140
-#define ID_INDICATOR_REC 59141
-#define ID_INDICATOR_KANA 59142
-#define ID_VIEW_TOOLBAR 59392
-#define ID_VIEW_STATUS_BAR 59393
-#define AFX_IDW_STATUS_BAR 59393
+inline constexpr unsigned ID_SEPARATOR = 0;
+inline constexpr unsigned ID_MENU_DUMMY = 65535;
+inline constexpr unsigned ID_FILE_NEW = 57600;
+inline constexpr unsigned ID_APP_ABOUT = 57664;
+inline constexpr unsigned ID_APP_EXIT = 57665;
+inline constexpr unsigned ID_HELP_INDEX = 57666;
+inline constexpr unsigned ID_HELP_FINDER = 57667;
+inline constexpr unsigned ID_HELP_USING = 57668;
+inline constexpr unsigned ID_CONTEXT_HELP = 57669;
+inline constexpr unsigned ID_HELP = 57670;
+inline constexpr unsigned ID_DEFAULT_HELP = 57671;
+inline constexpr unsigned ID_INDICATOR_EXT = 59136;
+inline constexpr unsigned ID_INDICATOR_CAPS = 59137;
+inline constexpr unsigned ID_INDICATOR_NUM = 59138;
+inline constexpr unsigned ID_INDICATOR_SCRL = 59139;
+inline constexpr unsigned ID_INDICATOR_OVR = 59140;
+inline constexpr unsigned ID_INDICATOR_REC = 59141;
+inline constexpr unsigned ID_INDICATOR_KANA = 59142;
+inline constexpr unsigned ID_VIEW_TOOLBAR = 59392;
+inline constexpr unsigned ID_VIEW_STATUS_BAR = 59393;
+inline constexpr unsigned AFX_IDW_STATUS_BAR = 59393;
 
 // The framework's standard strings
-#define AFX_IDS_APP_TITLE 57344
-#define AFX_IDS_IDLEMESSAGE 57345
-#define AFX_IDS_HELPMODEMESSAGE 57346
-#define AFX_IDS_SCRESTORE 61202
-#define AFX_IDS_SCTASKLIST 61203
+inline constexpr unsigned AFX_IDS_APP_TITLE = 57344;
+inline constexpr unsigned AFX_IDS_IDLEMESSAGE = 57345;
+inline constexpr unsigned AFX_IDS_HELPMODEMESSAGE = 57346;
+inline constexpr unsigned AFX_IDS_SCRESTORE = 61202;
+inline constexpr unsigned AFX_IDS_SCTASKLIST = 61203;
 
 // The framework's standard prompts for a file that cannot be read; %1 is its path
-#define AFX_IDP_ARCH_ENDOFFILE 61635
-#define AFX_IDP_FILE_GENERIC 61665
+inline constexpr unsigned AFX_IDP_ARCH_ENDOFFILE = 61635;
+inline constexpr unsigned AFX_IDP_FILE_GENERIC = 61665;
 
 // The framework's standard prompt when the document or its window cannot be made
-#define AFX_IDP_FAILED_TO_CREATE_DOC 61700
+inline constexpr unsigned AFX_IDP_FAILED_TO_CREATE_DOC = 61700;
 
 // The framework's standard validation prompts of data exchange
-#define AFX_IDP_PARSE_INT 61712
-#define AFX_IDP_PARSE_INT_RANGE 61714
+inline constexpr unsigned AFX_IDP_PARSE_INT = 61712;
+inline constexpr unsigned AFX_IDP_PARSE_INT_RANGE = 61714;
 
 // The program's own strings
-#define IDS_REGISTRY_KEY 61216
-#define IDS_CUTADD_TITLE 61217
-#define IDS_OPENLOG_TITLE 61218
-#define IDS_APPENDADD_TITLE 61219
-#define IDS_COLUMN_FILENAME 61232
-#define IDS_COLUMN_SIZE 61233
-#define IDS_OPTIONS_CAPTION 61264
-#define IDS_CUTTING_TEXT 61280
-#define IDS_JOINING_TEXT 61281
-#define IDS_CUTTING_CAPTION 61282
-#define IDS_JOINING_CAPTION 61283
-#define IDS_BROWSE_TITLE 61284
+inline constexpr unsigned IDS_REGISTRY_KEY = 61216;
+inline constexpr unsigned IDS_CUTADD_TITLE = 61217;
+inline constexpr unsigned IDS_OPENLOG_TITLE = 61218;
+inline constexpr unsigned IDS_APPENDADD_TITLE = 61219;
+inline constexpr unsigned IDS_COLUMN_FILENAME = 61232;
+inline constexpr unsigned IDS_COLUMN_SIZE = 61233;
+inline constexpr unsigned IDS_OPTIONS_CAPTION = 61264;
+inline constexpr unsigned IDS_CUTTING_TEXT = 61280;
+inline constexpr unsigned IDS_JOINING_TEXT = 61281;
+inline constexpr unsigned IDS_CUTTING_CAPTION = 61282;
+inline constexpr unsigned IDS_JOINING_CAPTION = 61283;
+inline constexpr unsigned IDS_BROWSE_TITLE = 61284;
 
 // Prompts
-#define IDP_CANNOT_OPEN 61248
-#define IDP_MAPPING_FAILED 61249
-#define IDP_WRITE_FAILED 61251
-#define IDP_CANNOT_OPEN_WRITE 61252
-#define IDP_DISK_FULL 61253
-#define IDP_CANNOT_MAKE_FOLDER 61254
-#define IDP_CANNOT_OPEN_LOG 61255
-#define IDP_OUT_OF_MEMORY 61256
-#define IDP_ALREADY_ADDED 61257
-#define IDP_CANNOT_WRITE_LOG 61258
-#define IDP_OVERWRITE 61259
+inline constexpr unsigned IDP_CANNOT_OPEN = 61248;
+inline constexpr unsigned IDP_MAPPING_FAILED = 61249;
+inline constexpr unsigned IDP_WRITE_FAILED = 61251;
+inline constexpr unsigned IDP_CANNOT_OPEN_WRITE = 61252;
+inline constexpr unsigned IDP_DISK_FULL = 61253;
+inline constexpr unsigned IDP_CANNOT_MAKE_FOLDER = 61254;
+inline constexpr unsigned IDP_CANNOT_OPEN_LOG = 61255;
+inline constexpr unsigned IDP_OUT_OF_MEMORY = 61256;
+inline constexpr unsigned IDP_ALREADY_ADDED = 61257;
+inline constexpr unsigned IDP_CANNOT_WRITE_LOG = 61258;
+inline constexpr unsigned IDP_OVERWRITE = 61259;
 
 // Dialog results and message box answers
-#define IDOK 1
-#define IDCANCEL 2
-#define IDABORT 3
-#define IDRETRY 4
-#define IDIGNORE 5
-#define IDYES 6
-#define IDNO 7
+inline constexpr platform::Answer IDOK = platform::kAnswerOk;
+inline constexpr platform::Answer IDCANCEL = platform::kAnswerCancel;
+inline constexpr platform::Answer IDABORT = platform::kAnswerAbort;
+inline constexpr platform::Answer IDRETRY = platform::kAnswerRetry;
+inline constexpr platform::Answer IDIGNORE = platform::kAnswerIgnore;
+inline constexpr platform::Answer IDYES = platform::kAnswerYes;
+inline constexpr platform::Answer IDNO = platform::kAnswerNo;
 
-// Message box styles: buttons in the low nibble, icon in the next
-#define MB_OK 0x00000000u
-#define MB_OKCANCEL 0x00000001u
-#define MB_ABORTRETRYIGNORE 0x00000002u
-#define MB_YESNOCANCEL 0x00000003u
-#define MB_YESNO 0x00000004u
-#define MB_RETRYCANCEL 0x00000005u
-#define MB_TYPEMASK 0x0000000Fu
-#define MB_ICONHAND 0x00000010u
-#define MB_ICONQUESTION 0x00000020u
-#define MB_ICONEXCLAMATION 0x00000030u
-#define MB_ICONASTERISK 0x00000040u
-#define MB_ICONMASK 0x000000F0u
+// Message box styles: the buttons, and the icon, combined as MB_YESNO | MB_ICONEXCLAMATION
+inline constexpr platform::Buttons MB_OK = platform::Buttons::kOk;
+inline constexpr platform::Buttons MB_OKCANCEL = platform::Buttons::kOkCancel;
+inline constexpr platform::Buttons MB_ABORTRETRYIGNORE = platform::Buttons::kAbortRetryIgnore;
+inline constexpr platform::Buttons MB_YESNOCANCEL = platform::Buttons::kYesNoCancel;
+inline constexpr platform::Buttons MB_YESNO = platform::Buttons::kYesNo;
+inline constexpr platform::Buttons MB_RETRYCANCEL = platform::Buttons::kRetryCancel;
+inline constexpr platform::Icon MB_ICONHAND = platform::Icon::kHand;
+inline constexpr platform::Icon MB_ICONQUESTION = platform::Icon::kQuestion;
+inline constexpr platform::Icon MB_ICONEXCLAMATION = platform::Icon::kExclamation;
+inline constexpr platform::Icon MB_ICONASTERISK = platform::Icon::kAsterisk;

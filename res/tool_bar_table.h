@@ -10,7 +10,7 @@ struct ToolBar {
     std::vector<unsigned> buttons;  // command ids in order; ID_SEPARATOR for a separator
 };
 
-// Tool bars 134 and 136; nullptr for any other id.
+// Tool bars IDR_TOOLBAR_CUT and IDR_TOOLBAR_APPEND; nullptr for any other id.
 const ToolBar* FindToolBar(unsigned id);
 
 // The Qt resource path of a button's picture (":/res/..."); empty when it has none.

@@ -57,8 +57,8 @@ protected:
 
 const std::string kOverwrite(res::LoadString(IDP_OVERWRITE));
 const std::string kDiskFull(res::LoadString(IDP_DISK_FULL));
-constexpr unsigned kYesNo = MB_YESNO | MB_ICONEXCLAMATION;
-constexpr unsigned kRetryCancel = MB_RETRYCANCEL | MB_ICONEXCLAMATION;
+constexpr platform::PromptStyle kYesNo = MB_YESNO | MB_ICONEXCLAMATION;
+constexpr platform::PromptStyle kRetryCancel = MB_RETRYCANCEL | MB_ICONEXCLAMATION;
 
 }  // namespace
 
@@ -92,8 +92,8 @@ TEST_F(TerminalPromptTest, WithoutATerminalAnswersAtOnce) {
     const struct {
         bool yes;
         unsigned id;
-        unsigned style;
-        int answer;
+        platform::PromptStyle style;
+        platform::Answer answer;
         const char* shown;
     } cases[] = {
         {false, IDP_OVERWRITE, kYesNo, IDNO, " -> No"},

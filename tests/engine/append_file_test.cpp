@@ -39,9 +39,9 @@ using test_support::WriteFile;
 
 namespace {
 
-constexpr unsigned kYesNo = MB_YESNO | MB_ICONEXCLAMATION;
-constexpr unsigned kRetryCancel = MB_RETRYCANCEL | MB_ICONEXCLAMATION;
-constexpr unsigned kStopped = MB_OK | MB_ICONEXCLAMATION;
+constexpr platform::PromptStyle kYesNo = MB_YESNO | MB_ICONEXCLAMATION;
+constexpr platform::PromptStyle kRetryCancel = MB_RETRYCANCEL | MB_ICONEXCLAMATION;
+constexpr platform::PromptStyle kStopped = MB_OK | MB_ICONEXCLAMATION;
 
 // Reads a log file the way the document does.
 void ReadLog(CAppendFile& job, const std::string& path) {

@@ -38,9 +38,9 @@ using test_support::WriteFile;
 
 namespace {
 
-constexpr unsigned kOk = MB_OK;
-constexpr unsigned kYesNo = MB_YESNO | MB_ICONEXCLAMATION;
-constexpr unsigned kRetryCancel = MB_RETRYCANCEL | MB_ICONEXCLAMATION;
+constexpr platform::PromptStyle kOk = MB_OK;
+constexpr platform::PromptStyle kYesNo = MB_YESNO | MB_ICONEXCLAMATION;
+constexpr platform::PromptStyle kRetryCancel = MB_RETRYCANCEL | MB_ICONEXCLAMATION;
 
 class CutFileTest : public test_support::JobTest {
 protected:
@@ -307,7 +307,7 @@ TEST_F(CutFileTest, AnExistingPieceIsReplacedOnYesAndEndsTheRunOnNo) {
 TEST_F(CutFileTest, DiskFullDeletesThePartialPieceAndRetryWritesItWhole) {
     const std::string bytes = test_support::Pattern(250);
     CCutFile::m_dwCutSize = 100;
-    for (int answer : {IDRETRY, IDCANCEL}) {
+    for (platform::Answer answer : {IDRETRY, IDCANCEL}) {
         SCOPED_TRACE(answer);
         test_support::TempDir dir;
         WriteFile(dir / "movie.avi", bytes);
@@ -624,7 +624,7 @@ TEST_F(CutFileTest, AFullDiskUnderSeveralWritersAsksForTheLowestFailedPiece) {
     const std::string bytes = test_support::Pattern(1000);
     CCutFile::m_dwCutSize = 100;
     CCutFile::m_nJobs = 4;
-    for (const int answer : {IDRETRY, IDCANCEL}) {
+    for (const platform::Answer answer : {IDRETRY, IDCANCEL}) {
         SCOPED_TRACE(answer);
         for (int i = 0; i < 10; ++i) std::filesystem::remove(m_dir / ("movie" + PieceExtension(i)));
         m_positions.clear();

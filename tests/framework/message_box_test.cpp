@@ -19,11 +19,16 @@
 namespace {
 
 struct StyleCase {
-    unsigned style;
+    platform::PromptStyle style;
     std::vector<std::pair<QString, int>> buttons;  // label and answer, in order
     QMessageBox::Icon icon;
     int escapeAnswer;  // 0: Esc and close leave the box open
 };
+
+// Buttons and icon, as the style's two nibbles were.
+std::string Shown(platform::PromptStyle style) {
+    return std::to_string(static_cast<unsigned>(style.buttons) | static_cast<unsigned>(style.icon));
+}
 
 const std::vector<StyleCase>& StyleCases() {
     static const std::vector<StyleCase> cases = {
@@ -66,7 +71,7 @@ QAbstractButton* ButtonLabelled(const QMessageBox& box, const QString& label) {
 
 TEST(MessageBoxTest, EachStyleHasItsJapaneseButtonsIconAndAnswers) {
     for (const StyleCase& style : StyleCases()) {
-        SCOPED_TRACE(style.style);
+        SCOPED_TRACE(Shown(style.style));
         for (const auto& [label, answer] : style.buttons) {
             CMessageBox box("本文", style.style);
             EXPECT_EQ(box.windowTitle(), "Kestrup");
@@ -87,7 +92,7 @@ TEST(MessageBoxTest, EachStyleHasItsJapaneseButtonsIconAndAnswers) {
 
 TEST(MessageBoxTest, EscAndCloseAnswerCancelOnlyWhereTheStyleHasOne) {
     for (const StyleCase& style : StyleCases()) {
-        SCOPED_TRACE(style.style);
+        SCOPED_TRACE(Shown(style.style));
         for (bool byEsc : {true, false}) {
             CMessageBox box("本文", style.style);
             box.show();

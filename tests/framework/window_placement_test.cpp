@@ -85,7 +85,7 @@ TEST(DialogFlagsTest, NoDialogOffersMinimiseOrMaximiseAndNoneCanBeResized) {
         dialog.show();
         ExpectFixedSizeWithoutMinMax(dialog, id == IDD_PROGRESS ? "progress" : "about");
     }
-    for (unsigned style : {MB_OK, MB_YESNO, MB_RETRYCANCEL, MB_ABORTRETRYIGNORE}) {
+    for (platform::PromptStyle style : {MB_OK, MB_YESNO, MB_RETRYCANCEL, MB_ABORTRETRYIGNORE}) {
         CMessageBox box("本文", style);
         box.show();
         ExpectFixedSizeWithoutMinMax(box, "message box");

@@ -42,7 +42,7 @@ using test_support::ScriptedPrompt;
 
 using Paths = std::vector<std::string>;
 
-constexpr unsigned kOverwrite = MB_YESNO | MB_ICONEXCLAMATION;
+constexpr platform::PromptStyle kOverwrite = MB_YESNO | MB_ICONEXCLAMATION;
 
 // Records the text and the parent of every progress dialog shown, in order: one per job cut.
 class ProgressLog : public QObject {

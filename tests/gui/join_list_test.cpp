@@ -35,7 +35,7 @@ using test_support::WriteFile;
 
 using Paths = std::vector<std::string>;
 
-constexpr unsigned kOverwrite = MB_YESNO | MB_ICONEXCLAMATION;
+constexpr platform::PromptStyle kOverwrite = MB_YESNO | MB_ICONEXCLAMATION;
 
 // Counts the Return and Esc presses that reach a window.
 class KeyCounter : public QObject {

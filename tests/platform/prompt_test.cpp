@@ -12,8 +12,8 @@
 TEST(Prompt, DefaultAnswersEndTheQuestion) {
     platform::SetPromptHandler({});
     const struct {
-        unsigned style;
-        int answer;
+        platform::PromptStyle style;
+        platform::Answer answer;
     } cases[] = {
         {MB_OK, IDOK},
         {MB_OK | MB_ICONEXCLAMATION, IDOK},
@@ -23,13 +23,15 @@ TEST(Prompt, DefaultAnswersEndTheQuestion) {
         {MB_YESNOCANCEL, IDCANCEL},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(platform::MessageBox(IDP_OVERWRITE, c.style), c.answer) << c.style;
+        EXPECT_EQ(platform::MessageBox(IDP_OVERWRITE, c.style), c.answer)
+            << static_cast<unsigned>(c.style.buttons);
     }
 }
 
 TEST(Prompt, InstalledHandlerAnswersAnyThreadUntilRemoved) {
-    platform::SetPromptHandler([](unsigned id, unsigned style, std::string_view) {
-        return id == IDP_DISK_FULL && style == (MB_RETRYCANCEL | MB_ICONEXCLAMATION) ? IDRETRY : -1;
+    platform::SetPromptHandler([](unsigned id, platform::PromptStyle style, std::string_view) {
+        return id == IDP_DISK_FULL && style == (MB_RETRYCANCEL | MB_ICONEXCLAMATION) ? IDRETRY
+                                                                                     : IDABORT;
     });
     auto answer = std::async(std::launch::async, [] {
         return platform::MessageBox(IDP_DISK_FULL, MB_RETRYCANCEL | MB_ICONEXCLAMATION);
@@ -43,11 +45,12 @@ TEST(Prompt, AWaitingQuestionBlocksNeitherReplacementNorOtherCallers) {
     std::promise<void> asked;
     std::promise<void> release;
     auto released = release.get_future().share();
-    platform::SetPromptHandler([&asked, released](unsigned, unsigned, std::string_view) {
-        asked.set_value();
-        released.wait();
-        return IDYES;
-    });
+    platform::SetPromptHandler(
+        [&asked, released](unsigned, platform::PromptStyle, std::string_view) {
+            asked.set_value();
+            released.wait();
+            return IDYES;
+        });
     auto waiting = std::async(std::launch::async,
                               [] { return platform::MessageBox(IDP_OVERWRITE, MB_YESNO); });
     asked.get_future().wait();
@@ -72,7 +75,8 @@ TEST(Prompt, HandlersSwappedWhileOtherThreadsAsk) {
     }
     for (int i = 0; i < 2000; ++i) {
         if (i % 2 == 0) {
-            platform::SetPromptHandler([](unsigned, unsigned, std::string_view) { return IDYES; });
+            platform::SetPromptHandler(
+                [](unsigned, platform::PromptStyle, std::string_view) { return IDYES; });
         } else {
             platform::SetPromptHandler({});
         }

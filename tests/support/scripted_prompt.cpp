@@ -10,9 +10,8 @@
 namespace test_support {
 
 ScriptedPrompt::ScriptedPrompt(std::vector<PromptStep> steps) : m_steps(std::move(steps)) {
-    platform::SetPromptHandler([this](unsigned id, unsigned style, std::string_view arg) {
-        return Answer(id, style, arg);
-    });
+    platform::SetPromptHandler([this](unsigned id, platform::PromptStyle style,
+                                      std::string_view arg) { return Answer(id, style, arg); });
 }
 
 ScriptedPrompt::~ScriptedPrompt() {
@@ -22,7 +21,8 @@ ScriptedPrompt::~ScriptedPrompt() {
     }
 }
 
-int ScriptedPrompt::Answer(unsigned id, unsigned style, std::string_view arg) {
+platform::Answer ScriptedPrompt::Answer(unsigned id, platform::PromptStyle style,
+                                        std::string_view arg) {
     PromptStep step{};
     {
         std::lock_guard lock(m_mutex);
@@ -30,11 +30,11 @@ int ScriptedPrompt::Answer(unsigned id, unsigned style, std::string_view arg) {
             m_steps[m_next].arg == arg) {
             step = m_steps[m_next++];
         } else {
-            ADD_FAILURE() << "unexpected question " << id << " with style 0x" << std::hex << style
-                          << " (\"" << arg << "\") at step " << std::dec << m_next;
-            return (style & MB_TYPEMASK) == MB_YESNO ? IDNO
-                   : (style & MB_TYPEMASK) == MB_OK  ? IDOK
-                                                     : IDCANCEL;
+            ADD_FAILURE() << "unexpected question " << id << " with buttons "
+                          << static_cast<unsigned>(style.buttons) << " and icon 0x" << std::hex
+                          << static_cast<unsigned>(style.icon) << " (\"" << arg << "\") at step "
+                          << std::dec << m_next;
+            return style.buttons == MB_YESNO ? IDNO : style.buttons == MB_OK ? IDOK : IDCANCEL;
         }
     }
     if (step.action) step.action();

@@ -7,14 +7,16 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/prompt.h"
+
 namespace test_support {
 
 // One expected question and the answer to give. action, when set, runs on the asking thread
 // before the answer is returned. arg is what the question's "%1" must stand for.
 struct PromptStep {
     unsigned id;
-    unsigned style;
-    int answer;
+    platform::PromptStyle style;
+    platform::Answer answer;
     std::function<void()> action = {};
     std::string arg = {};
 };
@@ -30,7 +32,7 @@ public:
     ScriptedPrompt& operator=(const ScriptedPrompt&) = delete;
 
 private:
-    int Answer(unsigned id, unsigned style, std::string_view arg);
+    platform::Answer Answer(unsigned id, platform::PromptStyle style, std::string_view arg);
 
     std::mutex m_mutex;
     std::vector<PromptStep> m_steps;
