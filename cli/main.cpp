@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -5,9 +6,11 @@
 
 #include "cli/cut_command.h"
 #include "cli/join_command.h"
+#include "cli/printable.h"
 #include "cli/show_command.h"
 #include "cli/verify_command.h"
 #include "platform/process_setup.h"
+#include "res/version_info.h"
 
 namespace {
 
@@ -28,11 +31,24 @@ constexpr Command kCommands[] = {
 };
 
 void PrintUsage(std::FILE* stream) {
-    std::fputs("usage: kestrup-cli COMMAND [OPTION]... FILE...\n\ncommands:\n", stream);
+    std::fputs(
+        "usage: kestrup-cli COMMAND [OPTION]... FILE...\n"
+        "       kestrup-cli --help | --version\n\ncommands:\n",
+        stream);
     for (const Command& command : kCommands) {
         std::fprintf(stream, "  %-7s%s\n", command.name, command.summary);
     }
     std::fputs("\n'kestrup-cli COMMAND --help' describes a command.\n", stream);
+}
+
+// As GNU's tools give it: the program, the package and its version, the copyright.
+void PrintVersion() {
+    const res::VersionInfo& info = res::GetVersionInfo();
+    std::string version(info.productVersion);
+    std::erase(version, ' ');
+    std::replace(version.begin(), version.end(), ',', '.');
+    std::printf("kestrup-cli (Kestrup) %s\n%.*s\n", version.c_str(),
+                static_cast<int>(info.legalCopyright.size()), info.legalCopyright.data());
 }
 
 }  // namespace
@@ -40,11 +56,15 @@ void PrintUsage(std::FILE* stream) {
 int main(int argc, char** argv) {
     platform::PrepareProcess();
     if (argc < 2) {
-        PrintUsage(stderr);
+        std::fputs("kestrup-cli: no command given\nTry 'kestrup-cli --help'.\n", stderr);
         return 2;
     }
     if (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0) {
         PrintUsage(stdout);
+        return 0;
+    }
+    if (std::strcmp(argv[1], "-V") == 0 || std::strcmp(argv[1], "--version") == 0) {
+        PrintVersion();
         return 0;
     }
     for (const Command& command : kCommands) {
@@ -52,7 +72,7 @@ int main(int argc, char** argv) {
             return command.run(std::vector<std::string>(argv + 2, argv + argc));
         }
     }
-    std::fprintf(stderr, "kestrup-cli: unknown command '%s'\n\n", argv[1]);
-    PrintUsage(stderr);
+    std::fprintf(stderr, "kestrup-cli: unknown command %s\nTry 'kestrup-cli --help'.\n",
+                 Printable(argv[1]).c_str());
     return 2;
 }

@@ -9,8 +9,11 @@ std::optional<int> ReportParse(ParseResult result, std::string_view command,
             std::fputs(usage.c_str(), stdout);
             return 0;
         case ParseResult::kUsageError:
-            std::fprintf(stderr, "kestrup-cli %.*s: %s\n\n%s", static_cast<int>(command.size()),
-                         command.data(), error.c_str(), usage.c_str());
+            // One line and where to read more, as GNU's tools answer: the whole usage would
+            // push the line that matters off the screen.
+            std::fprintf(stderr, "kestrup-cli %.*s: %s\nTry 'kestrup-cli %.*s --help'.\n",
+                         static_cast<int>(command.size()), command.data(), error.c_str(),
+                         static_cast<int>(command.size()), command.data());
             return 2;
         case ParseResult::kRun:
             break;

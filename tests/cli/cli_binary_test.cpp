@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -267,7 +268,11 @@ TEST(CliUsage, ErrorsExitWith2AndHelpWith0) {
     for (const auto& args : errors) {
         const Result r = RunCli(dir, args);
         EXPECT_EQ(r.status, 2) << ::testing::PrintToString(args);
-        EXPECT_TRUE(Contains(r.err, "usage: kestrup-cli")) << r.err;
+        // The error in one line, then where the help is: not the whole usage.
+        const bool cut = !args.empty() && args[0] == "cut";
+        const std::string help = cut ? "kestrup-cli cut --help" : "kestrup-cli --help";
+        EXPECT_TRUE(r.err.ends_with("\nTry '" + help + "'.\n")) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
     }
     EXPECT_FALSE(Exists(dir / "f.000"));
 
@@ -278,4 +283,9 @@ TEST(CliUsage, ErrorsExitWith2AndHelpWith0) {
     r = RunCli(dir, {"--help"});
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(Contains(r.out, "  cut "));
+    for (const char* option : {"--version", "-V"}) {
+        r = RunCli(dir, {option});
+        EXPECT_EQ(r.status, 0) << option;
+        EXPECT_TRUE(r.out.starts_with("kestrup-cli (Kestrup) 2.1.0.0\n")) << r.out;
+    }
 }

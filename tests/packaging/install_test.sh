@@ -39,6 +39,12 @@ complete_line() {
 [ "$(complete_line kestrup-cli cut --si)" = --size ] || fail "completion of an option"
 [ "$(complete_line kestrup-cli cut --size 1 | tr '\n' ' ')" = "1.2MB 1.44MB " ] ||
   fail "completion of a size"
+[ "$(complete_line kestrup-cli cut --size = 1 | tr '\n' ' ')" = "1.2MB 1.44MB " ] ||
+  fail "completion of --size=1"
+[ "$(complete_line kestrup-cli cut --size = | tr '\n' ' ')" = "640KB 720KB 1.2MB 1.44MB " ] ||
+  fail "completion of --size="
+[ "$(complete_line kestrup-cli cut --start = 1)" = 1 ] || fail "completion of --start=1"
+[ "$(complete_line kestrup-cli --v)" = --version ] || fail "completion of --version"
 mkdir "$work/logs" && touch "$work/logs/a.KPL" "$work/logs/b.txt"
 [ "$(complete_line kestrup-cli show "$work/logs/")" = "$work/logs/a.KPL" ] ||
   fail "completion of a log file"
@@ -47,6 +53,8 @@ export HOME=$work/home XDG_DATA_HOME=$work/home/data XDG_CONFIG_HOME=$work/home/
 export QT_QPA_PLATFORM=offscreen
 [ "$("$prefix/bin/kestrup" --version)" = "Kestrup 2.1.0.0" ] || fail "kestrup --version"
 "$prefix/bin/kestrup-cli" --help | grep -q "^usage: kestrup-cli" || fail "kestrup-cli --help"
+[ "$("$prefix/bin/kestrup-cli" --version | head -1)" = "kestrup-cli (Kestrup) 2.1.0.0" ] ||
+  fail "kestrup-cli --version"
 
 # The MIME package as the MIME database reads it: no complaint, the English name by default.
 mkdir -p "$work/mime/packages"
