@@ -13,6 +13,7 @@
 #include "framework/message_box.h"
 #include "framework/qt_modal_host.h"
 #include "framework/single_doc_template.h"
+#include "framework/termination_signals.h"
 #include "platform/system_info.h"
 #include "res/icons/icon_resources.h"
 #include "res/resource.h"
@@ -74,6 +75,8 @@ bool CKestrupApp::InitInstance() {
         return ProcessShellCommand(cmdInfo);
     }
 
+    // Before anything is written: from here on these signals end the program as Exit does.
+    m_pTerminationSignals = std::make_unique<CTerminationSignals>();
     // The window is Japanese; so are Qt's file and folder choosers.
     LoadQtTranslation("ja");
     res::InitIcons();

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <memory>
+
 #include "framework/win_app.h"
 
 class CDesktopRegistration;
 class CKestrupDoc;
 class CMainFrame;
+class CTerminationSignals;
 
 // The program: names the profile, ties the document, the main window and its view in one
 // template, registers the log file type with the desktop, and makes the document and its
@@ -34,4 +37,7 @@ private:
     void RegisterShellFileTypes();
     // The template log file offered for new files. No print action is ever declared.
     void FixShellFileTypes();
+
+    // SIGTERM and SIGHUP close the window as Exit does.
+    std::unique_ptr<CTerminationSignals> m_pTerminationSignals;
 };

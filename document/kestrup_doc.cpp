@@ -23,6 +23,7 @@
 #include "platform/file.h"
 #include "platform/file_system.h"
 #include "platform/prompt.h"
+#include "platform/termination.h"
 #include "res/resource.h"
 #include "res/string_table.h"
 #include "settings/cut_size_presets.h"
@@ -304,6 +305,8 @@ std::string CKestrupDoc::GetSelectedText() const {
 
 void CKestrupDoc::DeleteContents() {
     m_CutList.clear();
+    // Every job has ended by now; a SIGTERM that stopped one must not stop the write-back.
+    platform::ClearTermination();
     // In list order, each target to its own log file; one made by hand gets a new one.
     if (m_bLogFileSave) {
         for (const std::unique_ptr<CAppendFile>& pJob : m_AppendList) pJob->SaveLogFile();
@@ -320,6 +323,8 @@ void CKestrupDoc::OnCut() {
     // Each run ends before the next starts, under its modal progress dialog, so nothing can
     // change the list meanwhile; how a run ended does not stop the others.
     for (const std::unique_ptr<CCutFile>& pJob : m_CutList) {
+        // After SIGTERM or SIGHUP the window is closing: no further job starts.
+        if (platform::TerminationRequested()) break;
         if (m_bCutSelectOnly &&
             std::find(selected.begin(), selected.end(), pJob->GetPathName()) == selected.end()) {
             continue;
@@ -370,7 +375,10 @@ void CKestrupDoc::OnAppend() {
     if (CFileTreePort* pTree = GetFileTree()) pTree->EndEditLabelNow();
     // Each run ends before the next starts, under its modal progress dialog, so nothing can
     // change the list meanwhile; how a run ended does not stop the others.
-    for (const std::unique_ptr<CAppendFile>& pJob : m_AppendList) pJob->Append();
+    for (const std::unique_ptr<CAppendFile>& pJob : m_AppendList) {
+        if (platform::TerminationRequested()) break;
+        pJob->Append();
+    }
 }
 
 void CKestrupDoc::OnUpdateAppend(CCmdUI& cmdUI) {

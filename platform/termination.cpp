@@ -17,4 +17,8 @@ bool TerminationRequested() {
     return g_terminationRequested.load();
 }
 
+void ClearTermination() {
+    g_terminationRequested.store(false);
+}
+
 }  // namespace platform
