@@ -9,7 +9,8 @@ build=$1
 list=$2
 work=$(mktemp -d)
 pid=
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+# A program ended by SIGTERM writes its settings on the way out: waited for before the removal.
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null && { wait "$pid" || true; }; rm -rf "$work"' EXIT
 prefix=$work/prefix
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
