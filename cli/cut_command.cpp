@@ -131,5 +131,7 @@ int RunCutCommand(const std::vector<std::string>& args) {
         if (end != CCutFile::RunEnd::kCompleted) allCompleted = false;
     }
 
-    return allCompleted && !session.Terminated() ? 0 : 1;
+    // A signal after the last piece of the last run changes nothing that was done: Ctrl+C and
+    // SIGTERM alike leave the status to the outcomes.
+    return allCompleted ? 0 : 1;
 }

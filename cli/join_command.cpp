@@ -198,5 +198,7 @@ int RunJoinCommand(const std::vector<std::string>& args) {
                      verdict);
         if (end != CAppendFile::RunEnd::kCompleted) allCompleted = false;
     }
-    return allCompleted && !session.Terminated() ? 0 : 1;
+    // A signal after the last piece of the last run changes nothing that was done: Ctrl+C and
+    // SIGTERM alike leave the status to the outcomes.
+    return allCompleted ? 0 : 1;
 }

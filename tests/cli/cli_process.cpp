@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <thread>
 #include <utility>
@@ -54,7 +56,7 @@ std::string ConfigHome(const test_support::TempDir& dir) {
 
 CliProcess::CliProcess(const test_support::TempDir& dir, const std::vector<std::string>& args,
                        const Launch& launch)
-    : m_out(dir / "cli.stdout"), m_err(dir / "cli.stderr") {
+    : m_out(dir / "cli.stdout"), m_err(dir / "cli.stderr"), m_traced(!launch.traceFile.empty()) {
     const bool onTerminal = launch.onTerminal;
     std::string terminalName;
     if (onTerminal) {
@@ -92,6 +94,9 @@ CliProcess::CliProcess(const test_support::TempDir& dir, const std::vector<std::
                        "-s",     "256",
                        "-e",     "trace=" + launch.traceCalls,
                        "-o",     launch.traceFile};
+            if (!launch.traceInject.empty()) {
+                command.insert(command.end(), {"-e", "inject=" + launch.traceInject});
+            }
         }
         command.push_back(KESTRUP_CLI_PATH);
         command.insert(command.end(), args.begin(), args.end());
@@ -138,7 +143,32 @@ void CliProcess::Interrupt() {
 }
 
 void CliProcess::Signal(int signal) {
-    ::kill(m_pid, signal);
+    ::kill(ProgramPid(), signal);
+}
+
+pid_t CliProcess::ProgramPid() const {
+    if (!m_traced) return m_pid;
+    std::ifstream children("/proc/" + std::to_string(m_pid) + "/task/" + std::to_string(m_pid) +
+                           "/children");
+    pid_t child = 0;
+    children >> child;
+    return child;
+}
+
+bool CliProcess::WaitForCall(long call) const {
+    for (int i = 0; i < 6000; ++i) {
+        const pid_t pid = ProgramPid();
+        std::error_code error;
+        const std::filesystem::directory_iterator tasks("/proc/" + std::to_string(pid) + "/task",
+                                                        error);
+        for (const auto& task : tasks) {
+            std::ifstream syscall(task.path() / "syscall");
+            long number = -1;
+            if (pid > 0 && syscall >> number && number == call) return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
 }
 
 void CliProcess::Type(std::string_view keys) {

@@ -28,6 +28,8 @@ struct Launch {
     // strace's own file descriptors decoded to paths) into traceFile.
     std::string traceCalls;
     std::string traceFile;
+    // With traceFile: strace's fault injection (its -e inject=), as "syncfs:delay_enter=2s".
+    std::string traceInject;
     // The program's current folder (empty: the test's).
     std::string workingDir;
     // Resource limits (RLIMIT_AS, RLIMIT_NOFILE...) set as both soft and hard limit, as a
@@ -56,7 +58,11 @@ public:
     // running (it is then killed by the destructor).
     std::optional<int> WaitFor(std::chrono::seconds timeout);
     void Interrupt();
+    // To the program itself, also when it runs under strace.
     void Signal(int signal);
+    // Waits (up to a minute) until a thread of the program has entered the system call of that
+    // number (SYS_syncfs...) and is held there (Launch::traceInject).
+    bool WaitForCall(long call) const;
     // Keys pressed on the terminal (onTerminal only).
     void Type(std::string_view keys);
     std::string Out() const;
@@ -65,10 +71,14 @@ public:
     bool WaitForErr(const std::string& text) const;
 
 private:
+    // The program's process: strace's child when traced (0 while there is none yet).
+    pid_t ProgramPid() const;
+
     std::string m_out;
     std::string m_err;
     int m_terminal = -1;
     pid_t m_pid = -1;
+    bool m_traced = false;
 };
 
 // A named pipe standing where a piece or a joined file goes: a write larger than a pipe holds

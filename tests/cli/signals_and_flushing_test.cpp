@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -191,5 +193,38 @@ TEST(CliTerminate, SigtermAndSighupRemoveThePieceUnderWayAndEndTheRun) {
         EXPECT_FALSE(Exists(dir / "m.kpl"));
         EXPECT_FALSE(Exists(dir / "z.000"));
         EXPECT_TRUE(Contains(process.Err(), ": 1 piece, terminated")) << process.Err();
+    }
+}
+
+// Held in the flush that follows the last piece (strace delays that syncfs), a run that comes
+// to its end completes whatever signal came meanwhile, and the exit status says so alike.
+TEST(CliTerminate, ASignalAfterTheLastPieceLeavesACompletedRunCompleted) {
+    for (const bool join : {false, true}) {
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+            SCOPED_TRACE(std::string(join ? "join" : "cut") + ", signal " + std::to_string(signal));
+            TempDir dir;
+            const std::string bytes = Pattern(3000);
+            WriteFile(dir / "m.avi", bytes);
+            std::vector<std::string> args = {"cut", "--size", "1K", dir / "m.avi"};
+            if (join) {
+                ASSERT_EQ(RunCli(dir, args).status, 0);
+                std::filesystem::remove(dir / "m.avi");
+                args = {"join", dir / "m.kpl"};
+            }
+            Launch launch = Launch::Traced("syncfs", dir / "trace.txt");
+            launch.traceInject = "syncfs:delay_enter=1000000";
+            CliProcess process(dir, args, launch);
+            ASSERT_TRUE(process.WaitForCall(SYS_syncfs)) << process.Err();
+            process.Signal(signal);
+            EXPECT_EQ(process.Wait(), 0) << process.Err();
+            // Seen by the run: it came while the run was still under way.
+            EXPECT_TRUE(Contains(process.Err(), signal == SIGINT ? "kestrup-cli: cancelled;"
+                                                                 : "kestrup-cli: terminated;"))
+                << process.Err();
+            EXPECT_TRUE(Contains(process.Err(), join ? ": 3 of 3 pieces joined, completed\n"
+                                                     : ": 3 pieces, completed\n"))
+                << process.Err();
+            EXPECT_EQ(ReadFile(dir / "m.avi"), bytes);
+        }
     }
 }
