@@ -46,8 +46,10 @@ const char* Describe(CCutFile::RunEnd end) {
 
 // A runaway count (--size 1 on a large file) is cut only once confirmed.
 bool PieceCountAccepted(const CCutFile& job, bool yes, CTerminalSession& session) {
-    const std::uint64_t count = job.GetPieceCount();
-    if (count <= kPieceLimit || yes) return true;
+    if (yes || job.GetPieceCount() <= kPieceLimit) return true;
+    // In text cut mode the most it can write may be far more than the lines give.
+    const std::uint64_t count = job.CountPieces();
+    if (count <= kPieceLimit) return true;
     const std::string pieces = std::to_string(count);
     const std::string shown = Printable(job.GetPathName());
     session.Line("kestrup-cli: " + shown + ": more than " + std::to_string(kPieceLimit) +

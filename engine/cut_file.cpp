@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "engine/archive.h"
 #include "engine/archive_exception.h"
@@ -404,6 +405,43 @@ std::uint64_t CCutFile::GetPieceCount() const {
     if (m_nPieceCount != 0 && !m_bTextCutMode) return m_nPieceCount;
     const std::uint64_t cutSize = CutSize();
     return (m_nFileSize + cutSize - 1) / cutSize;
+}
+
+std::uint64_t CCutFile::CountPieces() const {
+    if (!m_bTextCutMode) return GetPieceCount();
+    const std::uint64_t cutSize = CutSize();
+    std::vector<char> buffer(std::size_t{1} << 20);
+    std::uint64_t bufferStart = 0;
+    std::uint64_t bufferEnd = 0;
+    std::uint64_t count = 0;
+    // As PieceLength cuts: a piece runs on to just past the first line feed at or after its
+    // cut point, or takes the rest.
+    for (std::uint64_t start = 0; start < m_nFileSize; ++count) {
+        if (m_nFileSize - start <= cutSize) return count + 1;
+        std::uint64_t at = start + cutSize;
+        start = m_nFileSize;
+        while (at < m_nFileSize) {
+            if (at < bufferStart || at >= bufferEnd) {
+                std::size_t got = 0;
+                const auto wanted = static_cast<std::size_t>(
+                    std::min<std::uint64_t>(buffer.size(), m_nFileSize - at));
+                // A source shortened meanwhile: its run ends as a failed read.
+                if (m_source.ReadAt(buffer.data(), wanted, at, got) != Error::kNone || got == 0) {
+                    return count + 1;
+                }
+                bufferStart = at;
+                bufferEnd = at + got;
+            }
+            const char* from = buffer.data() + (at - bufferStart);
+            if (const void* lineFeed = std::memchr(from, '\n', bufferEnd - at)) {
+                start =
+                    at + static_cast<std::uint64_t>(static_cast<const char*>(lineFeed) - from) + 1;
+                break;
+            }
+            at = bufferEnd;
+        }
+    }
+    return count;
 }
 
 bool CCutFile::PieceLength(std::uint64_t nOffset, std::uint64_t nRemaining, std::uint64_t nWritten,

@@ -47,6 +47,9 @@ public:
     // How many pieces a run will write with the settings as they stand; in text cut mode the
     // most it can write, since a piece may run on past its cut point.
     std::uint64_t GetPieceCount() const;
+    // Exactly how many pieces a run will write: in text cut mode by that rule, reading the
+    // source once as far as its line feeds take the pieces.
+    std::uint64_t CountPieces() const;
     // The path of piece number nNumber; makes its folder when an output folder is set.
     std::string GetPieceName(int nNumber) const;
     RunEnd GetRunEnd() const { return m_runEnd; }

@@ -193,6 +193,21 @@ TEST(CliCut, MoreThanTenThousandPiecesAreCutOnlyOnceConfirmed) {
     r = RunCli(dir, {"cut", "--size", "1", "--yes", dir / "m.bin"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_FALSE(Contains(r.err, "Continue?")) << r.err;
+
+    // In text mode the count is the one the lines give: 20000 bytes without a line feed are
+    // one piece, and 10001 lines of 2 bytes are 10001 pieces, not 20002.
+    WriteFile(dir / "line.txt", std::string(20000, 'a'));
+    std::string lines;
+    for (int i = 0; i < 10001; ++i) lines += "a\n";
+    WriteFile(dir / "lines.txt", lines);
+    r = RunCli(dir, {"cut", "--text", "--size", "1", dir / "line.txt", dir / "lines.txt"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_TRUE(Contains(r.err, "line.txt: 1 piece, completed")) << r.err;
+    EXPECT_TRUE(Contains(r.err, "lines.txt: 10001 pieces will be written. Continue? [y/N] -> No"))
+        << r.err;
+    EXPECT_FALSE(Contains(r.err, "20000")) << r.err;
+    EXPECT_FALSE(Contains(r.err, "20002")) << r.err;
+    EXPECT_FALSE(Exists(dir / "lines.000"));
 }
 
 // Relative names are made full paths before the pieces are named from them: "./a" has no

@@ -159,6 +159,12 @@ TEST_F(CutFileTest, PiecesPartitionTheSourceAndTheLogNamesThem) {
          {250},
          {40}},
         {"text: a piece ending on the last byte", text(250, {99, 249}), 100, true, {250}, {}},
+        {"text: line feeds a MiB apart",
+         text(3 << 20, {(3 << 20) / 2, (5 << 20) / 2}),
+         1 << 20,
+         true,
+         {(3 << 20) / 2 + 1, (3 << 20) / 2 - 1},
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -169,6 +175,7 @@ TEST_F(CutFileTest, PiecesPartitionTheSourceAndTheLogNamesThem) {
         WriteFile(path, c.bytes);
         m_positions.clear();
         CCutFile job(path);
+        EXPECT_EQ(job.CountPieces(), c.sizes.size());
         EXPECT_TRUE(job.Cut());
         EXPECT_EQ(job.GetRunEnd(), CCutFile::RunEnd::kCompleted);
         ExpectPieces(dir / "movie", 0, c.bytes, c.sizes);
@@ -210,6 +217,7 @@ TEST_F(CutFileTest, APieceCountCutsIntoThatManyPiecesOfNearlyEqualSize) {
         WriteFile(dir / "m.bin", bytes);
         CCutFile job(dir / "m.bin");
         EXPECT_EQ(job.GetPieceCount(), c.textMode ? c.count : c.sizes.size());
+        EXPECT_EQ(job.CountPieces(), c.sizes.size());
         job.Cut();
         EXPECT_EQ(job.GetRunEnd(), CCutFile::RunEnd::kCompleted);
         ExpectPieces(dir / "m", 0, bytes, c.sizes);
