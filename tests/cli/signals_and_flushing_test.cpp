@@ -205,11 +205,11 @@ TEST(CliTerminate, ASignalAfterTheLastPieceLeavesACompletedRunCompleted) {
             TempDir dir;
             const std::string bytes = Pattern(3000);
             WriteFile(dir / "m.avi", bytes);
-            std::vector<std::string> args = {"cut", "--size", "1K", dir / "m.avi"};
+            std::vector<std::string> args = {"cut", "--sync", "--size", "1K", dir / "m.avi"};
             if (join) {
                 ASSERT_EQ(RunCli(dir, args).status, 0);
                 std::filesystem::remove(dir / "m.avi");
-                args = {"join", dir / "m.kpl"};
+                args = {"join", "--sync", dir / "m.kpl"};
             }
             Launch launch = Launch::Traced("syncfs", dir / "trace.txt");
             launch.traceInject = "syncfs:delay_enter=1000000";
