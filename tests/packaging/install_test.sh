@@ -71,7 +71,9 @@ grep -q '<comment>Kestrup log file</comment>' "$work/mime/application/x-kestrup-
 mkdir -p "$XDG_CONFIG_HOME" "$HOME/Templates"
 echo 'XDG_TEMPLATES_DIR="$HOME/Templates"' >"$XDG_CONFIG_HOME/user-dirs.dirs"
 template="$HOME/Templates/Kestrup ﾛｸﾞﾌｧｲﾙ.kpl"
-XDG_DATA_DIRS="$prefix/share:/usr/share" "$prefix/bin/kestrup" 2>/dev/null &
+# In a ThreadSanitizer build Qt's own threads (Qt is not built with it) would be reported and
+# end the window before it starts; the widget tests are left out of that run for the same reason.
+XDG_DATA_DIRS="$prefix/share:/usr/share" TSAN_OPTIONS=report_bugs=0 "$prefix/bin/kestrup" 2>/dev/null &
 pid=$!
 for _ in $(seq 300); do
   [ -f "$template" ] && break

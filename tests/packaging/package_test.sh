@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The Debian package: built by CPack from the build, holding the installed files under /usr,
 # with its dependencies read from the shared libraries.
-# Usage: package_test.sh BUILD_DIR FILE_LIST
+# Usage: package_test.sh BUILD_DIR FILE_LIST hardened|unhardened
 set -euo pipefail
 build=$1
 list=$2
+hardening=${3:-hardened}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -28,6 +29,8 @@ if ! command -v lintian >/dev/null; then
   exit 0
 fi
 report=$(lintian -I --tag-display-limit 0 "$deb" 2>/dev/null || true)
-if grep -E '^[EW]: |hardening-no-|binary-has-unneeded-section' <<<"$report"; then
+pattern='^[EW]: |binary-has-unneeded-section'
+[ "$hardening" = hardened ] && pattern+='|hardening-no-'
+if grep -E "$pattern" <<<"$report"; then
   fail "lintian"
 fi
