@@ -15,4 +15,5 @@ void CAdvancedPropPage::DoDataExchange(CDataExchange& dx) {
     DDX_Radio(dx, IDC_LOGENC_UTF8, m_nLogEncoding);
     DDX_Text(dx, IDC_JOBS, m_nJobs);
     DDV_MinMaxInt(dx, m_nJobs, 0, settings::kMaxJobs);
+    DDX_Radio(dx, IDC_FLUSH_AUTO, m_nFlush);
 }

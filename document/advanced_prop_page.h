@@ -16,6 +16,8 @@ public:
     int m_nLogEncoding = 0;
     // Pieces written at once, 0 to settings::kMaxJobs; 0 lets the program choose.
     int m_nJobs = 0;
+    // When a run waits for the disk: 0 on removable media only, 1 always, 2 never.
+    int m_nFlush = 0;
 
 protected:
     void DoDataExchange(CDataExchange& dx) override;

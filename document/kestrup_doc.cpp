@@ -14,6 +14,7 @@
 #include "engine/append_file.h"
 #include "engine/archive.h"
 #include "engine/archive_exception.h"
+#include "engine/output_flush.h"
 #include "engine/path_rules.h"
 #include "framework/cmd_ui.h"
 #include "framework/property_sheet.h"
@@ -473,6 +474,7 @@ void CKestrupDoc::OnOptions() {
     pageAdvanced.m_bChecksum = CCutFile::m_bChecksum;
     pageAdvanced.m_nLogEncoding = LogEncodingIndex(CCutFile::m_logEncoding);
     pageAdvanced.m_nJobs = static_cast<int>(CCutFile::m_nJobs);
+    pageAdvanced.m_nFlush = static_cast<int>(COutputFlush::m_mode);
 
     CDocumentWindow* pWindow = GetWindow();
     CPropertySheet sheet(IDS_OPTIONS_CAPTION, pWindow ? pWindow->GetDialogParent() : nullptr,
@@ -495,6 +497,7 @@ void CKestrupDoc::OnOptions() {
     CCutFile::m_bChecksum = pageAdvanced.m_bChecksum;
     CCutFile::m_logEncoding = LogEncodingOf(pageAdvanced.m_nLogEncoding);
     CCutFile::m_nJobs = JobsOf(pageAdvanced.m_nJobs);
+    COutputFlush::m_mode = COutputFlush::ModeOf(pageAdvanced.m_nFlush);
 }
 
 std::list<std::string> CKestrupDoc::ShowFileDialog(QWidget* pParent, unsigned nTitleId,

@@ -148,6 +148,11 @@ std::array<DialogTemplate, 7> BuildTemplates() {
              Unnamed(Static, "同時に書き出すﾌｧｲﾙ数(&N)", kLeft | kGroup, 5, 58, 90, 8),
              {IDC_JOBS, "IDC_JOBS", Edit, {}, kEditStyle | kGroup, 98, 55, 30, 14},
              Unnamed(Static, "0 で自動", kLeft, 133, 58, 60, 8),
+             Unnamed(GroupBox, "ﾃﾞｨｽｸへの書き込みを待つ(&D)", kGroup, 5, 76, 196, 40),
+             {IDC_FLUSH_AUTO, "IDC_FLUSH_AUTO", Radio, "取り外せるﾃﾞｨｽｸのみ(&R)",
+              kAutoRadio | kGroup | kTabStop, 12, 89, 120, 10},
+             {IDC_FLUSH_ALWAYS, "IDC_FLUSH_ALWAYS", Radio, "常に(&A)", kAutoRadio, 12, 101, 45, 10},
+             {IDC_FLUSH_NEVER, "IDC_FLUSH_NEVER", Radio, "しない(&V)", kAutoRadio, 70, 101, 50, 10},
          }},
     }};
 }

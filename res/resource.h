@@ -50,6 +50,9 @@ inline constexpr int IDC_CHECKSUM = 1019;
 inline constexpr int IDC_LOGENC_UTF8 = 1020;
 inline constexpr int IDC_LOGENC_CP932 = 1021;
 inline constexpr int IDC_JOBS = 1022;
+inline constexpr int IDC_FLUSH_AUTO = 1023;
+inline constexpr int IDC_FLUSH_ALWAYS = 1024;
+inline constexpr int IDC_FLUSH_NEVER = 1025;
 
 // The program's commands
 inline constexpr unsigned ID_CUT_ADD = 32772;

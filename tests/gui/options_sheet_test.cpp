@@ -25,6 +25,7 @@
 #include "document/kestrup_doc.h"
 #include "engine/append_file.h"
 #include "engine/cut_file.h"
+#include "engine/output_flush.h"
 #include "framework/message_box.h"
 #include "framework/property_sheet.h"
 #include "res/resource.h"
@@ -501,6 +502,37 @@ TEST_F(OptionsSheetTest, TheAdvancedPageReachesTheNextCutAndTheNextStart) {
         EXPECT_EQ(sheet.Edit(IDC_JOBS)->text(), "3");
         sheet.Cancel();
     });
+}
+
+// When runs wait for the disk: on removable media only unless chosen otherwise; the choice
+// reaches the engine at once and the profile at exit, and the next start shows it again.
+TEST_F(OptionsSheetTest, TheFlushChoiceReachesTheEngineAndTheNextStart) {
+    Options([](const Sheet& sheet) {
+        sheet.ClickTab(2);
+        EXPECT_TRUE(sheet.Radio(IDC_FLUSH_AUTO)->isChecked());
+        sheet.Click(sheet.Radio(IDC_FLUSH_NEVER));
+        sheet.Ok();
+    });
+    EXPECT_EQ(COutputFlush::m_mode, COutputFlush::Mode::kNever);
+    Options([](const Sheet& sheet) {
+        sheet.ClickTab(2);
+        EXPECT_TRUE(sheet.Radio(IDC_FLUSH_NEVER)->isChecked());
+        sheet.Click(sheet.Radio(IDC_FLUSH_ALWAYS));
+        sheet.Ok();
+    });
+    EXPECT_EQ(COutputFlush::m_mode, COutputFlush::Mode::kAlways);
+    End();
+    EXPECT_EQ(profile::GetProfileInt("Advanced", "Flush", -1), 1);
+    COutputFlush::m_mode = COutputFlush::Mode::kAutomatic;
+    Start();
+    EXPECT_EQ(COutputFlush::m_mode, COutputFlush::Mode::kAlways);
+    Options([](const Sheet& sheet) {
+        sheet.ClickTab(2);
+        EXPECT_TRUE(sheet.Radio(IDC_FLUSH_ALWAYS)->isChecked());
+        sheet.Click(sheet.Radio(IDC_FLUSH_AUTO));
+        sheet.Ok();
+    });
+    EXPECT_EQ(COutputFlush::m_mode, COutputFlush::Mode::kAutomatic);
 }
 
 // The number of writers is checked as the free size is: the sheet stays open on the page.
