@@ -26,6 +26,8 @@ void ApplySettings(const CutOptions& options) {
     CCutFile::m_bChecksum = options.checksum;
     CCutFile::m_nJobs = options.jobs;
     COutputFlush::m_mode = options.flush;
+    CCutFile::m_nRecoveryPercent = options.recoveryPercent;
+    CCutFile::m_nRecoveryBlocks = options.recoveryBlocks;
     CCutFile::SetCutWriteDir(options.writeDir);
 }
 
@@ -131,6 +133,12 @@ int RunCutCommand(const std::vector<std::string>& args) {
                      std::to_string(pieces) + (pieces == 1 ? " piece, " : " pieces, ") +
                      Describe(end));
         if (end != CCutFile::RunEnd::kCompleted) allCompleted = false;
+        const std::vector<std::string>& recovery = job->GetRecoveryFiles();
+        if (end == CCutFile::RunEnd::kCompleted && !recovery.empty()) {
+            session.Line("kestrup-cli: " + Printable(recovery.front()) + ": recovery data, " +
+                         std::to_string(recovery.size() - 1) +
+                         (recovery.size() == 2 ? " volume" : " volumes"));
+        }
     }
 
     // A signal after the last piece of the last run changes nothing that was done: Ctrl+C and

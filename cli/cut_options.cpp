@@ -103,6 +103,7 @@ std::string SyncUsage(COutputFlush::Mode defaultMode) {
 ParseResult ParseCutArguments(const std::vector<std::string>& args, CutOptions& options,
                               std::string& error) {
     bool sizeGiven = false;
+    bool blocksGiven = false;
     CArgumentParser parser;
     parser.AddFlag("--text", [&] { options.textCutMode = true; });
     parser.AddFlag("--no-log", [&] { options.logging = false; });
@@ -150,12 +151,36 @@ ParseResult ParseCutArguments(const std::vector<std::string>& args, CutOptions& 
         options.jobs = static_cast<unsigned>(*count);
         return {};
     });
+    parser.AddValue("--recovery", [&](const std::string& value) -> std::string {
+        std::string_view number = value;
+        if (!number.empty() && number.back() == '%') number.remove_suffix(1);
+        const auto percent = number == "0" ? std::optional<std::uint64_t>(0) : ParseCount(number);
+        if (!percent || *percent > 100) {
+            return "--recovery takes a percentage from 0% to 100%, not " + value;
+        }
+        options.recoveryPercent = static_cast<unsigned>(*percent);
+        return {};
+    });
+    parser.AddValue("--recovery-blocks", [&](const std::string& value) -> std::string {
+        const auto count = ParseCount(value);
+        if (!count || *count > kMaxRecoveryBlocks) {
+            return "--recovery-blocks takes 1 to " + std::to_string(kMaxRecoveryBlocks) + ", not " +
+                   value;
+        }
+        options.recoveryBlocks = static_cast<std::size_t>(*count);
+        blocksGiven = true;
+        return {};
+    });
     if (const ParseResult result = parser.Parse(args, options.files, error);
         result != ParseResult::kRun) {
         return result;
     }
     if (sizeGiven && options.pieceCount != 0) {
         error = "--size and --pieces cannot be used together";
+        return ParseResult::kUsageError;
+    }
+    if (blocksGiven && options.recoveryPercent != 0) {
+        error = "--recovery and --recovery-blocks cannot be used together";
         return ParseResult::kUsageError;
     }
     if (options.files.empty()) {
@@ -168,7 +193,8 @@ ParseResult ParseCutArguments(const std::vector<std::string>& args, CutOptions& 
 std::string CutUsage(const CutOptions& defaults) {
     return "usage: kestrup-cli cut [--size SIZE | --pieces N] [--text] [--start N] [--out DIR]\n"
            "                       [--no-log] [--log-encoding ENC] [--checksum] [--jobs N]\n"
-           "                       [--sync | --no-sync] [--yes] FILE...\n"
+           "                       [--sync | --no-sync] [--recovery P% | --recovery-blocks N]\n"
+           "                       [--yes] FILE...\n"
            "\n"
            "Cuts each FILE into numbered pieces (movie.avi -> movie.000, movie.001, ...) and\n"
            "writes a log file (movie.kpl) that names them for a later join.\n"
@@ -195,6 +221,16 @@ std::string CutUsage(const CutOptions& defaults) {
            "  --checksum   also write movie.sha256 beside the log file: the SHA-256 of every\n"
            "               piece and of FILE, in sha256sum's format (sha256sum -c movie.sha256\n"
            "               checks them; so do kestrup-cli verify and join)\n"
+           "  --recovery P%\n"
+           "               also write recovery data in the PAR2 format for P% of the pieces'\n"
+           "               blocks: movie.par2 and volumes movie.volNNN+MM.par2 beside the log\n"
+           "               file, each no larger than a piece. kestrup-cli repair (or par2\n"
+           "               repair movie.par2) rebuilds lost or damaged pieces from them\n"
+           "               (now " +
+           std::to_string(defaults.recoveryPercent) +
+           "%)\n"
+           "  --recovery-blocks N\n"
+           "               as --recovery, with N recovery blocks\n"
            "  --log-encoding ENC\n"
            "               names in the log file as utf-8 (the default) or cp932, for a log\n"
            "               that goes to a Windows user; a FILE whose name cp932 cannot hold\n"

@@ -28,8 +28,13 @@ struct CutOptions {
     unsigned jobs = 0;  // --jobs: 0 takes the engine's default
     // --sync, --no-sync: when the pieces go to the disk (default: the program's setting).
     COutputFlush::Mode flush = COutputFlush::Mode::kAutomatic;
+    unsigned recoveryPercent = 0;    // --recovery: 0 writes no recovery data
+    std::size_t recoveryBlocks = 0;  // --recovery-blocks: in place of the percentage
     std::vector<std::string> files;
 };
+
+// The most recovery blocks --recovery-blocks may ask for, as many as input slices at most.
+inline constexpr std::size_t kMaxRecoveryBlocks = 32768;
 
 // The most threads --jobs may ask for.
 inline constexpr unsigned kMaxJobs = settings::kMaxJobs;

@@ -9,6 +9,7 @@
 #include "cli/join_options.h"
 #include "cli/log_file_reader.h"
 #include "cli/printable.h"
+#include "cli/recovery_report.h"
 #include "cli/sidecar_message.h"
 #include "cli/terminal_session.h"
 #include "engine/append_file.h"
@@ -16,6 +17,7 @@
 #include "engine/checksum_file.h"
 #include "engine/path_rules.h"
 #include "engine/piece_set.h"
+#include "engine/recovery_check.h"
 
 namespace {
 
@@ -111,6 +113,35 @@ bool GatherSet(CPieceSet& set, CTerminalSession& session) {
     return false;
 }
 
+// Before a join of a set with a piece missing or of the wrong length and recovery data beside
+// it: the offer to rebuild the pieces first. Without enough recovery blocks the join goes on
+// and asks about the missing piece as it always has.
+void OfferRepair(const CAppendFile& job, CTerminalSession& session) {
+    const std::string index = CRecoveryCheck::IndexFor(
+        engine::ReplaceExtension(engine::kNativeStyle, CChecksumCheck::SidecarFor(job), ".kpl"));
+    if (index.empty() || CRecoveryCheck::LooksWhole(index)) return;
+    CRecoveryCheck check;
+    if (check.Load(index) != CRecoveryCheck::LoadResult::kRead) return;
+    const CRecoveryCheck::Report report = check.Verify(recovery_report::Threads());
+    if (report.Whole()) return;
+    const std::string summary = recovery_report::Summary(job.m_strName, report);
+    if (!report.Repairable()) {
+        session.Line("kestrup-cli: " + summary);
+        return;
+    }
+    if (!session.OfferRepair(summary + ". Rebuild the pieces before joining?")) return;
+    std::string error;
+    if (!check.Repair(recovery_report::Threads(), error)) {
+        session.Line("kestrup-cli: " + Printable(index) + ": repair failed: " + Printable(error));
+        return;
+    }
+    for (const CRecoveryCheck::FileReport& file : report.files) {
+        if (file.state != CRecoveryCheck::FileState::kOk) {
+            session.Line("kestrup-cli: " + Printable(file.path) + ": rebuilt");
+        }
+    }
+}
+
 }  // namespace
 
 int RunJoinCommand(const std::vector<std::string>& args) {
@@ -175,6 +206,7 @@ int RunJoinCommand(const std::vector<std::string>& args) {
             allCompleted = false;
         }
         job->m_bHashTarget = read == CChecksumFile::ReadResult::kRead;
+        OfferRepair(*job, session);
         job->Append();
         const int pieces = session.GetSteps();
         const std::string target =

@@ -7,6 +7,7 @@
 #include "cli/cut_command.h"
 #include "cli/join_command.h"
 #include "cli/printable.h"
+#include "cli/repair_command.h"
 #include "cli/show_command.h"
 #include "cli/verify_command.h"
 #include "platform/process_setup.h"
@@ -26,8 +27,10 @@ constexpr Command kCommands[] = {
     {"join", "join the pieces that log files name into the files they were cut from",
      RunJoinCommand},
     {"show", "list what log files hold: the file, its pieces and their sizes", RunShowCommand},
-    {"verify", "check the pieces of log files against their checksum files (cut --checksum)",
+    {"verify", "check the pieces of log files against their checksum files and recovery data",
      RunVerifyCommand},
+    {"repair", "rebuild missing or damaged pieces from their recovery data (PAR2)",
+     RunRepairCommand},
 };
 
 void PrintUsage(std::FILE* stream) {

@@ -25,6 +25,7 @@ struct Choice {
 
 constexpr Choice kYesNo{"[y]es/[n]o", "Yes", IDYES, "No", IDNO};
 constexpr Choice kRetryCancel{"[r]etry/[c]ancel", "Retry", IDRETRY, "Cancel", IDCANCEL};
+constexpr Choice kRepairJoin{"[r]epair/[j]oin as it is", "Repair", IDYES, "Join", IDNO};
 
 // "y", "ye" and "yes" in any case all mean Yes; the two words of a choice start differently.
 bool Abbreviates(const std::string& typed, std::string_view word) {
@@ -97,6 +98,27 @@ bool CTerminalPrompt::Confirm(const std::string& question) {
     }
     m_output.AnswerTyped();
     return Abbreviates(line, kYesNo.firstWord);
+}
+
+bool CTerminalPrompt::OfferRepair(const std::string& question) {
+    const std::string message = "kestrup-cli: " + Printable(m_subject) + ": " + question;
+    if (!m_interactive) {
+        m_output.Line(
+            message + " -> " +
+            std::string(m_yesToOverwrite ? kRepairJoin.firstWord : kRepairJoin.secondWord));
+        return m_yesToOverwrite;
+    }
+    for (;;) {
+        m_output.Question(message + " " + kRepairJoin.keys + " ");
+        std::string line;
+        if (!ReadLine(line)) {
+            m_output.Line("-> " + std::string(kRepairJoin.secondWord));
+            return false;
+        }
+        m_output.AnswerTyped();
+        if (Abbreviates(line, kRepairJoin.firstWord)) return true;
+        if (Abbreviates(line, kRepairJoin.secondWord)) return false;
+    }
 }
 
 bool CTerminalPrompt::ReadLine(std::string& line) {

@@ -22,6 +22,10 @@ public:
     // A question of the tool's own, "[y/N]": true only for a typed Yes. Without a terminal,
     // or after Ctrl+C, the answer is No.
     bool Confirm(const std::string& question);
+    // The offer to rebuild lost pieces before a join, "[r]epair/[j]oin as it is": true for
+    // Repair. --yes answers it Repair without a terminal; otherwise, or after Ctrl+C, the
+    // answer is to join as it is.
+    bool OfferRepair(const std::string& question);
 
 private:
     // One line typed by the user; false at the end of input or at Ctrl+C.

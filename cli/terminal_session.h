@@ -27,6 +27,8 @@ public:
     int GetSteps() const { return m_host.GetSteps(); }
     // A yes/no question of the tool's own about the subject, between runs.
     bool Confirm(const std::string& question) { return m_prompt.Confirm(question); }
+    // The offer to rebuild lost pieces before a join: true for Repair.
+    bool OfferRepair(const std::string& question) { return m_prompt.OfferRepair(question); }
     // A line on the terminal's error stream, between runs or questions.
     void Line(const std::string& text) { m_output.Line(text); }
 

@@ -5,10 +5,12 @@
 
 #include "cli/log_file_reader.h"
 #include "cli/printable.h"
+#include "cli/recovery_report.h"
 #include "cli/sidecar_message.h"
 #include "engine/append_file.h"
 #include "engine/checksum_check.h"
 #include "engine/path_rules.h"
+#include "engine/recovery_check.h"
 
 namespace {
 
@@ -18,12 +20,15 @@ constexpr const char* kUsage =
     "Checks every piece each log file names against the checksum file beside it\n"
     "(movie.sha256 beside movie.kpl, as cut --checksum writes it): each piece that does\n"
     "not match, is missing or has no line is named, then the whole file the pieces join\n"
-    "into is checked by its line.\n"
+    "into is checked by its line. With recovery data beside the log file (movie.par2, as\n"
+    "cut --recovery writes it), the pieces are checked against it too, and its state is\n"
+    "told: how many pieces are missing or damaged, and whether the recovery blocks there\n"
+    "can rebuild them (kestrup-cli repair does).\n"
     "\n"
     "  -h, --help   show this text\n"
     "\n"
     "Exit status: 0 when every piece and the whole match, 1 when anything does not or a log\n"
-    "file or its checksum file cannot be read, 2 for a usage error.\n";
+    "file, its checksum file or its recovery data cannot be read, 2 for a usage error.\n";
 
 const char* Describe(CChecksumCheck::State state) {
     switch (state) {
@@ -45,6 +50,25 @@ const char* Describe(CChecksumCheck::State state) {
 
 int RunVerifyCommand(const std::vector<std::string>& args) {
     return RunOnLogFiles("verify", kUsage, args, [](const CAppendFile& job) {
+        const std::string index = CRecoveryCheck::IndexFor(job.m_strLogFile);
+        bool recoveryOk = true;
+        if (!index.empty()) {
+            CRecoveryCheck check;
+            recoveryOk = recovery_report::Load(index, check);
+            if (recoveryOk) {
+                recovery_report::PrintProblems(check.GetReport());
+                std::printf("%s\n",
+                            recovery_report::Summary(job.m_strName, check.GetReport()).c_str());
+                recoveryOk = check.GetReport().Whole();
+            }
+        }
+        CChecksumFile sidecar;
+        // Recovery data alone checks the pieces: no checksum file is then no fault.
+        if (!index.empty() &&
+            sidecar.Read(CChecksumCheck::SidecarFor(job), job.m_PieceList.size()) ==
+                CChecksumFile::ReadResult::kMissing) {
+            return recoveryOk;
+        }
         const CChecksumCheck::Report report = CChecksumCheck::VerifyPieces(job);
         std::fflush(stdout);
         const std::string problem =
@@ -64,6 +88,6 @@ int RunVerifyCommand(const std::vector<std::string>& args) {
                     report.whole == CChecksumCheck::State::kBad
                         ? "FAILED: the pieces do not join into it"
                         : Describe(report.whole));
-        return report.AllOk();
+        return report.AllOk() && recoveryOk;
     });
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "engine/checksum_pool.h"
 #include "engine/log_file_store.h"
 #include "engine/path_rules.h"
+#include "engine/recovery_feed.h"
 #include "platform/file_system.h"
 #include "platform/prompt.h"
 #include "platform/system_info.h"
@@ -31,6 +33,8 @@ std::uint64_t CCutFile::m_nPieceCount = 0;
 unsigned CCutFile::m_nJobs = 0;
 LogEncoding CCutFile::m_logEncoding = LogEncoding::kUtf8;
 bool CCutFile::m_bChecksum = false;
+unsigned CCutFile::m_nRecoveryPercent = 0;
+std::size_t CCutFile::m_nRecoveryBlocks = 0;
 std::string CCutFile::m_strCutWriteDir;
 
 CCutFile::CCutFile(std::string strPathName) : m_strPathName(std::move(strPathName)) {
@@ -113,10 +117,21 @@ unsigned CCutFile::Run() {
         checksums->AddToWhole(m_strPathName, 0, m_nFileSize);
     }
     m_pChecksums = checksums ? &*checksums : nullptr;
+    const unsigned jobs = m_nJobs != 0 ? m_nJobs : DefaultJobs();
+    m_recoveryFiles.clear();
+    std::unique_ptr<CRecoveryFeed> recovery;
+    if (m_nRecoveryPercent != 0 || m_nRecoveryBlocks != 0) {
+        recovery = PlanRecovery(jobs);
+        if (!recovery) {
+            platform::MessageBox(IDP_WRITE_FAILED, MB_OK);
+            m_pChecksums = nullptr;
+            return EndRun(RunEnd::kFailed);
+        }
+    }
+    m_pRecovery = recovery.get();
 
     RunEnd end = RunEnd::kNone;
     {
-        const unsigned jobs = m_nJobs != 0 ? m_nJobs : DefaultJobs();
         // With one job no thread but this one: it writes each piece itself, as it always has.
         platform::TaskPool writers(jobs > 1 ? jobs : 0);
         end = CutPieces(writers);
@@ -125,10 +140,15 @@ unsigned CCutFile::Run() {
     m_flight.clear();
     m_carried.clear();
     m_pChecksums = nullptr;
+    m_pRecovery = nullptr;
     if (end != RunEnd::kNone) return EndRun(end);
 
     // The pieces go to the disk while the hashing finishes, rather than after it.
-    if (checksums && FlushPieces(false) != Error::kNone) {
+    if ((checksums || recovery) && FlushPieces(false) != Error::kNone) {
+        platform::MessageBox(IDP_WRITE_FAILED, MB_OK);
+        return EndRun(RunEnd::kFailed);
+    }
+    if (recovery && !WriteRecovery(*recovery)) {
         platform::MessageBox(IDP_WRITE_FAILED, MB_OK);
         return EndRun(RunEnd::kFailed);
     }
@@ -156,6 +176,48 @@ bool CCutFile::WriteChecksumFile(CChecksumPool& checksums) const {
         engine::ReplaceExtension(engine::kNativeStyle, m_strPathName, ".sha256"), m_strCutWriteDir);
     // As for the log: a source named movie.sha256 must not be replaced by its checksums.
     return !NamesSource(out.path) && file.Write(out.path);
+}
+
+std::unique_ptr<CRecoveryFeed> CCutFile::PlanRecovery(unsigned writers) {
+    std::vector<CRecoveryCreator::Planned> plans;
+    std::vector<std::string> paths;
+    std::vector<unsigned char> head(CPar2Index::kHeadSize);
+    std::uint64_t offset = 0;
+    for (int number = m_nExtStart; offset < m_nFileSize; ++number) {
+        CRecoveryCreator::Planned plan;
+        if (!PieceLength(offset, m_nFileSize - offset,
+                         static_cast<std::uint64_t>(number - m_nExtStart), plan.length)) {
+            return nullptr;
+        }
+        const std::size_t size =
+            static_cast<std::size_t>(std::min<std::uint64_t>(plan.length, head.size()));
+        std::size_t got = 0;
+        if (m_source.ReadAt(head.data(), size, offset, got) != Error::kNone || got != size) {
+            return nullptr;
+        }
+        plan.md5Head = CMd5::Of(head.data(), size);
+        paths.push_back(GetPieceName(number));
+        plan.name = std::string(engine::FileNamePart(engine::kNativeStyle, paths.back()));
+        plans.push_back(std::move(plan));
+        offset += plans.back().length;
+    }
+    CRecoveryFeed::Settings settings;
+    settings.percent = m_nRecoveryPercent;
+    settings.blocks = m_nRecoveryBlocks;
+    settings.volumeLimit = CutSize();
+    // The cores the writers leave free.
+    const unsigned cores = std::max(1U, std::thread::hardware_concurrency());
+    settings.threads = cores > writers ? cores - writers : 1;
+    return std::make_unique<CRecoveryFeed>(std::move(plans), std::move(paths), settings);
+}
+
+bool CCutFile::WriteRecovery(CRecoveryFeed& recovery) {
+    const engine::OutputPath index = engine::CutOutputPath(
+        engine::kNativeStyle,
+        engine::ReplaceExtension(engine::kNativeStyle, m_strPathName, ".par2"), m_strCutWriteDir);
+    // As for the log: a source named movie.par2 is not replaced by its recovery data.
+    if (NamesSource(index.path)) return false;
+    return recovery.Write(index.path.substr(0, index.path.size() - 5), m_recoveryFiles);
 }
 
 unsigned CCutFile::DefaultJobs() {
@@ -312,6 +374,7 @@ CCutFile::RunEnd CCutFile::HandleFailure(platform::TaskPool& writers, Piece fail
 void CCutFile::Finished(Piece& piece) {
     m_dlgProgress.PostCommand(ID_PROGRESS_STEP);
     if (m_pChecksums != nullptr) m_pChecksums->AddItem(m_strPathName, piece.offset, piece.length);
+    if (m_pRecovery != nullptr) m_pRecovery->Written(piece.path);
     if (m_bLogging || m_pChecksums != nullptr) {
         m_PieceList.emplace_back(engine::FileNamePart(engine::kNativeStyle, piece.path));
     }

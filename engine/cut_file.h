@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <deque>
 #include <list>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/name_codec.h"
 #include "engine/output_flush.h"
@@ -15,6 +17,7 @@
 #include "platform/task_pool.h"
 
 class CChecksumPool;
+class CRecoveryFeed;
 
 // One file of the cut list. It maps its source read-only for its whole life; each Cut is one
 // run that writes the source as numbered pieces (and, with logging on, the log file naming
@@ -53,6 +56,8 @@ public:
     // The path of piece number nNumber; makes its folder when an output folder is set.
     std::string GetPieceName(int nNumber) const;
     RunEnd GetRunEnd() const { return m_runEnd; }
+    // After a completed run with recovery data: the files it wrote, the index first.
+    const std::vector<std::string>& GetRecoveryFiles() const { return m_recoveryFiles; }
 
     static void SetCutWriteDir(const std::string& strDir);
     static const std::string& GetCutWriteDir() { return m_strCutWriteDir; }
@@ -75,6 +80,12 @@ public:
     // Whether a completed run also writes a checksum file (movie.sha256 beside movie.kpl) of
     // every piece and of the whole source, in sha256sum's format. Off: the program's own cut.
     static bool m_bChecksum;
+    // When not 0, a completed run also writes recovery data for this percentage of the pieces'
+    // slices in the PAR2 format (movie.par2 and movie.volNNN+MM.par2 beside the log file),
+    // computed while the pieces are written; m_nRecoveryBlocks, when not 0, gives the number
+    // of recovery blocks in its place.
+    static unsigned m_nRecoveryPercent;
+    static std::size_t m_nRecoveryBlocks;
     // How many threads write pieces at once; 1 writes them one after another on the worker,
     // 0 takes DefaultJobs(). Not a stored setting.
     static unsigned m_nJobs;
@@ -141,6 +152,10 @@ private:
     bool NamesSource(const std::string& strPath) const;
     bool WriteLogFile();
     bool WriteChecksumFile(CChecksumPool& checksums) const;
+    // The pieces a run will write, planned from the source, for recovery data computed while
+    // they are written; nullptr when the source cannot be read.
+    std::unique_ptr<CRecoveryFeed> PlanRecovery(unsigned writers);
+    bool WriteRecovery(CRecoveryFeed& recovery);
 
     static std::string m_strCutWriteDir;
 
@@ -169,4 +184,7 @@ private:
     std::uint64_t m_nReleased = 0;
     // During a run with checksums: where each finished piece is hashed.
     CChecksumPool* m_pChecksums = nullptr;
+    // During a run with recovery data: where each finished piece is read back.
+    CRecoveryFeed* m_pRecovery = nullptr;
+    std::vector<std::string> m_recoveryFiles;
 };

@@ -76,6 +76,21 @@ std::string CRecoveryCheck::IndexFor(const std::string& logPath) {
     return "";
 }
 
+bool CRecoveryCheck::LooksWhole(const std::string& indexPath) {
+    std::vector<CPar2Packet::Found> packets;
+    CPar2Index index;
+    if (!CPar2Packet::Scan(indexPath, packets) || !index.Read(packets)) return true;
+    const std::size_t slash = indexPath.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : indexPath.substr(0, slash + 1);
+    return std::all_of(
+        index.m_files.begin(), index.m_files.end(), [&](const CPar2Index::File& file) {
+            platform::File input;
+            std::uint64_t length = 0;
+            return input.OpenForRead(folder + file.name) == platform::Error::kNone &&
+                   input.GetSize(length) == platform::Error::kNone && length == file.length;
+        });
+}
+
 CRecoveryCheck::LoadResult CRecoveryCheck::Load(const std::string& indexPath) {
     const std::size_t slash = indexPath.rfind('/');
     m_strFolder = slash == std::string::npos ? "" : indexPath.substr(0, slash + 1);

@@ -41,6 +41,11 @@ public:
     // that one is there; empty when neither is.
     static std::string IndexFor(const std::string& logPath);
 
+    // Whether every file the index at indexPath names is there with its length: read from
+    // the index alone, without the volumes or the files' bytes. True when the index cannot
+    // be read (there is nothing to offer then).
+    static bool LooksWhole(const std::string& indexPath);
+
     // Reads the index and every volume of its name in its folder (movie.par2, movie.*.par2).
     LoadResult Load(const std::string& indexPath);
     // Checks every file of the set, several at once.

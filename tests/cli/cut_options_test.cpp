@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <tuple>
 
 #include "cli/join_options.h"
 
@@ -59,6 +60,16 @@ TEST(CutOptions, ArgumentsFillTheOptions) {
     EXPECT_TRUE(options.yesToOverwrite);
     EXPECT_EQ(options.jobs, 3u);
     EXPECT_EQ(options.files, (std::vector<std::string>{"a.bin", "--b.bin", "-"}));
+
+    for (const auto& [arg, percent, blocks] :
+         {std::tuple{"--recovery=10%", 10U, 0U}, std::tuple{"--recovery=0", 0U, 0U},
+          std::tuple{"--recovery=100", 100U, 0U},
+          std::tuple{"--recovery-blocks=32768", 0U, 32768U}}) {
+        CutOptions recovery = DefaultCutOptions();
+        ASSERT_EQ(ParseCutArguments({arg, "a"}, recovery, error), ParseResult::kRun) << arg;
+        EXPECT_EQ(recovery.recoveryPercent, percent) << arg;
+        EXPECT_EQ(recovery.recoveryBlocks, blocks) << arg;
+    }
 }
 
 TEST(CutOptions, UsageErrorsAndHelp) {
@@ -77,6 +88,12 @@ TEST(CutOptions, UsageErrorsAndHelp) {
         {{"--jobs=65", "a"}, ParseResult::kUsageError},
         {{"--jobs", "two", "a"}, ParseResult::kUsageError},
         {{"--sizes=1", "a"}, ParseResult::kUsageError},
+        {{"--recovery", "101%", "a"}, ParseResult::kUsageError},
+        {{"--recovery", "ten", "a"}, ParseResult::kUsageError},
+        {{"--recovery", "%", "a"}, ParseResult::kUsageError},
+        {{"--recovery-blocks", "0", "a"}, ParseResult::kUsageError},
+        {{"--recovery-blocks", "32769", "a"}, ParseResult::kUsageError},
+        {{"--recovery=5%", "--recovery-blocks=3", "a"}, ParseResult::kUsageError},
         {{"a", "--help"}, ParseResult::kHelp},
         {{"-h"}, ParseResult::kHelp},
     };

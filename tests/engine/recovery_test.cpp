@@ -25,7 +25,8 @@ bool HavePar2() {
     return std::system("command -v par2 >/dev/null 2>&1") == 0;
 }
 
-// The exit status of a shell command run in folder; its output goes to output.
+// The exit status of a shell command run in folder; its output goes to output. par2 runs on
+// one thread: its OpenMP threads spin, and on a loaded machine take minutes for a small set.
 int Shell(const std::string& folder, const std::string& command, std::string& output) {
     const std::string out = folder + "/.shell-out";
     const int status =
@@ -91,7 +92,7 @@ TEST(RecoveryTest, Par2ReadsASmallSetAndRepairsIt) {
     EXPECT_EQ(written[1], dir / "m.vol000+01.par2");
     EXPECT_EQ(written[2], dir / "m.vol001+01.par2");
     std::string output;
-    ASSERT_EQ(Shell(dir.Path(), "par2 verify m.par2", output), 0) << output;
+    ASSERT_EQ(Shell(dir.Path(), "OMP_NUM_THREADS=1 par2 verify m.par2", output), 0) << output;
     EXPECT_NE(output.find("There are 3 recoverable files"), std::string::npos) << output;
     EXPECT_NE(output.find("The block size used was 1500 bytes"), std::string::npos) << output;
     EXPECT_NE(output.find("There are a total of 5 data blocks"), std::string::npos) << output;
@@ -102,9 +103,9 @@ TEST(RecoveryTest, Par2ReadsASmallSetAndRepairsIt) {
     const std::string last = ReadFile(dir / names[2]);
     unlink((dir / names[2]).c_str());
     Flip(dir / names[0], 10);
-    EXPECT_NE(Shell(dir.Path(), "par2 verify m.par2", output), 0);
+    EXPECT_NE(Shell(dir.Path(), "OMP_NUM_THREADS=1 par2 verify m.par2", output), 0);
     EXPECT_NE(output.find("You have 2 recovery blocks available"), std::string::npos) << output;
-    ASSERT_EQ(Shell(dir.Path(), "par2 repair m.par2", output), 0) << output;
+    ASSERT_EQ(Shell(dir.Path(), "OMP_NUM_THREADS=1 par2 repair m.par2", output), 0) << output;
     EXPECT_EQ(ReadFile(dir / names[0]), first);
     EXPECT_EQ(ReadFile(dir / names[2]), last);
 }
@@ -194,7 +195,10 @@ TEST(RecoveryTest, ASetMadeByPar2IsRepaired) {
     TempDir dir;
     const std::vector<std::string> names = MakePieces(dir, {5000, 5000, 5000, 5000, 321});
     std::string output;
-    ASSERT_EQ(Shell(dir.Path(), "par2 create -q -s1000 -c6 -n3 m.par2 m.00*", output), 0) << output;
+    ASSERT_EQ(
+        Shell(dir.Path(), "OMP_NUM_THREADS=1 par2 create -q -s1000 -c6 -n3 m.par2 m.00*", output),
+        0)
+        << output;
     std::vector<std::string> bytes;
     for (const std::string& name : names) bytes.push_back(ReadFile(dir / name));
     unlink((dir / names[3]).c_str());
@@ -207,5 +211,5 @@ TEST(RecoveryTest, ASetMadeByPar2IsRepaired) {
     std::string error;
     ASSERT_TRUE(loaded.check.Repair(kThreads, error)) << error;
     for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(ReadFile(dir / names[i]), bytes[i]);
-    EXPECT_EQ(Shell(dir.Path(), "par2 verify m.par2", output), 0) << output;
+    EXPECT_EQ(Shell(dir.Path(), "OMP_NUM_THREADS=1 par2 verify m.par2", output), 0) << output;
 }

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+#include "engine/recovery_check.h"
+
+class CTerminalSession;
+
+// How verify, repair and join tell a recovery set's state on the terminal.
+namespace recovery_report {
+
+// "movie.avi (24 pieces): 2 damaged, repairable with 3 of 12 recovery blocks", or what is
+// intact, or how many more blocks a repair needs.
+std::string Summary(const std::string& whole, const CRecoveryCheck::Report& report);
+
+// One line per missing or damaged piece, on standard output.
+void PrintProblems(const CRecoveryCheck::Report& report);
+
+// Loads and verifies the set of the index at indexPath; false, once said why on standard
+// error, when it cannot be read.
+bool Load(const std::string& indexPath, CRecoveryCheck& check);
+
+// The threads a verify or repair uses: every core.
+unsigned Threads();
+
+}  // namespace recovery_report

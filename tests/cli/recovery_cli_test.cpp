@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/cli/cli_process.h"
+#include "tests/support/file_util.h"
+#include "tests/support/temp_dir.h"
+
+using cli_test::Contains;
+using cli_test::Result;
+using cli_test::RunCli;
+using test_support::Exists;
+using test_support::ReadFile;
+using test_support::TempDir;
+using test_support::WriteFile;
+
+namespace {
+
+bool HavePar2() {
+    return std::system("command -v par2 >/dev/null 2>&1") == 0;
+}
+
+// The exit status of a shell command run in folder, its output in folder/out.txt.
+// par2 runs on one thread: its OpenMP threads spin, and on a loaded machine a set that takes
+// it a fraction of a second on one took over a minute on all.
+int Shell(const std::string& folder, const std::string& command) {
+    const int status =
+        std::system(("cd '" + folder + "' && " + command + " >out.txt 2>&1").c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string RandomBytes(std::size_t size, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string bytes(size, '\0');
+    for (char& byte : bytes) byte = static_cast<char>(random());
+    return bytes;
+}
+
+std::string Piece(int n) {
+    return std::string("m.") + (n < 10 ? "00" : "0") + std::to_string(n);
+}
+
+// m.bin of 20 pieces of 4000 bytes (the last 1000), cut with 10 % recovery data: 40 slices,
+// 4 recovery blocks, so any two pieces may be lost.
+std::string CutWithRecovery(const TempDir& dir) {
+    const std::string bytes = RandomBytes(77000, 5);
+    WriteFile(dir / "m.bin", bytes);
+    const Result r =
+        RunCli(dir, {"cut", "--size", "4000", "--recovery", "10%", "--checksum", dir / "m.bin"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Contains(r.err, "m.par2: recovery data, 4 volumes")) << r.err;
+    return bytes;
+}
+
+void Flip(const std::string& path, std::size_t at) {
+    std::string bytes = ReadFile(path);
+    bytes[at] = static_cast<char>(bytes[at] ^ 1);
+    WriteFile(path, bytes);
+}
+
+}  // namespace
+
+TEST(CliRecovery, Par2VerifiesACutSetAndRepairsWhatItProtects) {
+    if (!HavePar2()) GTEST_SKIP() << "par2 is not installed (scripts/install-deps installs it)";
+    TempDir dir;
+    const std::string bytes = CutWithRecovery(dir);
+    EXPECT_TRUE(Exists(dir / "m.vol000+01.par2"));
+    EXPECT_TRUE(Exists(dir / "m.vol003+01.par2"));
+    // Each volume fits where a piece went.
+    EXPECT_LE(ReadFile(dir / "m.vol003+01.par2").size(), 4000U);
+    ASSERT_EQ(Shell(dir.Path(), "OMP_NUM_THREADS=1 par2 verify m.par2"), 0)
+        << ReadFile(dir / "out.txt");
+
+    // One piece deleted, one cut short: four slices, all four blocks.
+    unlink((dir / Piece(3)).c_str());
+    WriteFile(dir / Piece(19), ReadFile(dir / Piece(19)).substr(0, 10));
+    EXPECT_NE(Shell(dir.Path(), "OMP_NUM_THREADS=1 par2 verify m.par2"), 0);
+    ASSERT_EQ(Shell(dir.Path(), "OMP_NUM_THREADS=1 par2 repair m.par2"), 0)
+        << ReadFile(dir / "out.txt");
+    ASSERT_EQ(Shell(dir.Path(), "sha256sum -c m.sha256"), 0) << ReadFile(dir / "out.txt");
+
+    // Bytes flipped in four pieces, one slice each.
+    for (const int n : {0, 7, 8, 15}) Flip(dir / Piece(n), n * 100);
+    ASSERT_EQ(Shell(dir.Path(), "OMP_NUM_THREADS=1 par2 repair m.par2"), 0)
+        << ReadFile(dir / "out.txt");
+    EXPECT_EQ(Shell(dir.Path(), "sha256sum -c m.sha256"), 0) << ReadFile(dir / "out.txt");
+}
+
+TEST(CliRecovery, RepairRebuildsWhatIsLostOrTellsHowManyBlocksItLacks) {
+    TempDir dir;
+    CutWithRecovery(dir);
+    Result r = RunCli(dir, {"verify", dir / "m.kpl"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Contains(r.out, "m.bin (20 pieces): intact, 4 recovery blocks")) << r.out;
+
+    unlink((dir / Piece(4)).c_str());
+    Flip(dir / Piece(11), 3999);
+    r = RunCli(dir, {"verify", dir / "m.kpl"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(Contains(r.out, Piece(4) + ": missing")) << r.out;
+    EXPECT_TRUE(Contains(r.out, Piece(11) + ": damaged (1 of 2 blocks intact)")) << r.out;
+    EXPECT_TRUE(Contains(r.out,
+                         "m.bin (20 pieces): 1 missing, 1 damaged, repairable with 3 of 4 "
+                         "recovery blocks"))
+        << r.out;
+
+    r = RunCli(dir, {"repair", dir / "m.kpl"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Contains(r.out, Piece(4) + ": rebuilt")) << r.out;
+    EXPECT_TRUE(Contains(r.out, Piece(11) + ": rebuilt")) << r.out;
+    ASSERT_EQ(Shell(dir.Path(), "sha256sum -c m.sha256"), 0) << ReadFile(dir / "out.txt");
+    // A whole set is left as it is, and so named.
+    r = RunCli(dir, {"repair", dir / "m.par2"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Contains(r.out, "m (20 pieces): intact")) << r.out;
+
+    // Three pieces lost (six slices) and one volume gone: three blocks, three more needed.
+    for (const int n : {1, 2, 3}) unlink((dir / Piece(n)).c_str());
+    unlink((dir / "m.vol002+01.par2").c_str());
+    r = RunCli(dir, {"repair", dir / "m.kpl"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(Contains(r.out,
+                         "3 missing, not repairable: 6 blocks are lost and 3 recovery "
+                         "blocks are there; 3 more needed"))
+        << r.out;
+    EXPECT_FALSE(Exists(dir / Piece(1)));
+
+    r = RunCli(dir, {"repair", dir / "none.kpl"});
+    EXPECT_EQ(r.status, 1);
+    unlink((dir / "m.par2").c_str());
+    for (const char* volume : {"m.vol000+01.par2", "m.vol001+01.par2", "m.vol003+01.par2"}) {
+        unlink((dir / volume).c_str());
+    }
+    r = RunCli(dir, {"repair", dir / "m.kpl"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(Contains(r.err, "m.kpl: no recovery data beside it")) << r.err;
+}
+
+TEST(CliRecovery, ASetProtectedByPar2IsRepaired) {
+    if (!HavePar2()) GTEST_SKIP() << "par2 is not installed (scripts/install-deps installs it)";
+    TempDir dir;
+    const std::string bytes = RandomBytes(100000, 8);
+    WriteFile(dir / "m.bin", bytes);
+    ASSERT_EQ(RunCli(dir, {"cut", "--size", "5000", "--checksum", dir / "m.bin"}).status, 0);
+    ASSERT_EQ(Shell(dir.Path(), "OMP_NUM_THREADS=1 par2 create -r10 -n4 m.kpl.par2 m.0*"), 0)
+        << ReadFile(dir / "out.txt");
+    // par2 chose its own block size: 2000 blocks, ten per cent of them more than a piece.
+    unlink((dir / Piece(2)).c_str());
+    const Result r = RunCli(dir, {"repair", dir / "m.kpl"});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_TRUE(Contains(r.out, Piece(2) + ": rebuilt")) << r.out;
+    EXPECT_EQ(Shell(dir.Path(), "sha256sum -c m.sha256"), 0) << ReadFile(dir / "out.txt");
+    EXPECT_EQ(RunCli(dir, {"verify", dir / "m.kpl"}).status, 0);
+}
+
+TEST(CliRecovery, JoinOffersTheRepairAndJoinsTheRightBytes) {
+    TempDir dir;
+    const std::string bytes = CutWithRecovery(dir);
+    unlink((dir / "m.bin").c_str());
+    unlink((dir / Piece(6)).c_str());
+    // Without a terminal and without --yes, the join goes on as it is and meets the gap.
+    Result r = RunCli(dir, {"join", dir / "m.kpl"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(Contains(r.err, "Rebuild the pieces before joining? -> Join")) << r.err;
+    EXPECT_FALSE(Exists(dir / Piece(6)));
+
+    r = RunCli(dir, {"join", "--yes", dir / "m.kpl"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Contains(r.err, "-> Repair")) << r.err;
+    EXPECT_TRUE(Contains(r.err, Piece(6) + ": rebuilt")) << r.err;
+    EXPECT_TRUE(Contains(r.err, "20 of 20 pieces joined, completed, matches m.sha256")) << r.err;
+    EXPECT_EQ(ReadFile(dir / "m.bin"), bytes);
+
+    // Too little recovery data: no offer, the missing-piece question as before.
+    for (const int n : {1, 2, 3}) unlink((dir / Piece(n)).c_str());
+    r = RunCli(dir, {"join", "--yes", dir / "m.kpl"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_FALSE(Contains(r.err, "Rebuild")) << r.err;
+    EXPECT_TRUE(Contains(r.err, "not repairable")) << r.err;
+}
