@@ -84,8 +84,12 @@ int RunCutCommand(const std::vector<std::string>& args) {
         // names without a dot would otherwise both become ".000" in their folders.
         const std::string file = engine::AbsolutePath(engine::kNativeStyle, name, currentDir);
         session.SetSubject(file);
-        const bool added = std::any_of(jobs.begin(), jobs.end(),
-                                       [&](const auto& job) { return job->GetPathName() == file; });
+        // By identity: ./m.avi and m.avi, or a link and its file, are one file named twice.
+        platform::File::Id id;
+        const bool known = platform::GetFileId(file, id) == platform::Error::kNone;
+        const bool added = std::any_of(jobs.begin(), jobs.end(), [&](const auto& job) {
+            return job->GetPathName() == file || (known && job->GetSourceId() == id);
+        });
         if (added) {
             platform::MessageBox(IDP_ALREADY_ADDED, MB_OK);
             allCompleted = false;

@@ -182,8 +182,11 @@ void CKestrupDoc::AddCutFile(const std::string& strName) {
     // folder): the piece names are made from it.
     const std::string strPath =
         engine::AbsolutePath(engine::kNativeStyle, strName, platform::GetCurrentDirectory());
+    // By identity too: ./m.avi and m.avi, or a link and its file, are one file added twice.
+    platform::File::Id id;
+    const bool bKnown = platform::GetFileId(strPath, id) == platform::Error::kNone;
     for (const std::unique_ptr<CCutFile>& pJob : m_CutList) {
-        if (pJob->GetPathName() == strPath) {
+        if (pJob->GetPathName() == strPath || (bKnown && pJob->GetSourceId() == id)) {
             platform::MessageBox(IDP_ALREADY_ADDED, MB_OK);
             return;
         }

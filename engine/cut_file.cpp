@@ -42,17 +42,34 @@ CCutFile::CCutFile(std::string strPathName) : m_strPathName(std::move(strPathNam
 }
 
 bool CCutFile::MapFile() {
-    platform::File& file = m_source;
-    if (file.OpenForRead(m_strPathName) != Error::kNone) {
-        platform::MessageBox(IDP_CANNOT_OPEN, MB_OK);
+    platform::File file;
+    const Error error = file.OpenForRead(m_strPathName);
+    if (error != Error::kNone) {
+        platform::MessageBox(error == Error::kTooManyFiles ? IDP_TOO_MANY_FILES : IDP_CANNOT_OPEN,
+                             MB_OK);
         return false;
     }
-    if (file.GetId(m_sourceId) != Error::kNone || m_hFileMap.Map(file) != Error::kNone) {
+    // The mapping outlives the descriptor, which a run opens again.
+    if (file.GetStamp(m_sourceStamp) != Error::kNone || m_hFileMap.Map(file) != Error::kNone) {
         platform::MessageBox(IDP_MAPPING_FAILED, MB_OK);
         return false;
     }
     m_nFileSize = m_hFileMap.Size();
     return true;
+}
+
+unsigned CCutFile::OpenSource(platform::File& file) const {
+    const Error error = file.OpenForRead(m_strPathName);
+    if (error != Error::kNone) {
+        return error == Error::kTooManyFiles ? IDP_TOO_MANY_FILES : IDP_CANNOT_OPEN;
+    }
+    // Replaced, or changed in place, since it was added: the mapping is of what was there.
+    platform::File::Stamp stamp;
+    if (file.GetStamp(stamp) != Error::kNone || !(stamp == m_sourceStamp)) {
+        file.Close();
+        return IDP_SOURCE_CHANGED;
+    }
+    return 0;
 }
 
 bool CCutFile::Cut() {
@@ -86,6 +103,10 @@ unsigned CCutFile::CutThreadProc(void* pParam) {
 
 unsigned CCutFile::Run() {
     m_bEarlierLogRemoved = false;
+    if (const unsigned problem = OpenSource(m_source)) {
+        platform::MessageBox(problem, MB_OK);
+        return EndRun(RunEnd::kFailed);
+    }
     if (m_bLogging && !CanLogNames()) {
         // Found out before any piece exists, not when the log file is due.
         platform::MessageBox(IDP_CANNOT_WRITE_LOG, MB_OK);
@@ -471,7 +492,9 @@ std::uint64_t CCutFile::GetPieceCount() const {
 }
 
 std::uint64_t CCutFile::CountPieces() const {
-    if (!m_bTextCutMode) return GetPieceCount();
+    platform::File source;
+    // A source that cannot be read now ends its run with the reason.
+    if (!m_bTextCutMode || OpenSource(source) != 0) return GetPieceCount();
     const std::uint64_t cutSize = CutSize();
     std::vector<char> buffer(std::size_t{1} << 20);
     std::uint64_t bufferStart = 0;
@@ -489,7 +512,7 @@ std::uint64_t CCutFile::CountPieces() const {
                 const auto wanted = static_cast<std::size_t>(
                     std::min<std::uint64_t>(buffer.size(), m_nFileSize - at));
                 // A source shortened meanwhile: its run ends as a failed read.
-                if (m_source.ReadAt(buffer.data(), wanted, at, got) != Error::kNone || got == 0) {
+                if (source.ReadAt(buffer.data(), wanted, at, got) != Error::kNone || got == 0) {
                     return count + 1;
                 }
                 bufferStart = at;
@@ -551,7 +574,7 @@ void CCutFile::RemoveEarlierLog() {
 
 bool CCutFile::NamesSource(const std::string& strPath) const {
     platform::File::Id id;
-    return platform::GetLinkId(strPath, id) == Error::kNone && id == m_sourceId;
+    return platform::GetLinkId(strPath, id) == Error::kNone && id == m_sourceStamp.id;
 }
 
 Error CCutFile::FlushPieces(bool bQuestion) const {
@@ -575,6 +598,7 @@ unsigned CCutFile::EndRun(RunEnd end) {
         end = RunEnd::kFailed;
     }
     m_lastPiece.Close();
+    m_source.Close();
     m_PieceList.clear();
     m_runEnd = end;
     // The last act of the worker: after this post the job may be destroyed.
@@ -584,7 +608,7 @@ unsigned CCutFile::EndRun(RunEnd end) {
 
 bool CCutFile::IsSource(const platform::File& file) const {
     platform::File::Id id;
-    return file.GetId(id) != Error::kNone || id == m_sourceId;
+    return file.GetId(id) != Error::kNone || id == m_sourceStamp.id;
 }
 
 bool CCutFile::WriteLogFile() {

@@ -47,6 +47,8 @@ public:
     bool Cut();
     std::string GetPathName() const { return m_strPathName; }
     std::uint64_t GetFileSize() const { return m_nFileSize; }
+    // The source's identity: the same file by any name or link.
+    const platform::File::Id& GetSourceId() const { return m_sourceStamp.id; }
     // How many pieces a run will write with the settings as they stand; in text cut mode the
     // most it can write, since a piece may run on past its cut point.
     std::uint64_t GetPieceCount() const;
@@ -148,6 +150,9 @@ private:
     platform::Error FlushPieces(bool bQuestion) const;
     unsigned EndRun(RunEnd end);
     bool IsSource(const platform::File& file) const;
+    // Opens the source by its path into file: 0, or the prompt that says why not (it is no
+    // longer the file the job was made for, among others).
+    unsigned OpenSource(platform::File& file) const;
     // Whether strPath is the source itself or a hard link to it (a symbolic link is not).
     bool NamesSource(const std::string& strPath) const;
     bool WriteLogFile();
@@ -161,14 +166,16 @@ private:
 
     std::string m_strPathName;
     platform::FileMapping m_hFileMap;
-    // Kept open with the mapping: lengths and line feeds are read through it.
+    // Open during a run only, so that a long list of jobs holds no descriptors: lengths and
+    // line feeds are read through it.
     platform::File m_source;
     std::uint64_t m_nFileSize = 0;
     std::string m_strLogFile;
     std::list<std::string> m_PieceList;
     CProgressDlg m_dlgProgress;
-    // The source's identity: a piece or log path naming it (by any link) must not be written.
-    platform::File::Id m_sourceId;
+    // The source as it was when the job was made: a run cuts only that file, unchanged, and a
+    // piece or log path naming it (by any link) must not be written.
+    platform::File::Stamp m_sourceStamp;
     RunEnd m_runEnd = RunEnd::kNone;
     // The run's last whole piece, kept open to flush its file system.
     platform::File m_lastPiece;

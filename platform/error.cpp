@@ -13,6 +13,9 @@ Error ErrorFromErrno(int err) {
         case ENOSPC:
         case EDQUOT:
             return Error::kDiskFull;
+        case EMFILE:
+        case ENFILE:
+            return Error::kTooManyFiles;
         default:
             return Error::kOther;
     }

@@ -11,6 +11,8 @@ enum class Error {
     kDiskFull,
     // A termination of the process was requested while the call was under way.
     kTerminated,
+    // EMFILE or ENFILE: the process (or the system) has as many files open as it may.
+    kTooManyFiles,
     kOther,
 };
 

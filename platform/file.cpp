@@ -155,6 +155,15 @@ Error File::GetId(Id& id) const {
     return Error::kNone;
 }
 
+Error File::GetStamp(Stamp& stamp) const {
+    struct stat st;
+    if (::fstat(m_fd, &st) != 0) return ErrorFromErrno(errno);
+    stamp.id = {st.st_dev, st.st_ino};
+    stamp.size = static_cast<std::uint64_t>(st.st_size);
+    stamp.modified = std::int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec;
+    return Error::kNone;
+}
+
 bool File::IsRegularFile() const {
     struct stat st;
     return ::fstat(m_fd, &st) == 0 && S_ISREG(st.st_mode);

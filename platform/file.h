@@ -17,6 +17,13 @@ public:
         std::uint64_t inode = 0;
         bool operator==(const Id&) const = default;
     };
+    // What tells a file from itself changed: its identity, size and modification time.
+    struct Stamp {
+        Id id;
+        std::uint64_t size = 0;
+        std::int64_t modified = 0;  // nanoseconds since the epoch
+        bool operator==(const Stamp&) const = default;
+    };
 
     File() = default;
     ~File();
@@ -42,6 +49,7 @@ public:
 
     Error GetSize(std::uint64_t& size) const;
     Error GetId(Id& id) const;
+    Error GetStamp(Stamp& stamp) const;
     // False for folders, devices, pipes and sockets, and when it cannot be told.
     bool IsRegularFile() const;
     // Cuts the content to size bytes. Devices and pipes have none to cut, as with O_TRUNC.

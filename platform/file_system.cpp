@@ -78,6 +78,15 @@ Error GetLinkId(const std::string& path, File::Id& id) {
     return Error::kNone;
 }
 
+Error GetFileId(const std::string& path, File::Id& id) {
+    if (!NamesAFile(path)) return Error::kOther;
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return ErrorFromErrno(errno);
+    id.device = st.st_dev;
+    id.inode = st.st_ino;
+    return Error::kNone;
+}
+
 Error GetFreeSpace(const std::string& path, std::uint64_t& bytes) {
     if (!NamesAFile(path)) return Error::kOther;
     struct statvfs st;

@@ -26,6 +26,8 @@ Error RenameFile(const std::string& from, const std::string& to);
 
 // The identity of what stands at path: the link itself when it is a symbolic link.
 Error GetLinkId(const std::string& path, File::Id& id);
+// The identity of the file path names, links followed.
+Error GetFileId(const std::string& path, File::Id& id);
 
 // The bytes an unprivileged user may still write on the file system that holds path.
 Error GetFreeSpace(const std::string& path, std::uint64_t& bytes);

@@ -210,6 +210,22 @@ TEST(CliCut, MoreThanTenThousandPiecesAreCutOnlyOnceConfirmed) {
     EXPECT_FALSE(Exists(dir / "lines.000"));
 }
 
+// One file by two names (./m.avi and m.avi, or a link to it) is named twice: cut once.
+TEST(CliCut, OneFileByTwoNamesIsCutOnce) {
+    TempDir dir;
+    WriteFile(dir / "m.avi", "movie");
+    std::filesystem::create_symlink(dir / "m.avi", dir / "link.avi");
+    const Result r =
+        RunCli(dir, {"cut", "./m.avi", "m.avi", "link.avi"}, cli_test::Launch::In(dir.Path()));
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_TRUE(Contains(r.err, (dir / "m.avi") + ": 指定されたﾌｧｲﾙはすでに追加されています。"))
+        << r.err;
+    EXPECT_TRUE(Contains(r.err, (dir / "link.avi") + ": 指定されたﾌｧｲﾙはすでに追加されています。"))
+        << r.err;
+    EXPECT_TRUE(Contains(r.err, (dir / "./m.avi") + ": 1 piece, completed")) << r.err;
+    EXPECT_FALSE(Exists(dir / "link.000"));
+}
+
 // Relative names are made full paths before the pieces are named from them: "./a" has no
 // extension, and its folder's dot is none either.
 TEST(CliCut, RelativeNamesAreCutBesideTheirFiles) {

@@ -1,6 +1,7 @@
 #include "tests/cli/cli_process.h"
 
 #include <fcntl.h>
+#include <linux/close_range.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -77,6 +78,9 @@ CliProcess::CliProcess(const test_support::TempDir& dir, const std::vector<std::
         ::dup2(in, 0);
         ::dup2(out, 1);
         ::dup2(err, 2);
+        // The program starts with the three standard descriptors only, as from a shell, so that
+        // a descriptor limit means the same to it in every test runner.
+        ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
         if (!launch.workingDir.empty() && ::chdir(launch.workingDir.c_str()) != 0) ::_exit(126);
         if (launch.fileSizeLimit != 0) {
             const struct rlimit limit = {launch.fileSizeLimit, RLIM_INFINITY};

@@ -430,30 +430,45 @@ TEST_F(CutFileTest, AnyOtherWriteErrorRemovesThePieceItCutShort) {
 }
 
 TEST_F(CutFileTest, ASourceShortenedAfterTheJobWasMadeFailsTheRunWithoutACrash) {
-    // Three pages; the job maps them all, then someone cuts the file short. Reading the
-    // mapping past the new end would raise SIGBUS; within its last page it reads zeros.
+    // Three pages; the job maps them all, then someone cuts the file short: before its run,
+    // which then cuts nothing, or at the run's first write. Reading the mapping past the new
+    // end would raise SIGBUS; within its last page it reads zeros.
     const long page = ::sysconf(_SC_PAGESIZE);
     const std::string bytes(static_cast<std::size_t>(3 * page), 'a');
     const struct {
         const char* label;
         bool textMode;
+        bool beforeTheRun;
         long shortenedTo;
         std::vector<std::size_t> whole;  // pieces kept
     } cases[] = {
-        {"binary, to the first page", false, page, {std::size_t(page)}},
-        {"binary, into the second page", false, page + 50, {std::size_t(page)}},
-        {"text, the scan meets the new end", true, page, {}},
+        {"binary, to the first page", false, false, page, {std::size_t(page)}},
+        {"binary, into the second page", false, false, page + 50, {std::size_t(page)}},
+        {"text, the piece meets the new end", true, false, page, {}},
+        {"before the run", false, true, page, {}},
+        {"before the run, in text mode", true, true, 2 * page, {}},
     };
     CCutFile::m_dwCutSize = static_cast<std::uint32_t>(page);
+    CCutFile::m_nJobs = 1;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         CCutFile::m_bTextCutMode = c.textMode;
         test_support::TempDir dir;
-        WriteFile(dir / "movie.avi", bytes);
-        CCutFile job(dir / "movie.avi");
-        ASSERT_EQ(::truncate((dir / "movie.avi").c_str(), c.shortenedTo), 0);
+        const std::string source = dir / "movie.avi";
+        WriteFile(source, bytes);
+        CCutFile job(source);
+        if (c.beforeTheRun) {
+            ASSERT_EQ(::truncate(source.c_str(), c.shortenedTo), 0);
+        }
         {
-            ScriptedPrompt prompt({{IDP_WRITE_FAILED, kOk, IDOK}});
+            bool shortened = c.beforeTheRun;
+            test_support::WriteHook hook([&](std::string_view) {
+                if (!std::exchange(shortened, true))
+                    return ::truncate(source.c_str(), c.shortenedTo);
+                return 0;
+            });
+            ScriptedPrompt prompt(
+                {{c.beforeTheRun ? IDP_SOURCE_CHANGED : IDP_WRITE_FAILED, kOk, IDOK}});
             job.Cut();
         }
         EXPECT_EQ(job.GetRunEnd(), CCutFile::RunEnd::kFailed);

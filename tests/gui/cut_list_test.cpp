@@ -415,7 +415,7 @@ TEST_F(CutListTest, AFileShortenedAfterItWasAddedFailsItsCutAndTheOthersRun) {
     ASSERT_EQ(::truncate(files[0].c_str(), static_cast<off_t>(page)), 0);
     CCutFile::m_bTextCutMode = true;
     {
-        ScriptedPrompt prompt({{IDP_WRITE_FAILED, MB_OK, IDOK}});
+        ScriptedPrompt prompt({{IDP_SOURCE_CHANGED, MB_OK, IDOK}});
         Key(Qt::Key_C);
     }
     CCutFile::m_bTextCutMode = false;
