@@ -3,6 +3,7 @@
 #include "cli/interrupt_watcher.h"
 #include "cli/terminal_output.h"
 #include "cli/terminal_progress_window.h"
+#include "engine/progress_dlg.h"
 #include "platform/modal_dialog.h"
 #include "res/resource.h"
 
@@ -11,6 +12,10 @@ CTerminalProgressHost::CTerminalProgressHost(CTerminalOutput& output, bool drawB
     : m_output(output), m_drawBar(drawBar), m_interrupts(interrupts) {}
 
 int CTerminalProgressHost::RunModal(CModalDialog& dialog) {
+    // The window's figures in this tool's words.
+    if (auto* pProgress = dynamic_cast<CProgressDlg*>(&dialog)) {
+        pProgress->m_strFiguresFormat = "%1 / %2  %3  %4 left";
+    }
     CTerminalProgressWindow window(m_output, m_drawBar);
     m_steps = 0;
     bool cancelled = false;

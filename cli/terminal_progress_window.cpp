@@ -8,7 +8,8 @@
 
 namespace {
 
-constexpr int kBarWidth = 40;
+// Room for the figures beside it on a line of 80 columns.
+constexpr int kBarWidth = 30;
 
 }  // namespace
 
@@ -19,6 +20,8 @@ void CTerminalProgressWindow::SetItemText(int id, const std::string& text) {
     CHeadlessWindow::SetItemText(id, text);
     // The text names a file, whose control bytes must not reach the terminal.
     if (m_drawBar && id == IDC_PROGRESS_TEXT) m_output.Line(Printable(text));
+    // Drawn with the bar's next position.
+    if (id == IDC_PROGRESS_FIGURES) m_figures = text;
 }
 
 void CTerminalProgressWindow::SetProgressPos(int id, int pos) {
@@ -30,5 +33,6 @@ void CTerminalProgressWindow::SetProgressPos(int id, int pos) {
     std::string bar = "[" + std::string(filled, '#') + std::string(kBarWidth - filled, ' ') + "] ";
     const std::string number = std::to_string(percent);
     bar += std::string(3 - number.size(), ' ') + number + "%";
+    if (!m_figures.empty()) bar += "  " + m_figures;
     m_output.Bar(bar);
 }

@@ -6,7 +6,8 @@
 
 class CTerminalOutput;
 
-// The progress dialog on a terminal: its text as a line, then a bar redrawn in place.
+// The progress dialog on a terminal: its text as a line, then a bar redrawn in place with the
+// dialog's figures (bytes done of the total, rate, time left) beside it.
 class CTerminalProgressWindow : public CHeadlessWindow {
 public:
     // Draws nothing unless drawBar: the bar is for a terminal only.
@@ -18,4 +19,5 @@ public:
 private:
     CTerminalOutput& m_output;
     bool m_drawBar;
+    std::string m_figures;
 };

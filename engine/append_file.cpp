@@ -274,6 +274,7 @@ CAppendFile::RunEnd CAppendFile::JoinInto(platform::File& target,
     }
 
     platform::FileCopier copier;
+    m_dlgProgress.SetTotalBytes(PiecesSize());
     std::uint64_t hashed = 0;
     for (auto it = m_PieceList.begin(); it != m_PieceList.end(); ++it) {
         if (platform::TerminationRequested()) return RunEnd::kTerminated;
@@ -283,13 +284,28 @@ CAppendFile::RunEnd CAppendFile::JoinInto(platform::File& target,
         const RunEnd end = CopyPiece(target, targetId, *this, *it,
                                      next == m_PieceList.end() ? nullptr : &*next, copier, m_flush);
         if (end != RunEnd::kNone) return end;
+        std::uint64_t size = hashed;
+        const bool bSized = target.GetSize(size) == Error::kNone && size >= hashed;
+        m_dlgProgress.AddBytes(bSized ? size - hashed : 0);
         m_dlgProgress.PostCommand(ID_PROGRESS_STEP);
-        std::uint64_t size = 0;
-        if (hash && target.GetSize(size) != Error::kNone) hash.reset();
+        if (hash && !bSized) hash.reset();
         if (hash) hash->AddToWhole(out.path, hashed, size - hashed);
         hashed = size;
     }
     return RunEnd::kCompleted;
+}
+
+std::uint64_t CAppendFile::PiecesSize() const {
+    // What is there now; a piece still to be put in its drive adds to the total once joined.
+    std::uint64_t total = 0;
+    for (const std::string& entry : m_PieceList) {
+        platform::File file;
+        std::uint64_t size = 0;
+        if (OpenPiece(entry, file) == Error::kNone && file.GetSize(size) == Error::kNone) {
+            total += size;
+        }
+    }
+    return total;
 }
 
 unsigned CAppendFile::EndRun(RunEnd end) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <list>
 #include <map>
 #include <optional>
@@ -91,6 +92,8 @@ private:
     // Creates the target (left open in target) and copies every piece into it.
     RunEnd JoinInto(platform::File& target, std::optional<CChecksumPool>& hash);
     unsigned EndRun(RunEnd end);
+    // The bytes of the pieces that can be opened now.
+    std::uint64_t PiecesSize() const;
     bool WriteLogFile();
 
     static std::string m_strAppendWriteDir;

@@ -75,6 +75,7 @@ unsigned CCutFile::OpenSource(platform::File& file) const {
 bool CCutFile::Cut() {
     // Stays so when no worker can be started: no dialog, nothing written.
     m_runEnd = RunEnd::kFailed;
+    m_dlgProgress.SetTotalBytes(m_nFileSize);
     m_dlgProgress.RunWorker(static_cast<std::int64_t>(m_nFileSize),
                             static_cast<std::int64_t>(CutSize()),
                             res::FormatString(IDS_CUTTING_TEXT, m_strPathName), IDS_CUTTING_CAPTION,
@@ -393,6 +394,7 @@ CCutFile::RunEnd CCutFile::HandleFailure(platform::TaskPool& writers, Piece fail
 }
 
 void CCutFile::Finished(Piece& piece) {
+    m_dlgProgress.AddBytes(piece.length);
     m_dlgProgress.PostCommand(ID_PROGRESS_STEP);
     if (m_pChecksums != nullptr) m_pChecksums->AddItem(m_strPathName, piece.offset, piece.length);
     if (m_pRecovery != nullptr) m_pRecovery->Written(piece.path);

@@ -53,6 +53,10 @@ bool CProgressDlg::OnInitDialog() {
     m_dPos = 0.0;
     m_ctrlProgress.SetPos(0);
     m_pWindow->SetCaption(m_strCaption);
+    if (m_strFiguresFormat.empty()) m_strFiguresFormat = res::LoadString(IDS_PROGRESS_FIGURES);
+    m_nBytesDone = 0;
+    m_rate.Start();
+    ShowFigures();
     m_bAbort = false;
     m_pThread->Resume();
     return true;
@@ -75,10 +79,19 @@ void CProgressDlg::OnCommand(unsigned id) {
 }
 
 void CProgressDlg::OnProgressStep() {
+    // First, so that a front end drawing both on one line (kestrup-cli) has the new figures.
+    ShowFigures();
     m_dPos += m_dStep;
     // Beyond 100 the bar shows full; the bound keeps the conversion defined when one piece
     // stands for far more than the whole (a 4 GiB cut size on a small source).
     m_ctrlProgress.SetPos(m_dPos < INT_MAX ? static_cast<int>(m_dPos) : INT_MAX);
+}
+
+void CProgressDlg::ShowFigures() {
+    // At most a few times a second, however fast the pieces come.
+    if (m_rate.Update(m_nBytesDone.load(), m_nTotalBytes.load())) {
+        m_pWindow->SetItemText(IDC_PROGRESS_FIGURES, m_rate.Text(m_strFiguresFormat));
+    }
 }
 
 void CProgressDlg::OnCancel() {

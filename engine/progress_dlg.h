@@ -6,15 +6,17 @@
 #include <string>
 
 #include "engine/progress_ctrl.h"
+#include "engine/transfer_rate.h"
 #include "platform/modal_dialog.h"
 #include "platform/worker_thread.h"
 
 class CModalWindow;
 
-// The modal dialog behind every cut and join run: one line of text, a bar, Cancel. Its worker
-// is created suspended and resumed once the window exists; the worker posts ID_PROGRESS_STEP
-// after each piece and IDOK as its last act, which alone closes the dialog. Cancel only raises
-// the abort flag the worker polls before each piece.
+// The modal dialog behind every cut and join run: one line of text, a bar, a line of figures
+// (bytes done of the total, rate, time left), Cancel. Its worker is created suspended and
+// resumed once the window exists; the worker adds the bytes of each piece, posts
+// ID_PROGRESS_STEP after it and IDOK as its last act, which alone closes the dialog. Cancel
+// only raises the abort flag the worker polls before each piece.
 class CProgressDlg : public CModalDialog {
 public:
     CProgressDlg() = default;
@@ -37,6 +39,10 @@ public:
     // flag it polls.
     void PostCommand(unsigned id);
     bool IsAborted() const { return m_bAbort.load(); }
+    // For the worker, before the ID_PROGRESS_STEP of the bytes: the run's size, and its bytes
+    // done so far.
+    void SetTotalBytes(std::uint64_t nBytes) { m_nTotalBytes = nBytes; }
+    void AddBytes(std::uint64_t nBytes) { m_nBytesDone += nBytes; }
 
     unsigned GetTemplateId() const override;
     void AttachWindow(CModalWindow* window) override;
@@ -58,8 +64,16 @@ public:
     double m_dPos = 0.0;
     std::string m_strCaption;
     std::unique_ptr<platform::WorkerThread> m_pThread;
+    // The figures line: %1 done, %2 total, %3 rate, %4 time left (IDS_PROGRESS_FIGURES unless
+    // a front end sets its own), and the clock it is measured on.
+    std::string m_strFiguresFormat;
+    CTransferRate m_rate;
 
 private:
+    void ShowFigures();
+
+    std::atomic<std::uint64_t> m_nTotalBytes{0};
+    std::atomic<std::uint64_t> m_nBytesDone{0};
     // Set by the host before OnInitDialog (so before the worker runs) and cleared after the
     // worker's last post has been handled.
     CModalWindow* m_pWindow = nullptr;

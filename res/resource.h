@@ -53,6 +53,7 @@ inline constexpr int IDC_JOBS = 1022;
 inline constexpr int IDC_FLUSH_AUTO = 1023;
 inline constexpr int IDC_FLUSH_ALWAYS = 1024;
 inline constexpr int IDC_FLUSH_NEVER = 1025;
+inline constexpr int IDC_PROGRESS_FIGURES = 1026;
 
 // The program's commands
 inline constexpr unsigned ID_CUT_ADD = 32772;
@@ -125,6 +126,8 @@ inline constexpr unsigned IDS_JOINING_TEXT = 61281;
 inline constexpr unsigned IDS_CUTTING_CAPTION = 61282;
 inline constexpr unsigned IDS_JOINING_CAPTION = 61283;
 inline constexpr unsigned IDS_BROWSE_TITLE = 61284;
+// The progress dialog's line under its bar: done / total, rate, time left.
+inline constexpr unsigned IDS_PROGRESS_FIGURES = 61285;
 
 // Prompts
 inline constexpr unsigned IDP_CANNOT_OPEN = 61248;

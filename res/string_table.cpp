@@ -77,6 +77,7 @@ constexpr std::array kStrings = std::to_array<Entry>({
     {IDS_CUTTING_CAPTION, "ファイルを分割中"},
     {IDS_JOINING_CAPTION, "ファイルを結合中"},
     {IDS_BROWSE_TITLE, "書き出すフォルダを指定してください"},
+    {IDS_PROGRESS_FIGURES, "%1 / %2 ・ %3 ・ 残り %4"},
     {AFX_IDP_ARCH_ENDOFFILE, "%1 の読み込み中に、予期しないファイルの終わりに達しました。"},
     {AFX_IDP_FILE_GENERIC, "%1 へのアクセス中に予期しないエラーが発生しました。"},
     {AFX_IDP_FAILED_TO_CREATE_DOC, "空のﾄﾞｷｭﾒﾝﾄを作成できません。"},

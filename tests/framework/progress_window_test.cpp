@@ -15,6 +15,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/append_file.h"
 #include "engine/cut_file.h"
 #include "framework/message_box.h"
 #include "framework/modal_dialog_window.h"
@@ -182,6 +183,39 @@ TEST_F(ProgressWindowTest, CancelWhileTheWorkerAsksIsTakenBeforeTheNextPiece) {
         EXPECT_FALSE(Exists("movie.002"));
         EXPECT_EQ(watcher.positions, (std::vector<int>{0, 40, 80}));
     }
+}
+
+// Under the bar, below the original's text, a line of figures: bytes done of the total, the
+// rate and the time left. (How often it changes is the rate's own test: here the worker may be
+// done before the window shows its first step.)
+TEST_F(ProgressWindowTest, AJoinShowsItsFiguresUnderTheBar) {
+    CAppendFile job("movie.bin");
+    job.m_strLogDir = m_dir.path().toStdString() + "/";
+    for (const char* name : {"p.000", "p.001", "p.002"}) {
+        QFile piece(m_dir.filePath(name));
+        ASSERT_TRUE(piece.open(QIODevice::WriteOnly));
+        piece.write(QByteArray(500000, 'p'));
+        job.m_PieceList.push_back(job.m_strLogDir + name);
+    }
+    // A second per reading: the start, the window's first figures, then one per piece.
+    std::chrono::steady_clock::time_point now;
+    job.m_dlgProgress.m_rate = CTransferRate([&now] { return now += std::chrono::seconds(1); });
+    ProgressWatcher watcher;
+    QString shown;
+    watcher.onPosition = [&] {
+        CModalDialogWindow* pWindow = watcher.Window();
+        auto* pFigures = pWindow->findChild<QLabel*>("IDC_PROGRESS_FIGURES");
+        shown = pFigures->text();
+        // A line of its own, between the bar and Cancel.
+        const QRect bar = pWindow->findChild<QProgressBar*>("IDC_PROGRESS")->geometry();
+        const QRect cancel = pWindow->findChild<QPushButton*>("IDCANCEL")->geometry();
+        EXPECT_GT(pFigures->geometry().top(), bar.bottom());
+        EXPECT_LT(pFigures->geometry().bottom(), cancel.top());
+    };
+    job.Append();
+    EXPECT_EQ(job.GetRunEnd(), CAppendFile::RunEnd::kCompleted);
+    EXPECT_EQ(watcher.text, QString("\"%1\"を結合中...").arg(m_dir.filePath("movie.bin")));
+    EXPECT_EQ(shown, "1.5 MB / 1.5 MB ・ 375 KB/s ・ 残り 0:00");
 }
 
 }  // namespace

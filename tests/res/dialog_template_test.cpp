@@ -31,7 +31,7 @@ TEST(DialogTemplate, FrameOfEachTemplate) {
         {130, "分割", res::kPropertyPage, 221, 132, 1},
         {131, "結合", res::kPropertyPage, 221, 132, 1},
         {138, "分割", res::kPropertyPage, 206, 132, 16},
-        {141, "", res::kVisible | res::kModalFrame | res::kCaption, 185, 72, 3},
+        {141, "", res::kVisible | res::kModalFrame | res::kCaption, 185, 84, 4},
         {142, "結合", res::kPropertyPage, 206, 132, 4},
         {146, "詳細", res::kPropertyPage, 206, 132, 11},
     };
@@ -87,7 +87,7 @@ TEST(DialogTemplate, ControlsWithTheirTextsStylesAndPositions) {
          res::kAutoCheckBox | res::kTabStop, 5, 115, 125, 10},
         {138, "IDC_BROWSE", 1016, Button, "参照(&B)", res::kPushButton | res::kTabStop, 165, 5, 35,
          14},
-        {141, "IDCANCEL", 2, Button, "ｷｬﾝｾﾙ", res::kPushButton | res::kTabStop, 67, 50, 50, 14},
+        {141, "IDCANCEL", 2, Button, "ｷｬﾝｾﾙ", res::kPushButton | res::kTabStop, 67, 62, 50, 14},
         {141, "IDC_PROGRESS", 1013, Progress, "", res::kBorder | res::kClientEdge, 12, 25, 160, 15},
         {141, "IDC_PROGRESS_TEXT", 1014, Static, "", res::kLeft | res::kGroup, 10, 10, 165, 8},
         {142, "IDC_LOGFILESAVE", 1018, CheckBox, "ﾛｸﾞﾌｧｲﾙに変更を保存する(&S)",

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+// The figures of a run's progress line: the bytes done of the total, the rate and the time
+// left, measured on a clock a test can script. New figures are due at most every kInterval,
+// and always once the last byte is done. The rate is the run's average so far.
+class CTransferRate {
+public:
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+
+    static constexpr std::chrono::milliseconds kInterval{250};
+
+    // The steady clock unless given another.
+    explicit CTransferRate(Clock clock = {});
+
+    // The run starts now.
+    void Start();
+    // True when new figures are due (and taken): the first call, kInterval after the last
+    // figures taken, or the last byte done.
+    bool Update(std::uint64_t nDone, std::uint64_t nTotal);
+    // format with %1 the bytes done, %2 the total, %3 the rate and %4 the time left; before a
+    // rate is known (nothing done yet) "--" stands for the rate and "-:--" for the time.
+    std::string Text(std::string_view format) const;
+
+    // Decimal units, as file managers show sizes: "999 B", "1.5 KB", "612 MB", "2.0 GB".
+    static std::string FormatBytes(std::uint64_t nBytes);
+    // "0:07", "12:34", "1:02:03".
+    static std::string FormatDuration(std::chrono::seconds duration);
+
+private:
+    Clock m_clock;
+    std::chrono::steady_clock::time_point m_start;
+    std::chrono::steady_clock::time_point m_taken;
+    bool m_bTaken = false;
+    std::uint64_t m_nDone = 0;
+    std::uint64_t m_nTotal = 0;
+    // Bytes per second; 0 while unknown.
+    double m_dRate = 0.0;
+};

@@ -1,0 +1,42 @@
+#include "cli/terminal_progress_window.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "cli/terminal_output.h"
+#include "res/resource.h"
+
+namespace {
+
+std::string Shown(std::FILE* stream) {
+    std::fflush(stream);
+    std::rewind(stream);
+    std::string text;
+    for (int c; (c = std::fgetc(stream)) != EOF;) text += static_cast<char>(c);
+    return text;
+}
+
+// The dialog's figures stand beside the bar on the line redrawn in place; the bar keeps to
+// the columns an 80-column terminal leaves it.
+TEST(TerminalProgressWindow, TheFiguresStandBesideTheBar) {
+    std::FILE* stream = std::tmpfile();
+    ASSERT_NE(stream, nullptr);
+    {
+        CTerminalOutput output(stream);
+        CTerminalProgressWindow window(output, true);
+        window.SetProgressPos(IDC_PROGRESS, 0);
+        window.SetItemText(IDC_PROGRESS_FIGURES, "612 MB / 2.0 GB  185 MB/s  0:08 left");
+        window.SetProgressPos(IDC_PROGRESS, 30);
+        output.EndBar();
+    }
+    const std::string line = "[" + std::string(9, '#') + std::string(21, ' ') +
+                             "]  30%  612 MB / 2.0 GB  185 MB/s  0:08 left";
+    const std::string shown = Shown(stream);
+    EXPECT_NE(shown.find(line), std::string::npos) << shown;
+    EXPECT_LE(line.size(), 80u);
+    std::fclose(stream);
+}
+
+}  // namespace
