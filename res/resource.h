@@ -127,7 +127,7 @@ inline constexpr unsigned IDS_CUTTING_CAPTION = 61282;
 inline constexpr unsigned IDS_JOINING_CAPTION = 61283;
 inline constexpr unsigned IDS_BROWSE_TITLE = 61284;
 // The progress dialog's line under its bar: done / total, rate, time left.
-inline constexpr unsigned IDS_PROGRESS_FIGURES = 61285;
+inline constexpr unsigned IDS_PROGRESS_FIGURES = 61296;
 
 // Prompts
 inline constexpr unsigned IDP_CANNOT_OPEN = 61248;
