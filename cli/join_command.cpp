@@ -117,13 +117,11 @@ bool GatherSet(CPieceSet& set, CTerminalSession& session) {
 // it: the offer to rebuild the pieces first. Without enough recovery blocks the join goes on
 // and asks about the missing piece as it always has.
 void OfferRepair(const CAppendFile& job, CTerminalSession& session) {
-    const std::string index = CRecoveryCheck::IndexFor(
-        engine::ReplaceExtension(engine::kNativeStyle, CChecksumCheck::SidecarFor(job), ".kpl"));
-    if (index.empty() || CRecoveryCheck::LooksWhole(index)) return;
-    CRecoveryCheck check;
-    if (check.Load(index) != CRecoveryCheck::LoadResult::kRead) return;
-    const CRecoveryCheck::Report report = check.Verify(recovery_report::Threads());
-    if (report.Whole()) return;
+    const std::unique_ptr<CRecoveryCheck> check = CRecoveryCheck::CheckBeforeJoin(
+        engine::ReplaceExtension(engine::kNativeStyle, CChecksumCheck::SidecarFor(job), ".kpl"),
+        recovery_report::Threads());
+    if (!check) return;
+    const CRecoveryCheck::Report report = check->GetReport();
     const std::string summary = recovery_report::Summary(job.m_strName, report);
     if (!report.Repairable()) {
         session.Line("kestrup-cli: " + summary);
@@ -131,8 +129,8 @@ void OfferRepair(const CAppendFile& job, CTerminalSession& session) {
     }
     if (!session.OfferRepair(summary + ". Rebuild the pieces before joining?")) return;
     std::string error;
-    if (!check.Repair(recovery_report::Threads(), error)) {
-        session.Line("kestrup-cli: " + Printable(index) + ": repair failed: " + Printable(error));
+    if (!check->Repair(recovery_report::Threads(), error)) {
+        session.Line("kestrup-cli: repair failed: " + Printable(error));
         return;
     }
     for (const CRecoveryCheck::FileReport& file : report.files) {

@@ -16,4 +16,6 @@ void CAdvancedPropPage::DoDataExchange(CDataExchange& dx) {
     DDX_Text(dx, IDC_JOBS, m_nJobs);
     DDV_MinMaxInt(dx, m_nJobs, 0, settings::kMaxJobs);
     DDX_Radio(dx, IDC_FLUSH_AUTO, m_nFlush);
+    DDX_Text(dx, IDC_RECOVERY, m_nRecoveryPercent);
+    DDV_MinMaxInt(dx, m_nRecoveryPercent, 0, settings::kMaxRecoveryPercent);
 }

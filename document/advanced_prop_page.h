@@ -18,6 +18,8 @@ public:
     int m_nJobs = 0;
     // When a run waits for the disk: 0 on removable media only, 1 always, 2 never.
     int m_nFlush = 0;
+    // Recovery data for this percentage of each cut's blocks, 0 to 100; 0 writes none.
+    int m_nRecoveryPercent = 0;
 
 protected:
     void DoDataExchange(CDataExchange& dx) override;

@@ -56,6 +56,13 @@ unsigned JobsOf(int nJobs) {
     return nJobs > 0 && nJobs <= settings::kMaxJobs ? static_cast<unsigned>(nJobs) : 0;
 }
 
+// A stored value out of range writes no recovery data.
+unsigned RecoveryPercentOf(int nPercent) {
+    return nPercent > 0 && nPercent <= settings::kMaxRecoveryPercent
+               ? static_cast<unsigned>(nPercent)
+               : 0;
+}
+
 // The framework's standard message for a file that cannot be read.
 unsigned FileErrorPrompt(const CArchiveException& e) {
     return e.m_cause == CArchiveException::endOfFile ? AFX_IDP_ARCH_ENDOFFILE
@@ -106,6 +113,8 @@ CKestrupDoc::CKestrupDoc()
       m_fnChoosePieceFiles([](QWidget* pParent) {
           return ShowFileDialog(pParent, IDS_APPENDADD_TITLE, kAllFilesLabel, kAllFilesPattern);
       }) {
+    // The window's joins offer to rebuild lost pieces from recovery data beside the log.
+    CAppendFile::m_bOfferRepair = true;
     LoadSettings();
 }
 
@@ -129,6 +138,7 @@ void CKestrupDoc::LoadSettings() {
     CCutFile::m_bChecksum = settings::kChecksum.Get();
     CCutFile::m_logEncoding = LogEncodingOf(settings::kLogEncoding.Get());
     CCutFile::m_nJobs = JobsOf(settings::kJobs.Get());
+    CCutFile::m_nRecoveryPercent = RecoveryPercentOf(settings::kRecoveryPercent.Get());
 }
 
 void CKestrupDoc::SaveSettings() {
@@ -145,6 +155,7 @@ void CKestrupDoc::SaveSettings() {
     settings::kLogEncoding.Set(LogEncodingIndex(CCutFile::m_logEncoding));
     settings::kJobs.Set(static_cast<int>(CCutFile::m_nJobs));
     settings::kFlush.Set(static_cast<int>(COutputFlush::m_mode));
+    settings::kRecoveryPercent.Set(static_cast<int>(CCutFile::m_nRecoveryPercent));
 }
 
 void CKestrupDoc::ApplyCutSize() {
@@ -478,6 +489,7 @@ void CKestrupDoc::OnOptions() {
     pageAdvanced.m_nLogEncoding = LogEncodingIndex(CCutFile::m_logEncoding);
     pageAdvanced.m_nJobs = static_cast<int>(CCutFile::m_nJobs);
     pageAdvanced.m_nFlush = static_cast<int>(COutputFlush::m_mode);
+    pageAdvanced.m_nRecoveryPercent = static_cast<int>(CCutFile::m_nRecoveryPercent);
 
     CDocumentWindow* pWindow = GetWindow();
     CPropertySheet sheet(IDS_OPTIONS_CAPTION, pWindow ? pWindow->GetDialogParent() : nullptr,
@@ -501,6 +513,7 @@ void CKestrupDoc::OnOptions() {
     CCutFile::m_logEncoding = LogEncodingOf(pageAdvanced.m_nLogEncoding);
     CCutFile::m_nJobs = JobsOf(pageAdvanced.m_nJobs);
     COutputFlush::m_mode = COutputFlush::ModeOf(pageAdvanced.m_nFlush);
+    CCutFile::m_nRecoveryPercent = RecoveryPercentOf(pageAdvanced.m_nRecoveryPercent);
 }
 
 std::list<std::string> CKestrupDoc::ShowFileDialog(QWidget* pParent, unsigned nTitleId,

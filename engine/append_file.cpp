@@ -1,17 +1,22 @@
 #include "engine/append_file.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string_view>
+#include <thread>
 
 #include "engine/archive.h"
 #include "engine/ascii_case.h"
+#include "engine/checksum_check.h"
 #include "engine/checksum_pool.h"
 #include "engine/log_file_store.h"
 #include "engine/name_codec.h"
 #include "engine/path_rules.h"
+#include "engine/recovery_check.h"
 #include "platform/file.h"
 #include "platform/file_copier.h"
 #include "platform/file_system.h"
@@ -149,6 +154,7 @@ CAppendFile::RunEnd CopyPiece(platform::File& target, const platform::File::Id& 
 }  // namespace
 
 std::string CAppendFile::m_strAppendWriteDir;
+bool CAppendFile::m_bOfferRepair = false;
 
 CAppendFile::CAppendFile(const std::string& strName)
     : m_strName(strName),
@@ -234,8 +240,29 @@ unsigned CAppendFile::AppendThreadProc(void* pParam) {
     return job->EndRun(job->Join());
 }
 
+void CAppendFile::OfferRepair() const {
+    const unsigned threads = std::max(1U, std::thread::hardware_concurrency());
+    const std::unique_ptr<CRecoveryCheck> check = CRecoveryCheck::CheckBeforeJoin(
+        engine::ReplaceExtension(engine::kNativeStyle, CChecksumCheck::SidecarFor(*this), ".kpl"),
+        threads);
+    if (!check || !check->GetReport().Repairable()) return;
+    std::string names;
+    for (const CRecoveryCheck::FileReport& file : check->GetReport().files) {
+        if (file.state == CRecoveryCheck::FileState::kOk) continue;
+        if (!names.empty()) names += "、";
+        names += file.name;
+    }
+    if (platform::MessageBox(IDP_OFFER_REPAIR, MB_REPAIRJOIN | MB_ICONQUESTION, names) != IDYES) {
+        return;
+    }
+    std::string error;
+    // Not rebuilt, the join goes on and asks about the piece it cannot open.
+    if (!check->Repair(threads, error)) platform::MessageBox(IDP_REPAIR_FAILED, kStopped);
+}
+
 CAppendFile::RunEnd CAppendFile::Join() {
     m_targetDigest.reset();
+    if (m_bOfferRepair) OfferRepair();
     platform::File target;
     // The joined file is read back and hashed as each piece lands in it, on a thread of its own.
     std::optional<CChecksumPool> hash;

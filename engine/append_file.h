@@ -67,6 +67,10 @@ public:
     // After a completed run with m_bHashTarget: the SHA-256 of the joined file as written.
     const std::optional<CSha256::Digest>& GetTargetDigest() const { return m_targetDigest; }
 
+    // Whether a run first offers to rebuild pieces that are missing or not of their length
+    // from recovery data beside its log file (IDP_OFFER_REPAIR). Off: the program's own join.
+    static bool m_bOfferRepair;
+
     static void SetAppendWriteDir(const std::string& strDir);
     static const std::string& GetAppendWriteDir() { return m_strAppendWriteDir; }
 
@@ -89,6 +93,8 @@ public:
 
 private:
     RunEnd Join();
+    // With m_bOfferRepair: the offer, and the repair when it is taken.
+    void OfferRepair() const;
     // Creates the target (left open in target) and copies every piece into it.
     RunEnd JoinInto(platform::File& target, std::optional<CChecksumPool>& hash);
     unsigned EndRun(RunEnd end);

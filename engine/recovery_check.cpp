@@ -91,6 +91,15 @@ bool CRecoveryCheck::LooksWhole(const std::string& indexPath) {
         });
 }
 
+std::unique_ptr<CRecoveryCheck> CRecoveryCheck::CheckBeforeJoin(const std::string& logPath,
+                                                                unsigned threads) {
+    const std::string index = IndexFor(logPath);
+    if (index.empty() || LooksWhole(index)) return nullptr;
+    auto check = std::make_unique<CRecoveryCheck>();
+    if (check->Load(index) != LoadResult::kRead || check->Verify(threads).Whole()) return nullptr;
+    return check;
+}
+
 CRecoveryCheck::LoadResult CRecoveryCheck::Load(const std::string& indexPath) {
     const std::size_t slash = indexPath.rfind('/');
     m_strFolder = slash == std::string::npos ? "" : indexPath.substr(0, slash + 1);

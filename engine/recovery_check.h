@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,12 @@ public:
     // the index alone, without the volumes or the files' bytes. True when the index cannot
     // be read (there is nothing to offer then).
     static bool LooksWhole(const std::string& indexPath);
+
+    // What a join finds before it starts: the set of the index beside the log (or first
+    // piece) logPath, loaded and verified when a piece is missing or not of its length;
+    // nullptr when there is no such index, it cannot be read, or the set is whole.
+    static std::unique_ptr<CRecoveryCheck> CheckBeforeJoin(const std::string& logPath,
+                                                           unsigned threads);
 
     // Reads the index and every volume of its name in its folder (movie.par2, movie.*.par2).
     LoadResult Load(const std::string& indexPath);

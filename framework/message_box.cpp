@@ -92,6 +92,10 @@ CMessageBox::CMessageBox(const QString& text, platform::PromptStyle style, QWidg
             first = AddAnswer("再試行(&R)", AcceptRole, IDRETRY);
             cancel = AddAnswer("ｷｬﾝｾﾙ", RejectRole, IDCANCEL);
             break;
+        case MB_REPAIRJOIN:
+            first = AddAnswer("復元(&R)", YesRole, IDYES);
+            AddAnswer("そのまま結合(&J)", NoRole, IDNO);
+            break;
         default:
             first = cancel = AddAnswer("OK", AcceptRole, IDOK);
             break;

@@ -15,6 +15,7 @@ Answer DefaultAnswer(PromptStyle style) {
         case Buttons::kOk:
             return kAnswerOk;
         case Buttons::kYesNo:
+        case Buttons::kRepairJoin:
             return kAnswerNo;
         default:
             return kAnswerCancel;

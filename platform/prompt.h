@@ -27,6 +27,8 @@ enum class Buttons : unsigned {
     kYesNoCancel = 3,
     kYesNo = 4,
     kRetryCancel = 5,
+    // The program's own: rebuild lost pieces (Yes) or join as it is (No).
+    kRepairJoin = 6,
 };
 
 // The icon beside a question's text; kNone leaves it to the front end (MB_ICONHAND ...).

@@ -150,6 +150,10 @@ std::array<DialogTemplate, 7> BuildTemplates() {
          {
              {IDC_CHECKSUM, "IDC_CHECKSUM", CheckBox, "ﾁｪｯｸｻﾑﾌｧｲﾙを出力する(&C)",
               kAutoCheckBox | kGroup | kTabStop, 5, 7, 115, 10},
+             // Beside the checksum row: the page has no room below its last row.
+             Unnamed(Static, "復元用ﾃﾞｰﾀ(&P)", kLeft | kGroup, 124, 8, 46, 8),
+             {IDC_RECOVERY, "IDC_RECOVERY", Edit, {}, kEditStyle | kGroup, 170, 5, 22, 14},
+             Unnamed(Static, "%", kLeft, 194, 8, 7, 8),
              Unnamed(GroupBox, "ﾛｸﾞﾌｧｲﾙの文字ｺｰﾄﾞ(&E)", kGroup, 5, 22, 196, 28),
              {IDC_LOGENC_UTF8, "IDC_LOGENC_UTF8", Radio, "UTF-8(&U)",
               kAutoRadio | kGroup | kTabStop, 12, 35, 50, 10},

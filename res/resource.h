@@ -54,6 +54,7 @@ inline constexpr int IDC_FLUSH_AUTO = 1023;
 inline constexpr int IDC_FLUSH_ALWAYS = 1024;
 inline constexpr int IDC_FLUSH_NEVER = 1025;
 inline constexpr int IDC_PROGRESS_FIGURES = 1026;
+inline constexpr int IDC_RECOVERY = 1027;
 
 // The program's commands
 inline constexpr unsigned ID_CUT_ADD = 32772;
@@ -145,6 +146,9 @@ inline constexpr unsigned IDP_OVERWRITE = 61259;
 inline constexpr unsigned IDP_TOO_MANY_FILES = 61261;
 inline constexpr unsigned IDP_SOURCE_CHANGED = 61262;
 inline constexpr unsigned IDP_CANNOT_START_THREAD = 61263;
+// The program's own: recovery data before a join.
+inline constexpr unsigned IDP_OFFER_REPAIR = 61265;
+inline constexpr unsigned IDP_REPAIR_FAILED = 61266;
 
 // Dialog results and message box answers
 inline constexpr platform::Answer IDOK = platform::kAnswerOk;
@@ -162,6 +166,7 @@ inline constexpr platform::Buttons MB_ABORTRETRYIGNORE = platform::Buttons::kAbo
 inline constexpr platform::Buttons MB_YESNOCANCEL = platform::Buttons::kYesNoCancel;
 inline constexpr platform::Buttons MB_YESNO = platform::Buttons::kYesNo;
 inline constexpr platform::Buttons MB_RETRYCANCEL = platform::Buttons::kRetryCancel;
+inline constexpr platform::Buttons MB_REPAIRJOIN = platform::Buttons::kRepairJoin;
 inline constexpr platform::Icon MB_ICONHAND = platform::Icon::kHand;
 inline constexpr platform::Icon MB_ICONQUESTION = platform::Icon::kQuestion;
 inline constexpr platform::Icon MB_ICONEXCLAMATION = platform::Icon::kExclamation;

@@ -50,5 +50,9 @@ inline constexpr int kMaxJobs = 64;
 // When a run brings what it wrote to the disk: 0 automatic (on media that can leave the
 // machine), 1 always, 2 never (the kernel's write-back). Any other value reads as automatic.
 inline constexpr SettingValue<int> kFlush{kAdvancedSection, "Flush", 0};
+// Recovery data (PAR2) beside the log of each cut, as a percentage of the pieces' blocks: 0
+// writes none.
+inline constexpr SettingValue<int> kRecoveryPercent{kAdvancedSection, "RecoveryPercent", 0};
+inline constexpr int kMaxRecoveryPercent = 100;
 
 }  // namespace settings

@@ -20,6 +20,7 @@
 #include "controls/file_list_ctrl.h"
 #include "controls/file_tree_ctrl.h"
 #include "document/kestrup_doc.h"
+#include "engine/recovery_creator.h"
 #include "res/resource.h"
 #include "tests/gui/app_fixture.h"
 #include "tests/support/file_util.h"
@@ -668,6 +669,45 @@ TEST_F(JoinListTest, EndToEndJoinAfterDraggingAPiece) {
     }
     EXPECT_EQ(ReadFile(Path("d/movie.avi")),
               Bytes({Path("d/movie.001"), Path("d/movie.002"), Path("d/movie.000")}));
+}
+
+// A piece deleted from a set with recovery data beside its log: the join asks, rebuilds the
+// piece on 復元 and joins the bytes the pieces had.
+TEST_F(JoinListTest, AJoinRebuildsAMissingPieceFromTheRecoveryDataOnTheQuestion) {
+    const Paths names = {"movie.000", "movie.001", "movie.002"};
+    const std::string log = MakeLog("d", "movie.avi", names);
+    std::vector<CRecoveryCreator::Planned> plans(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        ASSERT_TRUE(CRecoveryCreator::Plan(Path("d/" + names[i]), names[i], plans[i]));
+    }
+    CRecoveryCreator creator(plans, 28, 2, 2);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        ASSERT_TRUE(creator.AddFile(i, Path("d/" + names[i])));
+    }
+    std::vector<std::string> written;
+    ASSERT_TRUE(creator.Write(Path("d/movie"), 1, true, written));
+    const std::string joined =
+        Bytes({Path("d/movie.000"), Path("d/movie.001"), Path("d/movie.002")});
+    ::unlink(Path("d/movie.001").c_str());
+    End();
+    Start({log});
+    {
+        ScriptedPrompt prompt(
+            {{IDP_OFFER_REPAIR, MB_REPAIRJOIN | MB_ICONQUESTION, IDYES, {}, "movie.001"}});
+        Key(Qt::Key_P);
+    }
+    EXPECT_EQ(ReadFile(Path("d/movie.avi")), joined);
+
+    // そのまま結合: the join meets the missing piece and asks about it, as without the data.
+    ::unlink(Path("d/movie.002").c_str());
+    {
+        ScriptedPrompt prompt(
+            {{IDP_OFFER_REPAIR, MB_REPAIRJOIN | MB_ICONQUESTION, IDNO, {}, "movie.002"},
+             {IDP_OVERWRITE, kOverwrite, IDYES},
+             {IDP_CANNOT_OPEN, MB_RETRYCANCEL | MB_ICONEXCLAMATION, IDCANCEL}});
+        Key(Qt::Key_P);
+    }
+    EXPECT_FALSE(Exists(Path("d/movie.002")));
 }
 
 // A box right after a file dialog belongs to the window and opens in its middle: the dialog

@@ -35,6 +35,7 @@
 
 namespace {
 
+using test_support::Exists;
 using test_support::ReadFile;
 
 const QString kRangePrompt = "1 から 1000000000 までの整数を入力してください。";
@@ -552,6 +553,42 @@ TEST_F(OptionsSheetTest, AWriterCountOutsideItsRangeKeepsTheSheetOpen) {
         });
         EXPECT_EQ(CCutFile::m_nJobs, 64u);
     }
+}
+
+// The recovery percentage: 0 (none) by default, 0 to 100 as the writers are checked; a cut
+// with it set writes the index and volumes that par2 verifies, and the next start shows it.
+TEST_F(OptionsSheetTest, TheRecoveryPercentReachesTheNextCutAndTheNextStart) {
+    const std::string source = MakeFile("movie.bin", 2000);
+    Doc().AddCutFile(source);
+    Options([](const Sheet& sheet) {
+        sheet.ClickTab(2);
+        EXPECT_EQ(sheet.Edit(IDC_RECOVERY)->text(), "0");
+        sheet.Type(IDC_RECOVERY, "101");
+        const QString prompt = sheet.AnswerBox([&] { sheet.Ok(); });
+        EXPECT_EQ(prompt, "0 から 100 までの整数を入力してください。");
+        ASSERT_TRUE(sheet.Window().isVisible());
+        sheet.Type(IDC_RECOVERY, "50");
+        sheet.Ok();
+    });
+    EXPECT_EQ(CCutFile::m_nRecoveryPercent, 50u);
+    ASSERT_TRUE(Frame().OnCommand(ID_CUT));
+    EXPECT_TRUE(Exists(Path("movie.par2")));
+    EXPECT_TRUE(Exists(Path("movie.vol000+01.par2")));
+    if (std::system("command -v par2 >/dev/null 2>&1") == 0) {
+        const std::string check =
+            "cd '" + m_dir.Path() + "' && OMP_NUM_THREADS=1 par2 verify -q movie.par2 >/dev/null";
+        EXPECT_EQ(std::system(check.c_str()), 0);
+    }
+    End();
+    EXPECT_EQ(profile::GetProfileInt("Advanced", "RecoveryPercent", -1), 50);
+    Start();
+    Options([](const Sheet& sheet) {
+        sheet.ClickTab(2);
+        EXPECT_EQ(sheet.Edit(IDC_RECOVERY)->text(), "50");
+        sheet.Type(IDC_RECOVERY, "0");
+        sheet.Ok();
+    });
+    EXPECT_EQ(CCutFile::m_nRecoveryPercent, 0u);
 }
 
 }  // namespace
