@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "cli/cli_texts.h"
 #include "cli/printable.h"
 
 void CArgumentParser::AddFlag(std::string name, FlagHandler handler) {
@@ -31,7 +32,7 @@ ParseResult CArgumentParser::Parse(const std::vector<std::string>& args,
         if (!error.empty()) return ParseResult::kUsageError;
         if (!option) {
             // An option is the user's typing and may hold control bytes.
-            error = "unknown option " + Printable(arg);
+            error = FormatText(Text::kUnknownOption, {Printable(arg)});
             return ParseResult::kUsageError;
         }
         if (option->flag) {
@@ -52,7 +53,7 @@ const CArgumentParser::Option* CArgumentParser::Match(const std::vector<std::str
         if (arg == option.name) {
             if (option.flag) return &option;
             if (i + 1 >= args.size()) {
-                error = option.name + " needs a value";
+                error = FormatText(Text::kNeedsValue, {option.name});
                 return nullptr;
             }
             value = args[++i];

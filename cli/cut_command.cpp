@@ -5,6 +5,7 @@
 #include <list>
 #include <memory>
 
+#include "cli/cli_texts.h"
 #include "cli/cut_options.h"
 #include "cli/printable.h"
 #include "cli/terminal_session.h"
@@ -31,18 +32,18 @@ void ApplySettings(const CutOptions& options) {
     CCutFile::SetCutWriteDir(options.writeDir);
 }
 
-const char* Describe(CCutFile::RunEnd end) {
+std::string_view Describe(CCutFile::RunEnd end) {
     switch (end) {
         case CCutFile::RunEnd::kCompleted:
-            return "completed";
+            return GetText(Text::kCompleted);
         case CCutFile::RunEnd::kCancelled:
-            return "cancelled";
+            return GetText(Text::kCancelled);
         case CCutFile::RunEnd::kRefused:
-            return "stopped at an existing piece";
+            return GetText(Text::kStoppedAtExistingPiece);
         case CCutFile::RunEnd::kTerminated:
-            return "terminated";
+            return GetText(Text::kTerminated);
         default:
-            return "failed";
+            return GetText(Text::kFailed);
     }
 }
 
@@ -53,13 +54,12 @@ bool PieceCountAccepted(const CCutFile& job, bool yes, CTerminalSession& session
     const std::uint64_t count = job.CountPieces();
     if (count <= kPieceLimit) return true;
     const std::string pieces = std::to_string(count);
+    const std::string limit = std::to_string(kPieceLimit);
     const std::string shown = Printable(job.GetPathName());
-    session.Line("kestrup-cli: " + shown + ": more than " + std::to_string(kPieceLimit) +
-                 " pieces");
-    if (session.Confirm(pieces + " pieces will be written. Continue?")) return true;
-    session.Line("kestrup-cli: " + shown + ": not cut (" + pieces +
-                 " pieces, more than the limit of " + std::to_string(kPieceLimit) +
-                 "; --yes cuts it)");
+    session.Line("kestrup-cli: " + shown + ": " + FormatText(Text::kManyPieces, {limit}));
+    if (session.Confirm(FormatText(Text::kManyPiecesQuestion, {pieces}))) return true;
+    session.Line("kestrup-cli: " + shown + ": " +
+                 FormatText(Text::kManyPiecesNotCut, {pieces, limit}));
     return false;
 }
 
@@ -98,8 +98,8 @@ int RunCutCommand(const std::vector<std::string>& args) {
         try {
             auto job = std::make_unique<CCutFile>(file);
             if (options.logging && !job->CanLogNames()) {
-                session.Line("kestrup-cli: " + Printable(job->GetPathName()) +
-                             ": not cut: its name cannot be written in the log file as CP932");
+                session.Line("kestrup-cli: " + Printable(job->GetPathName()) + ": " +
+                             std::string(GetText(Text::kNameNotInCp932)));
                 allCompleted = false;
                 continue;
             }
@@ -111,9 +111,10 @@ int RunCutCommand(const std::vector<std::string>& args) {
     if (options.pieceCount != 0) {
         for (const auto& job : jobs) {
             if (job->GetFileSize() >= options.pieceCount) continue;
-            std::string error = Printable(job->GetPathName()) + " has " +
-                                std::to_string(job->GetFileSize()) + " bytes, too few for " +
-                                std::to_string(options.pieceCount) + " pieces";
+            const std::string error =
+                FormatText(Text::kTooFewBytes,
+                           {Printable(job->GetPathName()), std::to_string(job->GetFileSize()),
+                            std::to_string(options.pieceCount)});
             return *ReportParse(ParseResult::kUsageError, "cut", CutUsage(defaults), error);
         }
     }
@@ -133,9 +134,10 @@ int RunCutCommand(const std::vector<std::string>& args) {
         const CCutFile::RunEnd end = session.Terminated() && job->GetRunEnd() != RunEnd::kCompleted
                                          ? RunEnd::kTerminated
                                          : job->GetRunEnd();
-        session.Line("kestrup-cli: " + Printable(job->GetPathName()) + ": " +
-                     std::to_string(pieces) + (pieces == 1 ? " piece, " : " pieces, ") +
-                     Describe(end));
+        const std::string count = pieces == 1 ? std::string(GetText(Text::kOnePiece))
+                                              : FormatText(Text::kPieces, {std::to_string(pieces)});
+        session.Line("kestrup-cli: " + Printable(job->GetPathName()) + ": " + count + ", " +
+                     std::string(Describe(end)));
         if (end != CCutFile::RunEnd::kCompleted) allCompleted = false;
         const std::vector<std::string>& recovery = job->GetRecoveryFiles();
         if (end == CCutFile::RunEnd::kCompleted && !recovery.empty()) {

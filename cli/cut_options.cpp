@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "cli/argument_parser.h"
+#include "cli/cli_texts.h"
 #include "engine/ascii_case.h"
 #include "engine/cut_file.h"
 #include "engine/path_rules.h"
@@ -112,19 +113,19 @@ ParseResult ParseCutArguments(const std::vector<std::string>& args, CutOptions& 
     AddSyncFlags(parser, options.flush);
     parser.AddValue("--size", [&](const std::string& value) -> std::string {
         const auto size = ParseCutSize(value);
-        if (!size) return "not a cut size: " + value;
+        if (!size) return FormatText(Text::kNotCutSize, {value});
         options.cutSize = *size;
         sizeGiven = true;
         return {};
     });
     parser.AddValue("--pieces", [&](const std::string& value) -> std::string {
         const auto count = ParseCount(value);
-        if (!count) return "not a number of pieces: " + value;
+        if (!count) return FormatText(Text::kNotPieceCount, {value});
         options.pieceCount = *count;
         return {};
     });
     parser.AddValue("--start", [&](const std::string& value) -> std::string {
-        if (value != "0" && value != "1") return "the first number is 0 or 1, not " + value;
+        if (value != "0" && value != "1") return FormatText(Text::kBadStart, {value});
         options.extStart = value[0] - '0';
         return {};
     });
@@ -139,14 +140,14 @@ ParseResult ParseCutArguments(const std::vector<std::string>& args, CutOptions& 
         } else if (engine::EqualsIgnoringAsciiCase(value, "cp932")) {
             options.logEncoding = LogEncoding::kCp932;
         } else {
-            return "the log encoding is utf-8 or cp932, not " + value;
+            return FormatText(Text::kBadLogEncoding, {value});
         }
         return {};
     });
     parser.AddValue("--jobs", [&](const std::string& value) -> std::string {
         const auto count = ParseCount(value);
         if (!count || *count > kMaxJobs) {
-            return "--jobs takes 1 to " + std::to_string(kMaxJobs) + ", not " + value;
+            return FormatText(Text::kBadJobs, {std::to_string(kMaxJobs), value});
         }
         options.jobs = static_cast<unsigned>(*count);
         return {};
@@ -176,7 +177,7 @@ ParseResult ParseCutArguments(const std::vector<std::string>& args, CutOptions& 
         return result;
     }
     if (sizeGiven && options.pieceCount != 0) {
-        error = "--size and --pieces cannot be used together";
+        error = GetText(Text::kSizeAndPieces);
         return ParseResult::kUsageError;
     }
     if (blocksGiven && options.recoveryPercent != 0) {
@@ -184,7 +185,7 @@ ParseResult ParseCutArguments(const std::vector<std::string>& args, CutOptions& 
         return ParseResult::kUsageError;
     }
     if (options.files.empty()) {
-        error = "no FILE to cut";
+        error = GetText(Text::kNoFileToCut);
         return ParseResult::kUsageError;
     }
     return ParseResult::kRun;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "cli/cli_texts.h"
 #include "cli/join_options.h"
 #include "cli/log_file_reader.h"
 #include "cli/printable.h"
@@ -25,18 +26,18 @@ std::string FileName(const std::string& path) {
     return std::string(engine::FileNamePart(engine::kNativeStyle, path));
 }
 
-const char* Describe(CAppendFile::RunEnd end) {
+std::string Describe(CAppendFile::RunEnd end) {
     switch (end) {
         case CAppendFile::RunEnd::kCompleted:
-            return "completed";
+            return std::string(GetText(Text::kCompleted));
         case CAppendFile::RunEnd::kCancelled:
-            return "cancelled";
+            return std::string(GetText(Text::kCancelled));
         case CAppendFile::RunEnd::kRefused:
-            return "stopped: the file already exists";
+            return std::string(GetText(Text::kStoppedAtExistingFile));
         case CAppendFile::RunEnd::kTerminated:
-            return "terminated";
+            return std::string(GetText(Text::kTerminated));
         default:
-            return "failed";
+            return std::string(GetText(Text::kFailed));
     }
 }
 
@@ -151,7 +152,7 @@ int RunJoinCommand(const std::vector<std::string>& args) {
     const JoinSources sources = SortSources(options.files);
     if (!options.name.empty() && sources.sets.size() != 1) {
         return *ReportParse(ParseResult::kUsageError, "join", JoinUsage(defaults),
-                            "--name needs the pieces of exactly one set");
+                            std::string(GetText(Text::kNameNeedsOneSet)));
     }
     CAppendFile::SetAppendWriteDir(options.writeDir);
     COutputFlush::m_mode = options.flush;
@@ -164,7 +165,7 @@ int RunJoinCommand(const std::vector<std::string>& args) {
     for (const std::string& log : sources.logs) {
         std::unique_ptr<CAppendFile> job = ReadLogFile(log, error);
         if (!job) {
-            session.Line("kestrup-cli: " + Printable(log) + ": " + error);
+            session.Line("kestrup-cli: " + error);
             allCompleted = false;
             continue;
         }
@@ -223,9 +224,10 @@ int RunJoinCommand(const std::vector<std::string>& args) {
                 allCompleted = false;
             }
         }
-        session.Line("kestrup-cli: " + Printable(target) + ": " + std::to_string(pieces) + " of " +
-                     std::to_string(job->m_PieceList.size()) + " pieces joined, " + Describe(end) +
-                     verdict);
+        session.Line("kestrup-cli: " + Printable(target) + ": " +
+                     FormatText(Text::kPiecesJoined,
+                                {std::to_string(pieces), std::to_string(job->m_PieceList.size())}) +
+                     ", " + Describe(end) + verdict);
         if (end != CAppendFile::RunEnd::kCompleted) allCompleted = false;
     }
     // A signal after the last piece of the last run changes nothing that was done: Ctrl+C and

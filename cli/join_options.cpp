@@ -1,6 +1,7 @@
 #include "cli/join_options.h"
 
 #include "cli/argument_parser.h"
+#include "cli/cli_texts.h"
 #include "cli/cut_options.h"
 #include "engine/path_rules.h"
 #include "settings/stored_values.h"
@@ -31,12 +32,12 @@ ParseResult ParseJoinArguments(const std::vector<std::string>& args, JoinOptions
         return result;
     }
     if (options.files.empty()) {
-        error = "no LOG.kpl or piece to join";
+        error = GetText(Text::kNoLogToJoin);
         return ParseResult::kUsageError;
     }
     if (options.name.find('/') != std::string::npos || options.name == "." ||
         options.name == "..") {
-        error = "--name is a file name, not a path: " + options.name;
+        error = FormatText(Text::kNameNotPath, {options.name});
         return ParseResult::kUsageError;
     }
     return ParseResult::kRun;

@@ -3,20 +3,24 @@
 #include <cstdio>
 
 #include "cli/argument_parser.h"
+#include "cli/cli_texts.h"
 #include "cli/printable.h"
 #include "engine/append_file.h"
 #include "engine/archive.h"
 #include "engine/archive_exception.h"
+#include "platform/error.h"
 #include "platform/file.h"
 #include "res/resource.h"
-#include "res/string_table.h"
 
 std::unique_ptr<CAppendFile> ReadLogFile(const std::string& path, std::string& error) {
-    const std::string cannotOpen(res::LoadString(IDP_CANNOT_OPEN_LOG));
     platform::File file;
     // Only a regular file: a device or a pipe is no log, and reading one need never end.
-    if (file.OpenForRead(path) != platform::Error::kNone || !file.IsRegularFile()) {
-        error = cannotOpen;
+    if (file.OpenForRead(path) != platform::Error::kNone) {
+        error = EngineMessage(IDP_CANNOT_OPEN_LOG, path, platform::GetLastError());
+        return nullptr;
+    }
+    if (!file.IsRegularFile()) {
+        error = EngineMessage(IDP_CANNOT_OPEN_LOG, path, 0);
         return nullptr;
     }
     auto job = std::make_unique<CAppendFile>();
@@ -24,9 +28,11 @@ std::unique_ptr<CAppendFile> ReadLogFile(const std::string& path, std::string& e
         CArchive ar(file, CArchive::load, path);
         job->Serialize(ar);
     } catch (const CArchiveException& e) {
-        error = cannotOpen + (e.m_cause == CArchiveException::endOfFile
-                                  ? " (it ends before the contents it declares)"
-                                  : " (it cannot be read)");
+        error =
+            EngineMessage(IDP_CANNOT_OPEN_LOG, path, 0) + " (" +
+            std::string(GetText(e.m_cause == CArchiveException::endOfFile ? Text::kLogEndsEarly
+                                                                          : Text::kLogUnreadable)) +
+            ")";
         return nullptr;
     }
     return job;
@@ -38,7 +44,7 @@ int RunOnLogFiles(const char* command, const char* usage, const std::vector<std:
     std::string error;
     ParseResult parsed = CArgumentParser().Parse(args, logFiles, error);
     if (parsed == ParseResult::kRun && logFiles.empty()) {
-        error = "no LOG.kpl given";
+        error = GetText(Text::kNoLogGiven);
         parsed = ParseResult::kUsageError;
     }
     if (const auto status = ReportParse(parsed, command, usage, error)) return *status;
@@ -48,7 +54,7 @@ int RunOnLogFiles(const char* command, const char* usage, const std::vector<std:
         const std::unique_ptr<CAppendFile> job = ReadLogFile(log, error);
         if (!job) {
             std::fflush(stdout);
-            std::fprintf(stderr, "kestrup-cli: %s: %s\n", Printable(log).c_str(), error.c_str());
+            std::fprintf(stderr, "kestrup-cli: %s\n", error.c_str());
             status = 1;
             continue;
         }

@@ -8,7 +8,8 @@
 class CAppendFile;
 
 // Reads the log file at path into a new join target, as the document opens one. nullptr when
-// it cannot be opened or ends before its declared contents; error is then the message to show.
+// it cannot be opened or ends before its declared contents; error is then the message to show,
+// which names the file.
 std::unique_ptr<CAppendFile> ReadLogFile(const std::string& path, std::string& error);
 
 // A command over log files (show, verify): parses args (LOG.kpl..., "--", -h/--help), reads

@@ -1,9 +1,11 @@
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "cli/cli_texts.h"
 #include "cli/cut_command.h"
 #include "cli/join_command.h"
 #include "cli/printable.h"
@@ -58,8 +60,13 @@ void PrintVersion() {
 
 int main(int argc, char** argv) {
     platform::PrepareProcess();
+    // The C library's messages (strerror) in the user's language; numbers stay as C writes them.
+    std::setlocale(LC_CTYPE, "");
+    std::setlocale(LC_MESSAGES, "");
     if (argc < 2) {
-        std::fputs("kestrup-cli: no command given\nTry 'kestrup-cli --help'.\n", stderr);
+        std::fprintf(stderr, "kestrup-cli: %s\n%s\n",
+                     std::string(GetText(Text::kNoCommand)).c_str(),
+                     FormatText(Text::kTryHelp, {"kestrup-cli"}).c_str());
         return 2;
     }
     if (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0) {
@@ -75,7 +82,8 @@ int main(int argc, char** argv) {
             return command.run(std::vector<std::string>(argv + 2, argv + argc));
         }
     }
-    std::fprintf(stderr, "kestrup-cli: unknown command %s\nTry 'kestrup-cli --help'.\n",
-                 Printable(argv[1]).c_str());
+    std::fprintf(stderr, "kestrup-cli: %s\n%s\n",
+                 FormatText(Text::kUnknownCommand, {Printable(argv[1])}).c_str(),
+                 FormatText(Text::kTryHelp, {"kestrup-cli"}).c_str());
     return 2;
 }

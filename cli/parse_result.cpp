@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "cli/cli_texts.h"
+
 std::optional<int> ReportParse(ParseResult result, std::string_view command,
                                const std::string& usage, const std::string& error) {
     switch (result) {
@@ -11,9 +13,10 @@ std::optional<int> ReportParse(ParseResult result, std::string_view command,
         case ParseResult::kUsageError:
             // One line and where to read more, as GNU's tools answer: the whole usage would
             // push the line that matters off the screen.
-            std::fprintf(stderr, "kestrup-cli %.*s: %s\nTry 'kestrup-cli %.*s --help'.\n",
-                         static_cast<int>(command.size()), command.data(), error.c_str(),
-                         static_cast<int>(command.size()), command.data());
+            std::fprintf(
+                stderr, "kestrup-cli %.*s: %s\n%s\n", static_cast<int>(command.size()),
+                command.data(), error.c_str(),
+                FormatText(Text::kTryHelp, {"kestrup-cli " + std::string(command)}).c_str());
             return 2;
         case ParseResult::kRun:
             break;

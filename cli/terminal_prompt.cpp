@@ -7,25 +7,29 @@
 #include <string_view>
 #include <utility>
 
+#include "cli/cli_texts.h"
 #include "cli/printable.h"
 #include "cli/terminal_output.h"
 #include "engine/ascii_case.h"
 #include "res/resource.h"
-#include "res/string_table.h"
 
 namespace {
 
 struct Choice {
-    const char* keys;  // shown after the message
-    std::string_view firstWord;
+    Text keys;                   // shown after the message
+    std::string_view firstWord;  // typed, in English whatever the language
+    Text firstShown;
     platform::Answer firstAnswer;
     std::string_view secondWord;
+    Text secondShown;
     platform::Answer secondAnswer;  // also the answer that ends the run
 };
 
-constexpr Choice kYesNo{"[y]es/[n]o", "Yes", IDYES, "No", IDNO};
-constexpr Choice kRetryCancel{"[r]etry/[c]ancel", "Retry", IDRETRY, "Cancel", IDCANCEL};
-constexpr Choice kRepairJoin{"[r]epair/[j]oin as it is", "Repair", IDYES, "Join", IDNO};
+constexpr Choice kYesNo{Text::kKeysYesNo, "Yes", Text::kYes, IDYES, "No", Text::kNo, IDNO};
+constexpr Choice kRetryCancel{Text::kKeysRetryCancel, "Retry", Text::kRetry, IDRETRY, "Cancel",
+                              Text::kCancel,          IDCANCEL};
+constexpr Choice kRepairJoin{Text::kKeysRepairJoin, "Repair", Text::kRepair, IDYES, "Join",
+                             Text::kJoin,           IDNO};
 
 // "y", "ye" and "yes" in any case all mean Yes; the two words of a choice start differently.
 bool Abbreviates(const std::string& typed, std::string_view word) {
@@ -33,23 +37,33 @@ bool Abbreviates(const std::string& typed, std::string_view word) {
            engine::EqualsIgnoringAsciiCase(typed, word.substr(0, typed.size()));
 }
 
+std::string Shown(Language language, Text text) {
+    return std::string(GetText(text, language));
+}
+
 }  // namespace
 
 CTerminalPrompt::CTerminalPrompt(CTerminalOutput& output, int inputFd, bool interactive,
-                                 bool yesToOverwrite, int wakeFd)
+                                 bool yesToOverwrite, int wakeFd, Language language)
     : m_output(output),
       m_inputFd(inputFd),
       m_interactive(interactive),
       m_yesToOverwrite(yesToOverwrite),
-      m_wakeFd(wakeFd) {}
+      m_wakeFd(wakeFd),
+      m_language(language) {}
 
 void CTerminalPrompt::SetSubject(std::string subject) {
     m_subject = std::move(subject);
 }
 
-platform::Answer CTerminalPrompt::Ask(unsigned id, platform::PromptStyle style) {
+platform::Answer CTerminalPrompt::Ask(unsigned id, platform::PromptStyle style,
+                                      const platform::PromptSubject& subject) {
+    // A question names its own file where the engine gave one (a piece, the log file), else
+    // the file the run is about.
     const std::string message =
-        "kestrup-cli: " + Printable(m_subject) + ": " + std::string(res::LoadString(id));
+        "kestrup-cli: " +
+        EngineMessage(id, subject.path.empty() ? std::string_view(m_subject) : subject.path,
+                      subject.error, m_language);
     const Choice* choice = nullptr;
     switch (style.buttons) {
         case MB_YESNO:
@@ -64,40 +78,46 @@ platform::Answer CTerminalPrompt::Ask(unsigned id, platform::PromptStyle style) 
             return style.buttons == MB_OK ? IDOK : IDCANCEL;
     }
     if (choice == &kYesNo && id == IDP_OVERWRITE && m_yesToOverwrite) {
-        m_output.Line(message + " -> Yes");
+        m_output.Line(message + " -> " + Shown(m_language, Text::kYes));
         return IDYES;
     }
     if (!m_interactive) {
-        m_output.Line(message + " -> " + std::string(choice->secondWord));
+        m_output.Line(message + " -> " + Shown(m_language, choice->secondShown));
         return choice->secondAnswer;
     }
     for (;;) {
-        m_output.Question(message + " " + choice->keys + " ");
+        m_output.Question(message + " " + Shown(m_language, choice->keys) + " ");
         std::string line;
         if (!ReadLine(line)) {
-            m_output.Line("-> " + std::string(choice->secondWord));
+            m_output.Line("-> " + Shown(m_language, choice->secondShown));
             return choice->secondAnswer;
         }
         m_output.AnswerTyped();
-        if (Abbreviates(line, choice->firstWord)) return choice->firstAnswer;
-        if (Abbreviates(line, choice->secondWord)) return choice->secondAnswer;
+        if (Abbreviates(line, choice->firstWord) || line == Shown(m_language, choice->firstShown)) {
+            return choice->firstAnswer;
+        }
+        if (Abbreviates(line, choice->secondWord) ||
+            line == Shown(m_language, choice->secondShown)) {
+            return choice->secondAnswer;
+        }
     }
 }
 
 bool CTerminalPrompt::Confirm(const std::string& question) {
-    const std::string message = "kestrup-cli: " + Printable(m_subject) + ": " + question + " [y/N]";
+    const std::string message = "kestrup-cli: " + Printable(m_subject) + ": " + question + " " +
+                                Shown(m_language, Text::kKeysConfirm);
     if (!m_interactive) {
-        m_output.Line(message + " -> No");
+        m_output.Line(message + " -> " + Shown(m_language, Text::kNo));
         return false;
     }
     m_output.Question(message + " ");
     std::string line;
     if (!ReadLine(line)) {
-        m_output.Line("-> No");
+        m_output.Line("-> " + Shown(m_language, Text::kNo));
         return false;
     }
     m_output.AnswerTyped();
-    return Abbreviates(line, kYesNo.firstWord);
+    return Abbreviates(line, kYesNo.firstWord) || line == Shown(m_language, Text::kYes);
 }
 
 bool CTerminalPrompt::OfferRepair(const std::string& question) {
@@ -105,19 +125,25 @@ bool CTerminalPrompt::OfferRepair(const std::string& question) {
     if (!m_interactive) {
         m_output.Line(
             message + " -> " +
-            std::string(m_yesToOverwrite ? kRepairJoin.firstWord : kRepairJoin.secondWord));
+            Shown(m_language, m_yesToOverwrite ? kRepairJoin.firstShown : kRepairJoin.secondShown));
         return m_yesToOverwrite;
     }
     for (;;) {
-        m_output.Question(message + " " + kRepairJoin.keys + " ");
+        m_output.Question(message + " " + Shown(m_language, kRepairJoin.keys) + " ");
         std::string line;
         if (!ReadLine(line)) {
-            m_output.Line("-> " + std::string(kRepairJoin.secondWord));
+            m_output.Line("-> " + Shown(m_language, kRepairJoin.secondShown));
             return false;
         }
         m_output.AnswerTyped();
-        if (Abbreviates(line, kRepairJoin.firstWord)) return true;
-        if (Abbreviates(line, kRepairJoin.secondWord)) return false;
+        if (Abbreviates(line, kRepairJoin.firstWord) ||
+            line == Shown(m_language, kRepairJoin.firstShown)) {
+            return true;
+        }
+        if (Abbreviates(line, kRepairJoin.secondWord) ||
+            line == Shown(m_language, kRepairJoin.secondShown)) {
+            return false;
+        }
     }
 }
 

@@ -13,9 +13,10 @@ CTerminalSession::CTerminalSession(bool yesToOverwrite)
                m_interrupts.WakeDescriptor()),
       m_host(m_output, ::isatty(STDERR_FILENO) == 1, m_interrupts) {
     platform::SetPromptHandler(
-        // The engine's questions name nothing: none has a "%1".
-        [this](unsigned id, platform::PromptStyle style, std::string_view) {
-            return m_prompt.Ask(id, style);
+        // The engine's questions have no "%1"; what they are about comes as their subject.
+        [this](unsigned id, platform::PromptStyle style, std::string_view,
+               const platform::PromptSubject& subject) {
+            return m_prompt.Ask(id, style, subject);
         });
     platform::SetModalHost(&m_host);
 }

@@ -1,6 +1,7 @@
 #include "engine/append_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -64,30 +65,33 @@ CAppendFile::RunEnd OpenTarget(platform::File& target, const std::string& strPat
     bool existed = false;
     // Opened without emptying it, so that a target that is one of its own inputs is found out
     // before anything is lost; such a target counts as one that cannot be opened.
-    while (target.OpenAlwaysNoFollow(strPath, existed) != Error::kNone ||
-           (existed && target.IsOpen() && isOwnInput(target))) {
+    for (;;) {
+        const bool opened = target.OpenAlwaysNoFollow(strPath, existed) == Error::kNone;
+        if (opened && !(existed && target.IsOpen() && isOwnInput(target))) break;
+        const platform::PromptSubject subject{strPath, opened ? 0 : platform::GetLastError()};
         target.Close();
-        if (platform::MessageBox(IDP_CANNOT_OPEN_WRITE, kRetryCancel) != IDRETRY) {
+        if (platform::MessageBox(IDP_CANNOT_OPEN_WRITE, kRetryCancel, subject) != IDRETRY) {
             return CAppendFile::RunEnd::kFailed;
         }
     }
     if (!existed) return CAppendFile::RunEnd::kNone;
-    if (platform::MessageBox(IDP_OVERWRITE, MB_YESNO | MB_ICONEXCLAMATION) != IDYES) {
+    if (platform::MessageBox(IDP_OVERWRITE, MB_YESNO | MB_ICONEXCLAMATION,
+                             platform::PromptSubject{strPath}) != IDYES) {
         return CAppendFile::RunEnd::kRefused;
     }
     if (target.IsOpen()) {
         if (target.Truncate() == Error::kNone) return CAppendFile::RunEnd::kNone;
-        platform::MessageBox(IDP_WRITE_FAILED, kStopped);
+        platform::MessageBox(IDP_WRITE_FAILED, kStopped, platform::FailureOf(strPath));
         return CAppendFile::RunEnd::kFailed;
     }
     // A symbolic link: the joined file takes its place.
     for (;;) {
         platform::DeleteFile(strPath);
-        if (target.OpenAlwaysNoFollow(strPath, existed) == Error::kNone && !existed) {
-            return CAppendFile::RunEnd::kNone;
-        }
+        const bool opened = target.OpenAlwaysNoFollow(strPath, existed) == Error::kNone;
+        if (opened && !existed) return CAppendFile::RunEnd::kNone;
+        const platform::PromptSubject subject{strPath, opened ? 0 : platform::GetLastError()};
         target.Close();
-        if (platform::MessageBox(IDP_CANNOT_OPEN_WRITE, kRetryCancel) != IDRETRY) {
+        if (platform::MessageBox(IDP_CANNOT_OPEN_WRITE, kRetryCancel, subject) != IDRETRY) {
             return CAppendFile::RunEnd::kFailed;
         }
     }
@@ -95,23 +99,23 @@ CAppendFile::RunEnd OpenTarget(platform::File& target, const std::string& strPat
 
 // Copies one piece to the end of the target; kNone when it was written whole. next, when not
 // null, is the entry that follows, read ahead while this one is copied.
-CAppendFile::RunEnd CopyPiece(platform::File& target, const platform::File::Id& targetId,
-                              const CAppendFile& job, const std::string& entry,
-                              const std::string* next, platform::FileCopier& copier,
-                              const COutputFlush& flush) {
+CAppendFile::RunEnd CopyPiece(platform::File& target, const std::string& strTarget,
+                              const platform::File::Id& targetId, const CAppendFile& job,
+                              const std::string& entry, const std::string* next,
+                              platform::FileCopier& copier, const COutputFlush& flush) {
     platform::File piece;
     for (;;) {
         // The target itself (a piece entry naming it, or a link to it) cannot be a piece: it
         // would be read into itself.
         platform::File::Id id;
-        if (job.OpenPiece(entry, piece) == Error::kNone && piece.GetId(id) == Error::kNone &&
-            !(id == targetId)) {
-            break;
-        }
+        const bool opened = job.OpenPiece(entry, piece) == Error::kNone;
+        if (opened && piece.GetId(id) == Error::kNone && !(id == targetId)) break;
+        const std::string path = job.PiecePath(entry);
+        const platform::PromptSubject subject{path, opened ? 0 : platform::GetLastError()};
         piece.Close();
         // The moment to put in the disk that holds the piece, which may hold the target too.
         flush.BeforeQuestion(target);
-        if (platform::MessageBox(IDP_CANNOT_OPEN, kRetryCancel) != IDRETRY) {
+        if (platform::MessageBox(IDP_CANNOT_OPEN, kRetryCancel, subject) != IDRETRY) {
             return CAppendFile::RunEnd::kFailed;
         }
     }
@@ -122,8 +126,14 @@ CAppendFile::RunEnd CopyPiece(platform::File& target, const platform::File::Id& 
     // What could not be mapped before pieces were read is refused as it was: an empty piece,
     // and anything but a regular file (a device would never end).
     std::uint64_t size = 0;
-    if (!piece.IsRegularFile() || piece.GetSize(size) != Error::kNone || size == 0) {
-        platform::MessageBox(IDP_MAPPING_FAILED, kStopped);
+    const std::string path = job.PiecePath(entry);
+    if (!piece.IsRegularFile()) {
+        platform::MessageBox(IDP_MAPPING_FAILED, kStopped, platform::PromptSubject{path, ENODEV});
+        return CAppendFile::RunEnd::kFailed;
+    }
+    if (piece.GetSize(size) != Error::kNone || size == 0) {
+        const int reason = size == 0 ? ENODATA : platform::GetLastError();
+        platform::MessageBox(IDP_MAPPING_FAILED, kStopped, platform::PromptSubject{path, reason});
         return CAppendFile::RunEnd::kFailed;
     }
     std::uint64_t start = 0;
@@ -134,7 +144,7 @@ CAppendFile::RunEnd CopyPiece(platform::File& target, const platform::File::Id& 
                 flush.Written(target, start, size);
                 return CAppendFile::RunEnd::kNone;
             case platform::FileCopier::Failure::kRead:
-                platform::MessageBox(IDP_MAPPING_FAILED, kStopped);
+                platform::MessageBox(IDP_MAPPING_FAILED, kStopped, platform::FailureOf(path));
                 return CAppendFile::RunEnd::kFailed;
             case platform::FileCopier::Failure::kWrite:
                 break;
@@ -146,8 +156,10 @@ CAppendFile::RunEnd CopyPiece(platform::File& target, const platform::File::Id& 
         return CAppendFile::RunEnd::kTerminated;
     }
     // No retry: the target keeps what reached it, on the disk before the user may change it.
+    const platform::PromptSubject subject = platform::FailureOf(strTarget);
     if (error == Error::kDiskFull) flush.BeforeQuestion(target);
-    platform::MessageBox(error == Error::kDiskFull ? IDP_DISK_FULL : IDP_WRITE_FAILED, kStopped);
+    platform::MessageBox(error == Error::kDiskFull ? IDP_DISK_FULL : IDP_WRITE_FAILED, kStopped,
+                         subject);
     return CAppendFile::RunEnd::kFailed;
 }
 
@@ -285,7 +297,7 @@ CAppendFile::RunEnd CAppendFile::JoinInto(platform::File& target,
     if (!out.folder.empty()) {
         const Error error = platform::CreateDirectory(out.folder);
         if (error != Error::kNone && error != Error::kAlreadyExists) {
-            platform::MessageBox(IDP_CANNOT_MAKE_FOLDER, MB_OK);
+            platform::MessageBox(IDP_CANNOT_MAKE_FOLDER, MB_OK, platform::FailureOf(out.folder));
             return RunEnd::kFailed;
         }
     }
@@ -296,7 +308,7 @@ CAppendFile::RunEnd CAppendFile::JoinInto(platform::File& target,
     if (opened != RunEnd::kNone) return opened;
     platform::File::Id targetId;
     if (target.GetId(targetId) != Error::kNone) {
-        platform::MessageBox(IDP_WRITE_FAILED, kStopped);
+        platform::MessageBox(IDP_WRITE_FAILED, kStopped, platform::FailureOf(out.path));
         return RunEnd::kFailed;
     }
 
@@ -308,7 +320,7 @@ CAppendFile::RunEnd CAppendFile::JoinInto(platform::File& target,
         // Looked at once per piece: a piece under way when Cancel is pressed is finished.
         if (m_dlgProgress.IsAborted()) return RunEnd::kCancelled;
         const auto next = std::next(it);
-        const RunEnd end = CopyPiece(target, targetId, *this, *it,
+        const RunEnd end = CopyPiece(target, out.path, targetId, *this, *it,
                                      next == m_PieceList.end() ? nullptr : &*next, copier, m_flush);
         if (end != RunEnd::kNone) return end;
         std::uint64_t size = hashed;
@@ -345,7 +357,9 @@ unsigned CAppendFile::EndRun(RunEnd end) {
 
 void CAppendFile::SaveLogFile() {
     if (m_strLogFile.empty()) m_strLogFile = engine::JoinLogPath(m_strName, m_strAppendWriteDir);
-    if (!WriteLogFile()) platform::MessageBox(IDP_CANNOT_WRITE_LOG, MB_OK);
+    if (!WriteLogFile()) {
+        platform::MessageBox(IDP_CANNOT_WRITE_LOG, MB_OK, platform::FailureOf(m_strLogFile));
+    }
 }
 
 bool CAppendFile::WriteLogFile() {

@@ -46,12 +46,12 @@ bool CCutFile::MapFile() {
     const Error error = file.OpenForRead(m_strPathName);
     if (error != Error::kNone) {
         platform::MessageBox(error == Error::kTooManyFiles ? IDP_TOO_MANY_FILES : IDP_CANNOT_OPEN,
-                             MB_OK);
+                             MB_OK, platform::FailureOf(m_strPathName));
         return false;
     }
     // The mapping outlives the descriptor, which a run opens again.
     if (file.GetStamp(m_sourceStamp) != Error::kNone || m_hFileMap.Map(file) != Error::kNone) {
-        platform::MessageBox(IDP_MAPPING_FAILED, MB_OK);
+        platform::MessageBox(IDP_MAPPING_FAILED, MB_OK, platform::FailureOf(m_strPathName));
         return false;
     }
     m_nFileSize = m_hFileMap.Size();
@@ -105,12 +105,16 @@ unsigned CCutFile::CutThreadProc(void* pParam) {
 unsigned CCutFile::Run() {
     m_bEarlierLogRemoved = false;
     if (const unsigned problem = OpenSource(m_source)) {
-        platform::MessageBox(problem, MB_OK);
+        // A source changed since it was added failed no call.
+        platform::MessageBox(
+            problem, MB_OK,
+            platform::PromptSubject{m_strPathName,
+                                    problem == IDP_SOURCE_CHANGED ? 0 : platform::GetLastError()});
         return EndRun(RunEnd::kFailed);
     }
     if (m_bLogging && !CanLogNames()) {
         // Found out before any piece exists, not when the log file is due.
-        platform::MessageBox(IDP_CANNOT_WRITE_LOG, MB_OK);
+        platform::MessageBox(IDP_CANNOT_WRITE_LOG, MB_OK, platform::PromptSubject{m_strPathName});
         return EndRun(RunEnd::kFailed);
     }
     // Known without logging too: an earlier log there names the pieces this run changes.
@@ -125,7 +129,8 @@ unsigned CCutFile::Run() {
         if (!log.folder.empty()) {
             const Error error = platform::CreateDirectory(log.folder);
             if (error != Error::kNone && error != Error::kAlreadyExists) {
-                platform::MessageBox(IDP_CANNOT_MAKE_FOLDER, MB_OK);
+                platform::MessageBox(IDP_CANNOT_MAKE_FOLDER, MB_OK,
+                                     platform::FailureOf(log.folder));
                 return EndRun(RunEnd::kFailed);
             }
         }
@@ -176,7 +181,7 @@ unsigned CCutFile::Run() {
     }
     // The checksum file first: a run that cannot write it ends without a log file.
     if ((checksums && !WriteChecksumFile(*checksums)) || (m_bLogging && !WriteLogFile())) {
-        platform::MessageBox(IDP_CANNOT_WRITE_LOG, MB_OK);
+        platform::MessageBox(IDP_CANNOT_WRITE_LOG, MB_OK, platform::FailureOf(m_strLogFile));
         return EndRun(RunEnd::kFailed);
     }
     return EndRun(RunEnd::kCompleted);
@@ -348,11 +353,13 @@ CCutFile::RunEnd CCutFile::Collect(platform::TaskPool& writers, std::size_t nLef
         if (front.state == Piece::State::kWriting) {
             if (writers.Pending() <= nLeft && !writers.OldestFinished()) break;
             const Error error = writers.CollectOldest();
+            // The writer's reason, before the pieces after it are collected.
+            const int reason = platform::GetLastError();
             m_nBytesInFlight -= front.length;
             if (error != Error::kNone) {
                 Piece failed = std::move(front);
                 m_flight.pop_front();
-                const RunEnd end = HandleFailure(writers, std::move(failed), error);
+                const RunEnd end = HandleFailure(writers, std::move(failed), error, reason);
                 if (end != RunEnd::kNone) return end;
                 continue;
             }
@@ -363,7 +370,8 @@ CCutFile::RunEnd CCutFile::Collect(platform::TaskPool& writers, std::size_t nLef
     return RunEnd::kNone;
 }
 
-CCutFile::RunEnd CCutFile::HandleFailure(platform::TaskPool& writers, Piece failed, Error error) {
+CCutFile::RunEnd CCutFile::HandleFailure(platform::TaskPool& writers, Piece failed, Error error,
+                                         int reason) {
     std::deque<Piece> ahead;
     for (Piece& piece : m_flight) {
         if (piece.state == Piece::State::kWriting) {
@@ -386,7 +394,7 @@ CCutFile::RunEnd CCutFile::HandleFailure(platform::TaskPool& writers, Piece fail
     platform::DeleteFile(failed.path);
     // No questions once the process is to end.
     if (platform::TerminationRequested()) error = Error::kTerminated;
-    RunEnd end = PieceFailed(failed.file, error);
+    RunEnd end = PieceFailed(failed.path, failed.file, error, reason);
     if (end != RunEnd::kNone) return end;
     end = WritePiece(failed.path, failed.offset, failed.length);
     if (end == RunEnd::kNone) Finished(failed);
@@ -419,18 +427,20 @@ CCutFile::RunEnd CCutFile::WritePiece(const std::string& strPiece, std::uint64_t
         bool existed = false;
         // The source itself (by any name) counts as a file that cannot be opened: emptying it
         // would destroy the data still to be cut.
-        if (file.OpenAlways(strPiece, existed) != Error::kNone || IsSource(file)) {
+        const bool opened = file.OpenAlways(strPiece, existed) == Error::kNone;
+        if (!opened || IsSource(file)) {
+            const platform::PromptSubject subject{strPiece, opened ? 0 : platform::GetLastError()};
             file.Close();
             // The user may change the disk before Retry.
             FlushPieces(true);
-            if (platform::MessageBox(IDP_CANNOT_OPEN_WRITE, MB_RETRYCANCEL | MB_ICONEXCLAMATION) ==
-                IDRETRY) {
+            if (platform::MessageBox(IDP_CANNOT_OPEN_WRITE, MB_RETRYCANCEL | MB_ICONEXCLAMATION,
+                                     subject) == IDRETRY) {
                 continue;
             }
             return RunEnd::kFailed;
         }
-        if (existed &&
-            platform::MessageBox(IDP_OVERWRITE, MB_YESNO | MB_ICONEXCLAMATION) != IDYES) {
+        if (existed && platform::MessageBox(IDP_OVERWRITE, MB_YESNO | MB_ICONEXCLAMATION,
+                                            platform::PromptSubject{strPiece}) != IDYES) {
             return RunEnd::kRefused;
         }
         RemoveEarlierLog();
@@ -439,10 +449,11 @@ CCutFile::RunEnd CCutFile::WritePiece(const std::string& strPiece, std::uint64_t
             m_lastPiece = std::move(file);
             return RunEnd::kNone;
         }
+        const int reason = platform::GetLastError();
         // A piece is whole under its name or not there at all: a short one would join into a
         // corrupt file.
         platform::DeleteFile(strPiece);
-        const RunEnd end = PieceFailed(file, error);
+        const RunEnd end = PieceFailed(strPiece, file, error, reason);
         if (end != RunEnd::kNone) return end;
     }
 }
@@ -462,21 +473,26 @@ Error CCutFile::FillPiece(platform::File& file, bool bExisted, std::uint64_t nOf
     std::uint64_t sourceSize = 0;
     if (error == Error::kNone &&
         (m_source.GetSize(sourceSize) != Error::kNone || sourceSize < nOffset + nLength)) {
+        // The source shrank under the cut: no call failed to give a reason.
+        platform::SetLastError(0);
         error = Error::kOther;
     }
     return error;
 }
 
-CCutFile::RunEnd CCutFile::PieceFailed(platform::File& file, Error error) {
+CCutFile::RunEnd CCutFile::PieceFailed(const std::string& strPiece, platform::File& file,
+                                       Error error, int reason) {
     if (error == Error::kTerminated) return RunEnd::kTerminated;
+    const platform::PromptSubject subject{strPiece, reason};
     if (error != Error::kDiskFull) {
-        platform::MessageBox(IDP_WRITE_FAILED, MB_OK);
+        platform::MessageBox(IDP_WRITE_FAILED, MB_OK, subject);
         return RunEnd::kFailed;
     }
     // The user may change the disk now: what is on it must be there.
     m_flush.BeforeQuestion(file);
     file.Close();
-    if (platform::MessageBox(IDP_DISK_FULL, MB_RETRYCANCEL | MB_ICONEXCLAMATION) != IDRETRY) {
+    if (platform::MessageBox(IDP_DISK_FULL, MB_RETRYCANCEL | MB_ICONEXCLAMATION, subject) !=
+        IDRETRY) {
         return RunEnd::kFailed;
     }
     return RunEnd::kNone;

@@ -125,7 +125,9 @@ private:
     // The lowest failed piece of the writers, handled as the sequential writer would: the
     // message, the disk-full question, the retry of the same piece. The pieces still in flight
     // are finished first; the failed ones among them are removed and written again later.
-    RunEnd HandleFailure(platform::TaskPool& writers, Piece failed, platform::Error error);
+    // reason: the writer's errno.
+    RunEnd HandleFailure(platform::TaskPool& writers, Piece failed, platform::Error error,
+                         int reason);
     void Finished(Piece& piece);
     // Creates and fills one piece from the source's bytes at nOffset; kNone when it was
     // written whole, else how the run ends. A piece that cannot be written whole is removed.
@@ -133,9 +135,10 @@ private:
     // Fills a created piece; on any thread.
     platform::Error FillPiece(platform::File& file, bool bExisted, std::uint64_t nOffset,
                               std::uint64_t nLength) const;
-    // After a piece failed with error and was removed: kNone to write it again (Retry on a full
-    // disk), else how the run ends.
-    RunEnd PieceFailed(platform::File& file, platform::Error error);
+    // After the piece strPiece failed with error (reason: the errno) and was removed: kNone to
+    // write it again (Retry on a full disk), else how the run ends.
+    RunEnd PieceFailed(const std::string& strPiece, platform::File& file, platform::Error error,
+                       int reason);
     // The size pieces are cut at: m_dwCutSize, or what gives m_nPieceCount pieces.
     std::uint64_t CutSize() const;
     // nWritten: pieces already written in this run. False when the source turned out shorter

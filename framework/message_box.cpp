@@ -205,7 +205,9 @@ platform::Answer CMessageBox::Show(const std::string& text, platform::PromptStyl
 }
 
 void CMessageBox::Install() {
-    platform::SetPromptHandler([](unsigned id, platform::PromptStyle style, std::string_view arg) {
+    // The window keeps the program's own texts; what a question is about is for the terminal.
+    platform::SetPromptHandler([](unsigned id, platform::PromptStyle style, std::string_view arg,
+                                  const platform::PromptSubject&) {
         return Show(res::FormatString(id, arg), style);
     });
 }

@@ -3,8 +3,14 @@
 #include <cerrno>
 
 namespace platform {
+namespace {
+
+thread_local int t_lastError = 0;
+
+}  // namespace
 
 Error ErrorFromErrno(int err) {
+    t_lastError = err;
     switch (err) {
         case 0:
             return Error::kNone;
@@ -19,6 +25,14 @@ Error ErrorFromErrno(int err) {
         default:
             return Error::kOther;
     }
+}
+
+int GetLastError() {
+    return t_lastError;
+}
+
+void SetLastError(int err) {
+    t_lastError = err;
 }
 
 }  // namespace platform

@@ -16,6 +16,12 @@ enum class Error {
     kOther,
 };
 
+// Also keeps err as this thread's last error.
 Error ErrorFromErrno(int err);
+
+// The system's reason (an errno value) for this thread's last failed call, as ErrorFromErrno
+// kept it: what a message names after the file ("No such file or directory"). 0 for none.
+int GetLastError();
+void SetLastError(int err);
 
 }  // namespace platform

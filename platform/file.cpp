@@ -78,9 +78,10 @@ Error File::OpenForRead(const std::string& path) {
     const int fd = OpenRetrying(path, O_RDONLY);
     if (fd < 0) return ErrorFromErrno(errno);
     struct stat st;
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    const int err = ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+    if (err != 0) {
         ::close(fd);
-        return Error::kOther;
+        return ErrorFromErrno(err);
     }
     m_fd = fd;
     return Error::kNone;
@@ -186,7 +187,7 @@ Error File::WriteAll(const void* data, std::size_t size) {
             if (errno == EINTR) continue;
             return ErrorFromErrno(errno);
         }
-        if (n == 0) return Error::kOther;
+        if (n == 0) return ErrorFromErrno(EIO);
         p += n;
         size -= static_cast<std::size_t>(n);
     }

@@ -20,7 +20,9 @@ Error FileMapping::Map(const File& file) {
     Unmap();
     struct stat st;
     if (::fstat(file.Descriptor(), &st) != 0) return ErrorFromErrno(errno);
-    if (!S_ISREG(st.st_mode) || st.st_size <= 0) return Error::kOther;
+    // An empty file has no bytes to map; a device or a pipe has no end.
+    if (!S_ISREG(st.st_mode)) return ErrorFromErrno(ENODEV);
+    if (st.st_size <= 0) return ErrorFromErrno(ENODATA);
     const auto size = static_cast<std::uint64_t>(st.st_size);
     void* data = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, file.Descriptor(), 0);
     if (data == MAP_FAILED) return ErrorFromErrno(errno);

@@ -36,20 +36,20 @@ std::string ResolvedPath(const std::string& path) {
 }  // namespace
 
 Error DeleteFile(const std::string& path) {
-    if (!NamesAFile(path)) return Error::kOther;
+    if (!NamesAFile(path)) return ErrorFromErrno(EINVAL);
     if (::unlink(path.c_str()) != 0) return ErrorFromErrno(errno);
     return Error::kNone;
 }
 
 Error CreateDirectory(const std::string& path) {
-    if (!NamesAFile(path)) return Error::kOther;
+    if (!NamesAFile(path)) return ErrorFromErrno(EINVAL);
     if (::mkdir(path.c_str(), 0777) != 0) return ErrorFromErrno(errno);
     return Error::kNone;
 }
 
 Error ListDirectory(const std::string& path, std::vector<std::string>& names) {
     names.clear();
-    if (!NamesAFile(path)) return Error::kOther;
+    if (!NamesAFile(path)) return ErrorFromErrno(EINVAL);
     DIR* dir = ::opendir(path.c_str());
     if (dir == nullptr) return ErrorFromErrno(errno);
     errno = 0;
@@ -64,13 +64,13 @@ Error ListDirectory(const std::string& path, std::vector<std::string>& names) {
 }
 
 Error RenameFile(const std::string& from, const std::string& to) {
-    if (!NamesAFile(from) || !NamesAFile(to)) return Error::kOther;
+    if (!NamesAFile(from) || !NamesAFile(to)) return ErrorFromErrno(EINVAL);
     if (::rename(from.c_str(), to.c_str()) != 0) return ErrorFromErrno(errno);
     return Error::kNone;
 }
 
 Error GetLinkId(const std::string& path, File::Id& id) {
-    if (!NamesAFile(path)) return Error::kOther;
+    if (!NamesAFile(path)) return ErrorFromErrno(EINVAL);
     struct stat st;
     if (::lstat(path.c_str(), &st) != 0) return ErrorFromErrno(errno);
     id.device = st.st_dev;
@@ -88,7 +88,7 @@ Error GetFileId(const std::string& path, File::Id& id) {
 }
 
 Error GetFreeSpace(const std::string& path, std::uint64_t& bytes) {
-    if (!NamesAFile(path)) return Error::kOther;
+    if (!NamesAFile(path)) return ErrorFromErrno(EINVAL);
     struct statvfs st;
     if (::statvfs(path.c_str(), &st) != 0) return ErrorFromErrno(errno);
     bytes = static_cast<std::uint64_t>(st.f_bavail) * st.f_frsize;

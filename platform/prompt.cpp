@@ -1,5 +1,7 @@
 #include "platform/prompt.h"
 
+#include "platform/error.h"
+
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -31,7 +33,12 @@ void SetPromptHandler(PromptHandler handler) {
     g_handler = std::move(next);
 }
 
-Answer MessageBox(unsigned id, PromptStyle style, std::string_view arg) {
+PromptSubject FailureOf(std::string_view path) {
+    return {path, GetLastError()};
+}
+
+Answer MessageBox(unsigned id, PromptStyle style, std::string_view arg,
+                  const PromptSubject& subject) {
     std::shared_ptr<const PromptHandler> handler;
     {
         std::lock_guard lock(g_mutex);
@@ -39,7 +46,11 @@ Answer MessageBox(unsigned id, PromptStyle style, std::string_view arg) {
     }
     // Called outside the lock: a question may wait for the user as long as it likes, and a
     // handler replaced meanwhile stays alive until it returns.
-    return handler ? (*handler)(id, style, arg) : DefaultAnswer(style);
+    return handler ? (*handler)(id, style, arg, subject) : DefaultAnswer(style);
+}
+
+Answer MessageBox(unsigned id, PromptStyle style, const PromptSubject& subject) {
+    return MessageBox(id, style, {}, subject);
 }
 
 }  // namespace platform

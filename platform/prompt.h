@@ -54,14 +54,30 @@ constexpr PromptStyle operator|(Buttons buttons, Icon icon) {
     return {buttons, icon};
 }
 
-// Receives a string-table id, the style and what stands for the message's "%1" (empty for a
-// message without one), returns the answer.
-using PromptHandler = std::function<Answer(unsigned id, PromptStyle style, std::string_view arg)>;
+// What a question is about: the file, and the system's reason (an errno value, 0 for none)
+// when a call on it failed. Empty when the question names no file of its own. A front end that
+// can say them does (the command line, as cp and split do); the window's boxes keep the
+// program's own texts.
+struct PromptSubject {
+    std::string_view path;
+    int error = 0;
+};
+
+// The file at path, with this thread's last error as the reason: for a question asked right
+// after a call on it failed.
+PromptSubject FailureOf(std::string_view path);
+
+// Receives a string-table id, the style, what stands for the message's "%1" (empty for a
+// message without one) and what the question is about, returns the answer.
+using PromptHandler = std::function<Answer(unsigned id, PromptStyle style, std::string_view arg,
+                                           const PromptSubject& subject)>;
 
 // Installs the front end's handler; an empty handler restores the default, which answers OK
 // to MB_OK, No to MB_YESNO and Cancel to everything else.
 void SetPromptHandler(PromptHandler handler);
 
-Answer MessageBox(unsigned id, PromptStyle style, std::string_view arg = {});
+Answer MessageBox(unsigned id, PromptStyle style, std::string_view arg = {},
+                  const PromptSubject& subject = {});
+Answer MessageBox(unsigned id, PromptStyle style, const PromptSubject& subject);
 
 }  // namespace platform

@@ -42,7 +42,8 @@ bool TaskPool::OldestFinished() {
 Error TaskPool::CollectOldest() {
     std::unique_lock lock(m_mutex);
     m_finished.wait(lock, [this] { return m_results.front().has_value(); });
-    const Error result = *m_results.front();
+    const auto [result, lastError] = *m_results.front();
+    SetLastError(lastError);
     m_results.pop_front();
     ++m_nFirstTicket;
     --m_nPending;
@@ -59,8 +60,9 @@ void TaskPool::Main() {
         m_queue.pop_front();
         lock.unlock();
         const Error result = task();
+        const int lastError = GetLastError();
         lock.lock();
-        m_results[static_cast<std::size_t>(ticket - m_nFirstTicket)] = result;
+        m_results[static_cast<std::size_t>(ticket - m_nFirstTicket)] = {result, lastError};
         m_finished.notify_one();
     }
 }

@@ -35,8 +35,8 @@ public:
     std::size_t Pending() const { return m_nPending; }
     // Whether the oldest task not yet collected has run. Only with Pending() > 0.
     bool OldestFinished();
-    // Waits for the oldest task not yet collected and returns its result. Only with
-    // Pending() > 0.
+    // Waits for the oldest task not yet collected and returns its result, with the task's last
+    // error (GetLastError) as this thread's. Only with Pending() > 0.
     Error CollectOldest();
 
 private:
@@ -47,9 +47,9 @@ private:
     std::condition_variable m_finished;
     // Not yet started, with their tickets.
     std::deque<std::pair<std::uint64_t, Task>> m_queue;
-    // The results of the tasks not yet collected, from ticket m_nFirstTicket on; empty until
-    // the task has run.
-    std::deque<std::optional<Error>> m_results;
+    // The results of the tasks not yet collected, with the last error of the thread that ran
+    // each, from ticket m_nFirstTicket on; empty until the task has run.
+    std::deque<std::optional<std::pair<Error, int>>> m_results;
     std::uint64_t m_nFirstTicket = 0;
     std::uint64_t m_nNextTicket = 0;
     std::size_t m_nPending = 0;  // owner's thread only

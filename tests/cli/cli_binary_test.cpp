@@ -84,7 +84,9 @@ TEST(CliCut, WithoutATerminalQuestionsAreAnsweredNoUnlessYes) {
     const std::string bytes = test_support::Pattern(250);
     WriteFile(dir / "m.avi", bytes);
     WriteFile(dir / "m.001", "keep");
-    const std::string question(res::LoadString(IDP_OVERWRITE));
+    // The question names the piece that exists, not the file being cut.
+    const std::string question =
+        "kestrup-cli: '" + (dir / "m.001") + "' already exists. Replace it?";
 
     Result r = RunCli(dir, {"cut", "--size", "100", dir / "m.avi"});
     EXPECT_EQ(r.status, 1);
@@ -107,12 +109,14 @@ TEST(CliCut, FilesThatCannotBeCutAreSkippedAndTheRestIsCut) {
     const Result r = RunCli(
         dir, {"cut", dir / "missing.bin", dir / "empty.bin", dir / "good.bin", dir / "good.bin"});
     EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(Contains(r.err, "kestrup-cli: cannot open '" + (dir / "missing.bin") +
+                                    "': No such file or directory\n"))
+        << r.err;
     EXPECT_TRUE(Contains(
-        r.err, (dir / "missing.bin") + ": " + std::string(res::LoadString(IDP_CANNOT_OPEN))));
-    EXPECT_TRUE(Contains(
-        r.err, (dir / "empty.bin") + ": " + std::string(res::LoadString(IDP_MAPPING_FAILED))));
-    EXPECT_TRUE(Contains(
-        r.err, (dir / "good.bin") + ": " + std::string(res::LoadString(IDP_ALREADY_ADDED))));
+        r.err, "kestrup-cli: cannot read '" + (dir / "empty.bin") + "': the file is empty\n"))
+        << r.err;
+    EXPECT_TRUE(Contains(r.err, "kestrup-cli: '" + (dir / "good.bin") + "' is named twice\n"))
+        << r.err;
     EXPECT_EQ(ReadFile(dir / "good.000"), "data");
     EXPECT_TRUE(Exists(dir / "good.kpl"));
 }
@@ -218,9 +222,9 @@ TEST(CliCut, OneFileByTwoNamesIsCutOnce) {
     const Result r =
         RunCli(dir, {"cut", "./m.avi", "m.avi", "link.avi"}, cli_test::Launch::In(dir.Path()));
     EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_TRUE(Contains(r.err, (dir / "m.avi") + ": 指定されたﾌｧｲﾙはすでに追加されています。"))
+    EXPECT_TRUE(Contains(r.err, "kestrup-cli: '" + (dir / "m.avi") + "' is named twice\n"))
         << r.err;
-    EXPECT_TRUE(Contains(r.err, (dir / "link.avi") + ": 指定されたﾌｧｲﾙはすでに追加されています。"))
+    EXPECT_TRUE(Contains(r.err, "kestrup-cli: '" + (dir / "link.avi") + "' is named twice\n"))
         << r.err;
     EXPECT_TRUE(Contains(r.err, (dir / "./m.avi") + ": 1 piece, completed")) << r.err;
     EXPECT_FALSE(Exists(dir / "link.000"));

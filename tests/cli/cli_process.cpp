@@ -45,6 +45,12 @@ Launch Launch::In(std::string folder) {
     return launch;
 }
 
+Launch Launch::InLocale(std::string locale) {
+    Launch launch;
+    launch.locale = std::move(locale);
+    return launch;
+}
+
 Launch Launch::Limited(int resource, std::uint64_t limit) {
     Launch launch;
     launch.limits.emplace_back(resource, limit);
@@ -72,6 +78,8 @@ CliProcess::CliProcess(const test_support::TempDir& dir, const std::vector<std::
     m_pid = ::fork();
     if (m_pid == 0) {
         ::setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
+        ::setenv("LANG", launch.locale.c_str(), 1);
+        for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) ::unsetenv(name);
         const int in = ::open(onTerminal ? terminalName.c_str() : "/dev/null", O_RDWR | O_NOCTTY);
         const int out = ::open(m_out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int err = ::open(m_err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

@@ -32,6 +32,9 @@ struct Launch {
     std::string traceInject;
     // The program's current folder (empty: the test's).
     std::string workingDir;
+    // The program's locale, as LANG (LANGUAGE, LC_ALL and LC_MESSAGES unset): the language of
+    // its texts, English unless Japanese is asked for.
+    std::string locale = "C.UTF-8";
     // Resource limits (RLIMIT_AS, RLIMIT_NOFILE...) set as both soft and hard limit, as a
     // shell's `ulimit` sets them.
     std::vector<std::pair<int, std::uint64_t>> limits;
@@ -40,6 +43,7 @@ struct Launch {
     static Launch WithFileSizeLimit(std::uint64_t limit);
     static Launch Traced(std::string calls, std::string file);
     static Launch In(std::string folder);
+    static Launch InLocale(std::string locale);
     static Launch Limited(int resource, std::uint64_t limit);
 };
 

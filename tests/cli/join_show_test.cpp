@@ -40,10 +40,6 @@ std::string MakeLog(const TempDir& dir, const std::string& base, const std::stri
     return dir / (base + ".kpl");
 }
 
-std::string Message(unsigned id) {
-    return std::string(res::LoadString(id));
-}
-
 }  // namespace
 
 TEST(CliJoin, JoinsEachLogIntoItsTargetWithOneLinePerLog) {
@@ -89,7 +85,9 @@ TEST(CliJoin, WithoutATerminalAnExistingTargetIsKeptUnlessYes) {
     WriteFile(dir / "m.avi", "a longer file that is already there");
     Result r = RunCli(dir, {"join", log});
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(Contains(r.err, log + ": " + Message(IDP_OVERWRITE) + " -> No")) << r.err;
+    EXPECT_TRUE(Contains(
+        r.err, "kestrup-cli: '" + (dir / "m.avi") + "' already exists. Replace it? -> No\n"))
+        << r.err;
     EXPECT_TRUE(Contains(r.err, ": 0 of 2 pieces joined, stopped: the file already exists"));
     EXPECT_EQ(ReadFile(dir / "m.avi"), "a longer file that is already there");
 
@@ -103,8 +101,8 @@ TEST(CliJoin, AMissingPieceIsRetriedWhenThePersonPressesR) {
     const std::string log = MakeLog(dir, "m", "m.avi", {"ab", "cd", "ef"});
     std::filesystem::remove(dir / "m.001");
     CliProcess process(dir, {"join", log}, cli_test::Launch::OnTerminal());
-    const std::string question =
-        "kestrup-cli: " + log + ": " + Message(IDP_CANNOT_OPEN) + " [r]etry/[c]ancel";
+    const std::string question = "kestrup-cli: cannot open '" + (dir / "m.001") +
+                                 "': No such file or directory [r]etry/[c]ancel";
     ASSERT_TRUE(process.WaitForErr(question)) << process.Err();
     process.Type("r\n");  // not there yet: asked again
     ASSERT_TRUE(process.WaitForErr(question + " " + question)) << process.Err();
@@ -120,7 +118,9 @@ TEST(CliJoin, WithoutATerminalAMissingPieceEndsTheRun) {
     std::filesystem::remove(dir / "m.001");
     const Result r = RunCli(dir, {"join", log});
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(Contains(r.err, Message(IDP_CANNOT_OPEN) + " -> Cancel")) << r.err;
+    EXPECT_TRUE(Contains(r.err, "kestrup-cli: cannot open '" + (dir / "m.001") +
+                                    "': No such file or directory -> Cancel\n"))
+        << r.err;
     EXPECT_TRUE(Contains(r.err, ": 1 of 3 pieces joined, failed")) << r.err;
     EXPECT_EQ(ReadFile(dir / "m.avi"), "ab");
 }
@@ -177,16 +177,19 @@ TEST(CliJoinShow, MalformedLogFilesAreReportedAndTheOthersStillRun) {
         std::string bytes;  // none: not written
         const char* reason;
     } cases[] = {
-        {"missing.kpl", "", nullptr},
-        {"folder.kpl", "", nullptr},
-        {"empty.kpl", std::string(), "ends before"},
-        {"short.kpl", std::string("\x05g.bin\x02\x00\x04g.00", 12), "ends before"},
-        {"count.kpl", std::string("\x05g.bin\xFF\xFF\xFF\xFF\xFF\x7F", 12), "ends before"},
-        {"length.kpl", std::string("\xFF\xFF\xFF\x00\x00\x00\x01x", 8), "ends before"},
+        {"missing.kpl", "", ": No such file or directory"},
+        {"folder.kpl", "", ": Is a directory"},
+        {"empty.kpl", std::string(), " (it ends before the contents it declares)"},
+        {"short.kpl", std::string("\x05g.bin\x02\x00\x04g.00", 12),
+         " (it ends before the contents it declares)"},
+        {"count.kpl", std::string("\x05g.bin\xFF\xFF\xFF\xFF\xFF\x7F", 12),
+         " (it ends before the contents it declares)"},
+        {"length.kpl", std::string("\xFF\xFF\xFF\x00\x00\x00\x01x", 8),
+         " (it ends before the contents it declares)"},
     };
     std::vector<std::string> logs;
     for (const auto& c : cases) {
-        if (c.reason != nullptr) WriteFile(dir / c.name, c.bytes);
+        if (c.reason[0] == ' ') WriteFile(dir / c.name, c.bytes);
         logs.push_back(dir / c.name);
     }
     logs.push_back(good);
@@ -198,8 +201,7 @@ TEST(CliJoinShow, MalformedLogFilesAreReportedAndTheOthersStillRun) {
         EXPECT_EQ(r.status, 1);
         for (const auto& c : cases) {
             const std::string line =
-                "kestrup-cli: " + (dir / c.name) + ": " + Message(IDP_CANNOT_OPEN_LOG) +
-                (c.reason ? " (it ends before the contents it declares)\n" : "\n");
+                "kestrup-cli: cannot open the log file '" + (dir / c.name) + "'" + c.reason + "\n";
             EXPECT_TRUE(Contains(r.err, line)) << line << r.err;
         }
     }
@@ -232,12 +234,11 @@ TEST(CliJoin, ATargetNameFromTheLogCannotSteerTheTerminal) {
     EXPECT_EQ(r.err,
               "kestrup-cli: " + (dir / "x\\x1B[2Jy") + ": 1 of 1 pieces joined, completed\n");
 
-    // A question names the log file escaped once: its backslashes are the escapes' own.
-    std::filesystem::rename(log, dir / "odd\x1b.kpl");
-    const Result again = RunCli(dir, {"join", dir / "odd\x1b.kpl"});
+    // A question names the joined file escaped once: its backslashes are the escapes' own.
+    const Result again = RunCli(dir, {"join", log});
     EXPECT_EQ(again.status, 1);
-    EXPECT_TRUE(Contains(again.err, "kestrup-cli: " + (dir / "odd\\x1B.kpl") + ": " +
-                                        Message(IDP_OVERWRITE) + " -> No"))
+    EXPECT_TRUE(Contains(again.err, "kestrup-cli: '" + (dir / "x\\x1B[2Jy") +
+                                        "' already exists. Replace it? -> No\n"))
         << again.err;
 }
 

@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "res/resource.h"
-#include "res/string_table.h"
 #include "tests/cli/cli_process.h"
 #include "tests/support/file_util.h"
 #include "tests/support/temp_dir.h"
@@ -19,14 +17,6 @@ using test_support::Pattern;
 using test_support::ReadFile;
 using test_support::TempDir;
 using test_support::WriteFile;
-
-namespace {
-
-std::string Message(unsigned id) {
-    return std::string(res::LoadString(id));
-}
-
-}  // namespace
 
 // Each job opens its source only for its run: thirty files are cut with twenty descriptors
 // (`ulimit -n 20`), by the default pool of writers.
@@ -54,6 +44,8 @@ TEST(CliLimits, NoDescriptorLeftIsSaidAsSuch) {
     const Result r =
         RunCli(dir, {"cut", "--size", "1K", dir / "m.avi"}, Launch::Limited(RLIMIT_NOFILE, 5));
     EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_TRUE(Contains(r.err, (dir / "m.avi") + ": " + Message(IDP_TOO_MANY_FILES))) << r.err;
+    EXPECT_TRUE(Contains(
+        r.err, "kestrup-cli: cannot open '" + (dir / "m.avi") + "': Too many open files\n"))
+        << r.err;
     EXPECT_FALSE(Exists(dir / "m.000"));
 }

@@ -30,10 +30,6 @@ using test_support::WriteFile;
 
 namespace {
 
-std::string Message(unsigned id) {
-    return std::string(res::LoadString(id));
-}
-
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
     std::size_t begin = 0;
@@ -155,7 +151,9 @@ TEST(CliFileSizeLimit, AWriteBeyondTheLimitIsAWriteErrorNotADeath) {
 
     r = RunCli(dir, {"cut", "--size", "2K", "--yes", dir / "m.avi"}, limited);
     EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_TRUE(Contains(r.err, Message(IDP_WRITE_FAILED))) << r.err;
+    EXPECT_TRUE(
+        Contains(r.err, "kestrup-cli: cannot write '" + (dir / "m.000") + "': File too large\n"))
+        << r.err;
     EXPECT_TRUE(Contains(r.err, ": 0 pieces, failed")) << r.err;
     EXPECT_FALSE(Exists(dir / "m.000")) << "the short piece is removed";
     EXPECT_FALSE(Exists(dir / "m.kpl"));
@@ -165,7 +163,9 @@ TEST(CliFileSizeLimit, AWriteBeyondTheLimitIsAWriteErrorNotADeath) {
     WriteFile(dir / "j.kpl", LogBytes("j.avi", {"j.000", "j.001"}));
     r = RunCli(dir, {"join", "--out", "", dir / "j.kpl"}, limited);
     EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_TRUE(Contains(r.err, Message(IDP_WRITE_FAILED))) << r.err;
+    EXPECT_TRUE(
+        Contains(r.err, "kestrup-cli: cannot write '" + (dir / "j.avi") + "': File too large\n"))
+        << r.err;
     EXPECT_TRUE(Contains(r.err, ": 1 of 2 pieces joined, failed")) << r.err;
     EXPECT_EQ(ReadFile(dir / "j.avi"), bytes.substr(0, 1500));
 }

@@ -90,10 +90,10 @@ TEST(CliSpecialFiles, NoReadOfAFileThatIsNoRegularFileWaitsOrGrowsWithoutBound) 
              std::filesystem::create_symlink("/dev/zero", path);
              return std::nullopt;
          },
-         "show", "a.kpl: ﾛｸﾞﾌｧｲﾙを開けません。"},
+         "show", "cannot open the log file '"},
         {"log file a silent pipe", "a.kpl",
          [](const std::string& path) { return std::optional<SilentPipe>(std::in_place, path); },
-         "join", "a.kpl: ﾛｸﾞﾌｧｲﾙを開けません。"},
+         "join", "cannot open the log file '"},
         {"piece a silent pipe", "a.001",
          [](const std::string& path) { return std::optional<SilentPipe>(std::in_place, path); },
          "join", "1 of 3 pieces joined, failed"},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -29,8 +30,8 @@ protected:
         std::fclose(m_stream);
     }
 
-    CTerminalPrompt Make(bool interactive, bool yes) {
-        CTerminalPrompt prompt(*m_output, m_input[0], interactive, yes, m_wake[0]);
+    CTerminalPrompt Make(bool interactive, bool yes, Language language = Language::kEnglish) {
+        CTerminalPrompt prompt(*m_output, m_input[0], interactive, yes, m_wake[0], language);
         prompt.SetSubject("movie.avi");
         return prompt;
     }
@@ -55,8 +56,6 @@ protected:
     std::unique_ptr<CTerminalOutput> m_output;
 };
 
-const std::string kOverwrite(res::LoadString(IDP_OVERWRITE));
-const std::string kDiskFull(res::LoadString(IDP_DISK_FULL));
 constexpr platform::PromptStyle kYesNo = MB_YESNO | MB_ICONEXCLAMATION;
 constexpr platform::PromptStyle kRetryCancel = MB_RETRYCANCEL | MB_ICONEXCLAMATION;
 
@@ -66,13 +65,13 @@ TEST_F(TerminalPromptTest, OnATerminalShowsTheMessageAndTheKeysAndAsksUntilAnswe
     CTerminalPrompt prompt = Make(true, false);
     Type("maybe\n\nYES\n");
     EXPECT_EQ(prompt.Ask(IDP_OVERWRITE, kYesNo), IDYES);
-    const std::string question = "kestrup-cli: movie.avi: " + kOverwrite + " [y]es/[n]o ";
+    const std::string question = "kestrup-cli: 'movie.avi' already exists. Replace it? [y]es/[n]o ";
     EXPECT_EQ(Shown(), question + question + question);
 
     Type("n\nr\n");
     EXPECT_EQ(prompt.Ask(IDP_OVERWRITE, kYesNo), IDNO);
     EXPECT_EQ(prompt.Ask(IDP_DISK_FULL, kRetryCancel), IDRETRY);
-    EXPECT_NE(Shown().find(kDiskFull + " [r]etry/[c]ancel "), std::string::npos);
+    EXPECT_NE(Shown().find("no room for 'movie.avi' [r]etry/[c]ancel "), std::string::npos);
     Type("C\n");
     EXPECT_EQ(prompt.Ask(IDP_DISK_FULL, kRetryCancel), IDCANCEL);
 }
@@ -94,20 +93,60 @@ TEST_F(TerminalPromptTest, WithoutATerminalAnswersAtOnce) {
         unsigned id;
         platform::PromptStyle style;
         platform::Answer answer;
+        platform::PromptSubject subject;
+        Language language;
         const char* shown;
     } cases[] = {
-        {false, IDP_OVERWRITE, kYesNo, IDNO, " -> No"},
-        {true, IDP_OVERWRITE, kYesNo, IDYES, " -> Yes"},
-        {true, IDP_DISK_FULL, kRetryCancel, IDCANCEL, " -> Cancel"},
-        {true, IDP_WRITE_FAILED, MB_OK, IDOK, ""},
+        {false,
+         IDP_OVERWRITE,
+         kYesNo,
+         IDNO,
+         {},
+         Language::kEnglish,
+         "'movie.avi' already exists. Replace it? -> No"},
+        {true,
+         IDP_OVERWRITE,
+         kYesNo,
+         IDYES,
+         {"m.000"},
+         Language::kEnglish,
+         "'m.000' already exists. Replace it? -> Yes"},
+        {true,
+         IDP_DISK_FULL,
+         kRetryCancel,
+         IDCANCEL,
+         {"m.003", ENOSPC},
+         Language::kEnglish,
+         "no room for 'm.003': No space left on device -> Cancel"},
+        {true,
+         IDP_WRITE_FAILED,
+         MB_OK,
+         IDOK,
+         {"m.001", EIO},
+         Language::kEnglish,
+         "cannot write 'm.001': Input/output error"},
+        // The program's own texts, the file and the reason, and the answer, all in Japanese.
+        {false,
+         IDP_OVERWRITE,
+         kYesNo,
+         IDNO,
+         {"m.000"},
+         Language::kJapanese,
+         "'m.000': すでにﾌｧｲﾙが存在します。上書きしてもよろしいですか。 -> いいえ"},
+        {true,
+         IDP_CANNOT_OPEN_WRITE,
+         kRetryCancel,
+         IDCANCEL,
+         {"m.000", ENOSPC},
+         Language::kJapanese,
+         "'m.000': 書き込み先のﾌｧｲﾙを開けません。 (No space left on device) -> ｷｬﾝｾﾙ"},
     };
     for (const auto& c : cases) {
         std::fflush(m_stream);
         ASSERT_EQ(::ftruncate(::fileno(m_stream), 0), 0);
         std::rewind(m_stream);
-        CTerminalPrompt prompt = Make(false, c.yes);
-        EXPECT_EQ(prompt.Ask(c.id, c.style), c.answer) << c.id;
-        EXPECT_EQ(Shown(),
-                  "kestrup-cli: movie.avi: " + std::string(res::LoadString(c.id)) + c.shown + "\n");
+        CTerminalPrompt prompt = Make(false, c.yes, c.language);
+        EXPECT_EQ(prompt.Ask(c.id, c.style, c.subject), c.answer) << c.id;
+        EXPECT_EQ(Shown(), "kestrup-cli: " + std::string(c.shown) + "\n");
     }
 }

@@ -29,7 +29,8 @@ TEST(Prompt, DefaultAnswersEndTheQuestion) {
 }
 
 TEST(Prompt, InstalledHandlerAnswersAnyThreadUntilRemoved) {
-    platform::SetPromptHandler([](unsigned id, platform::PromptStyle style, std::string_view) {
+    platform::SetPromptHandler([](unsigned id, platform::PromptStyle style, std::string_view,
+                                  const platform::PromptSubject&) {
         return id == IDP_DISK_FULL && style == (MB_RETRYCANCEL | MB_ICONEXCLAMATION) ? IDRETRY
                                                                                      : IDABORT;
     });
@@ -45,12 +46,12 @@ TEST(Prompt, AWaitingQuestionBlocksNeitherReplacementNorOtherCallers) {
     std::promise<void> asked;
     std::promise<void> release;
     auto released = release.get_future().share();
-    platform::SetPromptHandler(
-        [&asked, released](unsigned, platform::PromptStyle, std::string_view) {
-            asked.set_value();
-            released.wait();
-            return IDYES;
-        });
+    platform::SetPromptHandler([&asked, released](unsigned, platform::PromptStyle, std::string_view,
+                                                  const platform::PromptSubject&) {
+        asked.set_value();
+        released.wait();
+        return IDYES;
+    });
     auto waiting = std::async(std::launch::async,
                               [] { return platform::MessageBox(IDP_OVERWRITE, MB_YESNO); });
     asked.get_future().wait();
@@ -75,8 +76,8 @@ TEST(Prompt, HandlersSwappedWhileOtherThreadsAsk) {
     }
     for (int i = 0; i < 2000; ++i) {
         if (i % 2 == 0) {
-            platform::SetPromptHandler(
-                [](unsigned, platform::PromptStyle, std::string_view) { return IDYES; });
+            platform::SetPromptHandler([](unsigned, platform::PromptStyle, std::string_view,
+                                          const platform::PromptSubject&) { return IDYES; });
         } else {
             platform::SetPromptHandler({});
         }

@@ -10,8 +10,9 @@
 namespace test_support {
 
 ScriptedPrompt::ScriptedPrompt(std::vector<PromptStep> steps) : m_steps(std::move(steps)) {
-    platform::SetPromptHandler([this](unsigned id, platform::PromptStyle style,
-                                      std::string_view arg) { return Answer(id, style, arg); });
+    platform::SetPromptHandler(
+        [this](unsigned id, platform::PromptStyle style, std::string_view arg,
+               const platform::PromptSubject&) { return Answer(id, style, arg); });
 }
 
 ScriptedPrompt::~ScriptedPrompt() {

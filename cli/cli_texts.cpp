@@ -1,0 +1,149 @@
+#include "cli/cli_texts.h"
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+#include "cli/printable.h"
+#include "res/resource.h"
+#include "res/string_table.h"
+
+namespace {
+
+struct Texts {
+    std::string_view english;
+    std::string_view japanese;
+};
+
+// In the order of Text.
+constexpr std::array<Texts, static_cast<std::size_t>(Text::kCount)> kTexts{{
+    {"completed", "完了しました"},
+    {"cancelled", "中止しました"},
+    {"stopped at an existing piece", "既存のﾌｧｲﾙで中止しました"},
+    {"stopped: the file already exists", "ﾌｧｲﾙがすでに存在するため中止しました"},
+    {"terminated", "終了しました"},
+    {"failed", "失敗しました"},
+    {"1 piece", "1 個のﾌｧｲﾙ"},
+    {"%1 pieces", "%1 個のﾌｧｲﾙ"},
+    {"%1 of %2 pieces joined", "%2 個中 %1 個のﾌｧｲﾙを結合"},
+    {"Yes", "はい"},
+    {"No", "いいえ"},
+    {"Retry", "再試行"},
+    {"Cancel", "ｷｬﾝｾﾙ"},
+    {"[y]es/[n]o", "[y]はい/[n]いいえ"},
+    {"[r]etry/[c]ancel", "[r]再試行/[c]ｷｬﾝｾﾙ"},
+    {"[y/N]", "[y/N]"},
+    {"Repair", "修復"},
+    {"Join", "結合"},
+    {"[r]epair/[j]oin as it is", "[r]修復/[j]そのまま結合"},
+    {"the file is empty", "ﾌｧｲﾙが空です。"},
+    {"Try '%1 --help'.", "詳しくは '%1 --help' を実行してください。"},
+    {"no command given", "ｺﾏﾝﾄﾞが指定されていません"},
+    {"unknown command %1", "不明なｺﾏﾝﾄﾞ %1"},
+    {"unknown option %1", "不明なｵﾌﾟｼｮﾝ %1"},
+    {"%1 needs a value", "%1 には値が必要です"},
+    {"not a cut size: %1", "分割ｻｲｽﾞではありません: %1"},
+    {"not a number of pieces: %1", "ﾌｧｲﾙ数ではありません: %1"},
+    {"the first number is 0 or 1, not %1", "最初の番号は 0 か 1 です (%1 ではありません)"},
+    {"the log encoding is utf-8 or cp932, not %1",
+     "ﾛｸﾞの文字ｺｰﾄﾞは utf-8 か cp932 です (%1 ではありません)"},
+    {"--jobs takes 1 to %1, not %2", "--jobs は 1 から %1 までです (%2 ではありません)"},
+    {"--size and --pieces cannot be used together", "--size と --pieces は同時に指定できません"},
+    {"no FILE to cut", "分割するﾌｧｲﾙが指定されていません"},
+    {"%1 has %2 bytes, too few for %3 pieces", "%1 は %2 ﾊﾞｲﾄで、%3 個には分割できません"},
+    {"no LOG.kpl or piece to join", "結合するﾛｸﾞﾌｧｲﾙかﾌｧｲﾙが指定されていません"},
+    {"--name is a file name, not a path: %1", "--name はﾊﾟｽではなくﾌｧｲﾙ名です: %1"},
+    {"--name needs the pieces of exactly one set", "--name は一組のﾌｧｲﾙにだけ使えます"},
+    {"no LOG.kpl given", "ﾛｸﾞﾌｧｲﾙが指定されていません"},
+    {"more than %1 pieces", "%1 個を超えるﾌｧｲﾙになります"},
+    {"%1 pieces will be written. Continue?", "%1 個のﾌｧｲﾙを書き込みます。続けますか。"},
+    {"not cut (%1 pieces, more than the limit of %2; --yes cuts it)",
+     "分割しませんでした (%1 個、上限 %2 個を超えます。--yes で分割します)"},
+    {"not cut: its name cannot be written in the log file as CP932",
+     "分割しませんでした: この名前は CP932 でﾛｸﾞﾌｧｲﾙに書けません"},
+    {"it ends before the contents it declares", "記録された内容の前でﾌｧｲﾙが終わっています"},
+    {"it cannot be read", "読み込めません"},
+}};
+
+// The engine's messages in English, with %1 for the file; the Japanese are the string table's.
+struct EnglishMessage {
+    unsigned id;
+    std::string_view text;
+};
+
+constexpr EnglishMessage kEnglishMessages[] = {
+    {IDP_CANNOT_OPEN, "cannot open %1"},
+    {IDP_MAPPING_FAILED, "cannot read %1"},
+    {IDP_WRITE_FAILED, "cannot write %1"},
+    {IDP_CANNOT_OPEN_WRITE, "cannot create %1"},
+    {IDP_DISK_FULL, "no room for %1"},
+    {IDP_CANNOT_MAKE_FOLDER, "cannot make the folder %1"},
+    {IDP_CANNOT_OPEN_LOG, "cannot open the log file %1"},
+    {IDP_OUT_OF_MEMORY, "out of memory for %1"},
+    {IDP_ALREADY_ADDED, "%1 is named twice"},
+    {IDP_CANNOT_WRITE_LOG, "cannot write the log file %1"},
+    {IDP_OVERWRITE, "%1 already exists. Replace it?"},
+    {IDP_TOO_MANY_FILES, "cannot open %1"},
+    {IDP_SOURCE_CHANGED, "%1 has changed since it was added"},
+    {IDP_CANNOT_START_THREAD, "cannot start a thread for %1"},
+    {IDP_REPAIR_FAILED, "cannot rebuild the pieces of %1"},
+};
+
+std::string Replace(std::string_view text, std::initializer_list<std::string_view> args) {
+    std::string result;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const std::size_t n = i + 1 < text.size() ? static_cast<std::size_t>(text[i + 1] - '1') : 9;
+        if (text[i] == '%' && n < args.size()) {
+            result += *(args.begin() + n);
+            ++i;
+        } else {
+            result += text[i];
+        }
+    }
+    return result;
+}
+
+std::string Reason(unsigned id, int error, Language language) {
+    // An empty file cannot be mapped, which says nothing to a user.
+    if (id == IDP_MAPPING_FAILED && error == ENODATA)
+        return std::string(GetText(Text::kEmptyFile, language));
+    return std::strerror(error);
+}
+
+}  // namespace
+
+std::string_view GetText(Text text, Language language) {
+    const Texts& texts = kTexts[static_cast<std::size_t>(text)];
+    return language == Language::kJapanese ? texts.japanese : texts.english;
+}
+
+std::string FormatText(Text text, std::initializer_list<std::string_view> args, Language language) {
+    return Replace(GetText(text, language), args);
+}
+
+std::string EngineMessage(unsigned id, std::string_view path, int error, Language language) {
+    const std::string file = "'" + Printable(path) + "'";
+    std::string line;
+    const std::string_view program = res::LoadString(id);
+    if (language == Language::kJapanese) {
+        // Said plainly, not in the words of the mapping that failed.
+        if (id == IDP_MAPPING_FAILED && error == ENODATA) {
+            return file + ": " + std::string(GetText(Text::kEmptyFile, language));
+        }
+        line = path.empty() ? std::string(program) : file + ": " + std::string(program);
+        if (error != 0) line += " (" + Reason(id, error, language) + ")";
+        return line;
+    }
+    std::string_view english;
+    for (const EnglishMessage& message : kEnglishMessages) {
+        if (message.id == id) english = message.text;
+    }
+    // A message this table does not know yet is shown as the program has it.
+    if (english.empty()) {
+        line = path.empty() ? std::string(program) : file + ": " + std::string(program);
+    } else {
+        line = Replace(english, {path.empty() ? std::string_view("a file") : file});
+    }
+    if (error != 0) line += ": " + Reason(id, error, language);
+    return line;
+}
