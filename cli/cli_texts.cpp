@@ -63,6 +63,28 @@ constexpr std::array<Texts, static_cast<std::size_t>(Text::kCount)> kTexts{{
      "分割しませんでした: この名前は CP932 でﾛｸﾞﾌｧｲﾙに書けません"},
     {"it ends before the contents it declares", "記録された内容の前でﾌｧｲﾙが終わっています"},
     {"it cannot be read", "読み込めません"},
+    {"neither %1.000 nor %1.001 is there", "%1.000 も %1.001 もありません"},
+    {"%1 is missing (pieces up to %2 are there)", "%1 がありません (%2 まではあります)"},
+    {"the folder cannot be read", "ﾌｫﾙﾀﾞを読み込めません"},
+    {"left out: the pieces of its name are joined without it",
+     "除外しました: この名前のﾌｧｲﾙはこれを使わずに結合します"},
+    {"neither a log file (.kpl) nor a numbered piece (.000)",
+     "ﾛｸﾞﾌｧｲﾙ (.kpl) でも番号付きのﾌｧｲﾙ (.000) でもありません"},
+    {"no checksum file", "ﾁｪｯｸｻﾑﾌｧｲﾙがありません"},
+    {"cannot be read", "読み込めません"},
+    {"not a line of sha256sum's format", "sha256sum の形式の行ではありません"},
+    {"cancelled; the piece under way is finished first",
+     "中止します。書き込み中のﾌｧｲﾙは最後まで書きます"},
+    {"terminated; the piece under way is removed", "終了します。書き込み中のﾌｧｲﾙは削除します"},
+    {"%1 / %2  %3  %4 left", "%1 / %2  %3  残り %4"},
+    {"recovery data, 1 volume", "復元用ﾃﾞｰﾀ、ﾎﾞﾘｭｰﾑ 1 個"},
+    {"recovery data, %1 volumes", "復元用ﾃﾞｰﾀ、ﾎﾞﾘｭｰﾑ %1 個"},
+    {"Rebuild the pieces before joining?", "結合の前にﾌｧｲﾙを復元しますか。"},
+    {"repair failed: %1", "復元できませんでした: %1"},
+    {"rebuilt", "復元しました"},
+    // In Japanese the progress dialog's own text is shown.
+    {"cutting %1...", "%1 を分割中..."},
+    {"joining %1...", "%1 を結合中..."},
 }};
 
 // The engine's messages in English, with %1 for the file; the Japanese are the string table's.

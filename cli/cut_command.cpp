@@ -141,9 +141,11 @@ int RunCutCommand(const std::vector<std::string>& args) {
         if (end != CCutFile::RunEnd::kCompleted) allCompleted = false;
         const std::vector<std::string>& recovery = job->GetRecoveryFiles();
         if (end == CCutFile::RunEnd::kCompleted && !recovery.empty()) {
-            session.Line("kestrup-cli: " + Printable(recovery.front()) + ": recovery data, " +
-                         std::to_string(recovery.size() - 1) +
-                         (recovery.size() == 2 ? " volume" : " volumes"));
+            session.Line(
+                "kestrup-cli: " + Printable(recovery.front()) + ": " +
+                (recovery.size() == 2
+                     ? std::string(GetText(Text::kRecoveryVolume))
+                     : FormatText(Text::kRecoveryVolumes, {std::to_string(recovery.size() - 1)})));
         }
     }
 

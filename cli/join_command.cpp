@@ -97,18 +97,18 @@ bool GatherSet(CPieceSet& set, CTerminalSession& session) {
         case CPieceSet::Status::kComplete:
             return true;
         case CPieceSet::Status::kNoFirst:
-            session.Line("kestrup-cli: " + shown + ".*: neither " + Printable(set.GetStem()) +
-                         ".000 nor " + Printable(set.GetStem()) + ".001 is there");
+            session.Line("kestrup-cli: " + shown +
+                         ".*: " + FormatText(Text::kNoFirstPiece, {Printable(set.GetStem())}));
             break;
         case CPieceSet::Status::kGap:
-            session.Line("kestrup-cli: " + shown +
-                         ".*: " + Printable(FileName(set.PiecePath(set.GetNumber()))) +
-                         " is missing (pieces up to " +
-                         Printable(FileName(set.PiecePath(set.GetHighest()))) + " are there)");
+            session.Line("kestrup-cli: " + shown + ".*: " +
+                         FormatText(Text::kPieceMissing,
+                                    {Printable(FileName(set.PiecePath(set.GetNumber()))),
+                                     Printable(FileName(set.PiecePath(set.GetHighest())))}));
             break;
         case CPieceSet::Status::kUnreadable:
-            session.Line("kestrup-cli: " + Printable(set.GetFolder()) +
-                         ": the folder cannot be read");
+            session.Line("kestrup-cli: " + Printable(set.GetFolder()) + ": " +
+                         std::string(GetText(Text::kFolderUnreadable)));
             break;
     }
     return false;
@@ -128,15 +128,18 @@ void OfferRepair(const CAppendFile& job, CTerminalSession& session) {
         session.Line("kestrup-cli: " + summary);
         return;
     }
-    if (!session.OfferRepair(summary + ". Rebuild the pieces before joining?")) return;
+    if (!session.OfferRepair(summary + ". " + std::string(GetText(Text::kRebuildQuestion)))) {
+        return;
+    }
     std::string error;
     if (!check->Repair(recovery_report::Threads(), error)) {
-        session.Line("kestrup-cli: repair failed: " + Printable(error));
+        session.Line("kestrup-cli: " + FormatText(Text::kRepairFailed, {Printable(error)}));
         return;
     }
     for (const CRecoveryCheck::FileReport& file : report.files) {
         if (file.state != CRecoveryCheck::FileState::kOk) {
-            session.Line("kestrup-cli: " + Printable(file.path) + ": rebuilt");
+            session.Line("kestrup-cli: " + Printable(file.path) + ": " +
+                         std::string(GetText(Text::kRebuilt)));
         }
     }
 }
@@ -180,12 +183,12 @@ int RunJoinCommand(const std::vector<std::string>& args) {
                           set.MakeJob(options.name.empty() ? set.GetStem() : options.name));
     }
     for (const std::string& file : sources.leftOut) {
-        session.Line("kestrup-cli: " + Printable(file) +
-                     ": left out: the pieces of its name are joined without it");
+        session.Line("kestrup-cli: " + Printable(file) + ": " +
+                     std::string(GetText(Text::kLeftOut)));
     }
     for (const std::string& file : sources.unknown) {
-        session.Line("kestrup-cli: " + Printable(file) +
-                     ": neither a log file (.kpl) nor a numbered piece (.000)");
+        session.Line("kestrup-cli: " + Printable(file) + ": " +
+                     std::string(GetText(Text::kNeitherLogNorPiece)));
         allCompleted = false;
     }
     for (const auto& [subject, job] : jobs) {

@@ -1,5 +1,6 @@
 #include "cli/sidecar_message.h"
 
+#include "cli/cli_texts.h"
 #include "cli/printable.h"
 
 std::string SidecarProblem(CChecksumFile::ReadResult result, std::size_t errorLine,
@@ -9,11 +10,12 @@ std::string SidecarProblem(CChecksumFile::ReadResult result, std::size_t errorLi
         case CChecksumFile::ReadResult::kRead:
             break;
         case CChecksumFile::ReadResult::kMissing:
-            return shown + ": no checksum file";
+            return shown + ": " + std::string(GetText(Text::kNoChecksumFile));
         case CChecksumFile::ReadResult::kUnreadable:
-            return shown + ": cannot be read";
+            return shown + ": " + std::string(GetText(Text::kChecksumUnreadable));
         case CChecksumFile::ReadResult::kMalformed:
-            return shown + ":" + std::to_string(errorLine) + ": not a line of sha256sum's format";
+            return shown + ":" + std::to_string(errorLine) + ": " +
+                   std::string(GetText(Text::kChecksumLineBad));
     }
     return {};
 }

@@ -1,20 +1,42 @@
 #include "cli/terminal_progress_host.h"
 
+#include "cli/cli_texts.h"
 #include "cli/interrupt_watcher.h"
 #include "cli/terminal_output.h"
 #include "cli/terminal_progress_window.h"
 #include "engine/progress_dlg.h"
 #include "platform/modal_dialog.h"
 #include "res/resource.h"
+#include "res/string_table.h"
+
+namespace {
+
+// The dialog's "\"movie.avi\"を分割中..." as this tool says it in English; in Japanese, and
+// any other text, as it is.
+std::string InOwnWords(const std::string& text) {
+    if (CurrentLanguage() == Language::kJapanese) return text;
+    const std::size_t first = text.find('"');
+    const std::size_t last = text.rfind('"');
+    if (first == std::string::npos || last <= first) return text;
+    const std::string file = text.substr(first + 1, last - first - 1);
+    for (const auto& [id, own] : {std::pair{IDS_CUTTING_TEXT, Text::kCutting},
+                                  std::pair{IDS_JOINING_TEXT, Text::kJoining}}) {
+        if (res::FormatString(id, file) == text) return FormatText(own, {"'" + file + "'"});
+    }
+    return text;
+}
+
+}  // namespace
 
 CTerminalProgressHost::CTerminalProgressHost(CTerminalOutput& output, bool drawBar,
                                              CInterruptWatcher& interrupts)
     : m_output(output), m_drawBar(drawBar), m_interrupts(interrupts) {}
 
 int CTerminalProgressHost::RunModal(CModalDialog& dialog) {
-    // The window's figures in this tool's words.
+    // The window's text and figures in this tool's words.
     if (auto* pProgress = dynamic_cast<CProgressDlg*>(&dialog)) {
-        pProgress->m_strFiguresFormat = "%1 / %2  %3  %4 left";
+        pProgress->m_strFiguresFormat = std::string(GetText(Text::kFigures));
+        pProgress->m_strText = InOwnWords(pProgress->m_strText);
     }
     CTerminalProgressWindow window(m_output, m_drawBar);
     m_steps = 0;
@@ -28,12 +50,12 @@ int CTerminalProgressHost::RunModal(CModalDialog& dialog) {
             if (id != IDCANCEL) shown.OnCommand(IDCANCEL);
             cancelled = true;
             if (!m_interrupts.Terminated()) {
-                m_output.Line("kestrup-cli: cancelled; the piece under way is finished first");
+                m_output.Line("kestrup-cli: " + std::string(GetText(Text::kCancelNotice)));
             }
         }
         if (!terminated && m_interrupts.Terminated()) {
             terminated = true;
-            m_output.Line("kestrup-cli: terminated; the piece under way is removed");
+            m_output.Line("kestrup-cli: " + std::string(GetText(Text::kTerminateNotice)));
         }
     });
     m_interrupts.SetTarget(nullptr);
