@@ -22,11 +22,14 @@
 #include "controls/file_type_icon.h"
 #include "document/list_actions.h"
 #include "engine/append_file.h"
+#include "engine/checksum_check.h"
 #include "engine/path_rules.h"
+#include "engine/piece_set.h"
 #include "framework/qt_text.h"
 #include "res/icon_table.h"
 #include "res/icons/icon_resources.h"
 #include "res/resource.h"
+#include "res/string_table.h"
 
 namespace {
 
@@ -81,6 +84,13 @@ bool CFileTreeCtrl::AddTarget(const CAppendFile& job) {
     pTarget->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable);
     pTarget->setText(0, framework::Utf8(job.GetName()));
     pTarget->setIcon(0, GetTargetIcon(job.GetName()));
+    // Joins of a set with a checksum file beside it are checked against it.
+    const QString sidecar = framework::Utf8(CChecksumCheck::SidecarFor(job));
+    if (QFileInfo(sidecar).isFile()) {
+        pTarget->setData(0, CFileTreeDelegate::kChecksumRole, sidecar);
+        pTarget->setToolTip(
+            0, framework::Utf8(res::FormatString(IDS_CHECKSUM_TIP, sidecar.toStdString())));
+    }
     for (const std::string& strPiece : job.m_PieceList) pTarget->addChild(NewPieceItem(strPiece));
     addTopLevelItem(pTarget);
     pTarget->setExpanded(true);
@@ -220,17 +230,23 @@ void CFileTreeCtrl::dropEvent(QDropEvent* pEvent) {
         return;
     }
     pEvent->accept();
-    // The point of the drop plays no part: a piece goes to the selection.
+    // A piece goes to the selection wherever it is dropped, except a numbered piece dropped
+    // where no item is: that brings its whole set as a new target.
+    const bool bOnItem = HitTest(pEvent->position().toPoint()) != nullptr;
+    std::vector<std::string> sets;
     for (const QUrl& url : pEvent->mimeData()->urls()) {
         if (!url.isLocalFile()) continue;
         const std::string strPath = url.toLocalFile().toStdString();
         if (engine::HasLogExtension(strPath)) {
             // A log file that cannot be read ends the drop.
-            if (!pDoc->OpenLogFile(strPath)) break;
+            if (!pDoc->OpenLogFile(strPath)) return;
+        } else if (!bOnItem && CPieceSet::Named(strPath)) {
+            sets.push_back(strPath);
         } else {
             pDoc->InsertPiece(strPath);
         }
     }
+    pDoc->OpenPieceSets(sets);
 }
 
 void CFileTreeCtrl::keyPressEvent(QKeyEvent* pEvent) {

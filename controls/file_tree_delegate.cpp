@@ -15,6 +15,13 @@ void CFileTreeDelegate::paint(QPainter* pPainter, const QStyleOptionViewItem& op
     QStyledItemDelegate::paint(pPainter, opt, index);
 }
 
+void CFileTreeDelegate::initStyleOption(QStyleOptionViewItem* pOption,
+                                        const QModelIndex& index) const {
+    QStyledItemDelegate::initStyleOption(pOption, index);
+    // In the drawn text, so the row's width (its scrolling) takes the mark in.
+    if (index.data(kChecksumRole).isValid()) pOption->text += QString::fromUtf8(kChecksumMark);
+}
+
 bool CFileTreeDelegate::eventFilter(QObject* pObject, QEvent* pEvent) {
     // Accepted, the key is not looked up among the window's shortcuts and goes to the editor:
     // no command may change the tree under an open edit.

@@ -5,9 +5,14 @@
 
 // The join tree's items: while a name is edited every key goes to the editor, so Enter and
 // Esc end the edit and reach no command or window; while a piece is dragged the drop target
-// is the one row drawn highlighted.
+// is the one row drawn highlighted. A target whose set has a checksum file shows a mark after
+// its name (drawn only: the item's text stays the name).
 class CFileTreeDelegate : public QStyledItemDelegate {
 public:
+    // Set (to the checksum file's path) on a target whose joins are checked.
+    static constexpr int kChecksumRole = Qt::UserRole + 1;
+    static constexpr const char* kChecksumMark = "  [SHA-256]";
+
     explicit CFileTreeDelegate(QObject* pParent = nullptr);
 
     void SetDropHilight(const QModelIndex& index) { m_dropHilight = index; }
@@ -18,6 +23,7 @@ public:
                const QModelIndex& index) const override;
 
 protected:
+    void initStyleOption(QStyleOptionViewItem* pOption, const QModelIndex& index) const override;
     // Installed on each editor, so it lives exactly as long as the edit.
     bool eventFilter(QObject* pObject, QEvent* pEvent) override;
 

@@ -14,8 +14,11 @@
 #include "engine/append_file.h"
 #include "engine/archive.h"
 #include "engine/archive_exception.h"
+#include "engine/checksum_check.h"
+#include "engine/checksum_file.h"
 #include "engine/output_flush.h"
 #include "engine/path_rules.h"
+#include "engine/piece_set.h"
 #include "framework/cmd_ui.h"
 #include "framework/property_sheet.h"
 #include "framework/qt_text.h"
@@ -37,8 +40,10 @@ namespace {
 constexpr const char* kAllFilesLabel = "全てのﾌｧｲﾙ(*.*)";
 constexpr const char* kAllFilesPattern = "(*)";
 // Log files in any case, as their type is registered.
-constexpr const char* kLogFilesLabel = "Kestrup ﾛｸﾞﾌｧｲﾙ(*.kpl)";
-constexpr const char* kLogFilesPattern = "(*.[kK][pP][lL])";
+// And numbered pieces, each opened as the whole set it belongs to.
+constexpr const char* kLogFilesLabel = "Kestrup ﾛｸﾞﾌｧｲﾙ・分割したﾌｧｲﾙ(*.kpl;*.000)";
+constexpr const char* kLogFilesPattern =
+    "(*.[kK][pP][lL] *.[0-9][0-9][0-9] *.[0-9][0-9][0-9][0-9]*)";
 
 constexpr std::string_view kNewTargetName = "New";
 
@@ -262,15 +267,46 @@ bool CKestrupDoc::OpenLogFile(const std::string& strPath) {
         platform::MessageBox(FileErrorPrompt(e), MB_OK, strPath);
         return false;
     }
+    AddTarget(std::move(pJob));
+    return true;
+}
+
+void CKestrupDoc::AddTarget(std::unique_ptr<CAppendFile> pJob) {
     const std::string strName = pJob->GetName();
     if (std::any_of(m_AppendList.begin(), m_AppendList.end(),
                     [&strName](const auto& pOther) { return pOther->GetName() == strName; })) {
         platform::MessageBox(IDP_ALREADY_ADDED, MB_OK);
-        return true;
+        return;
     }
     m_AppendList.push_back(std::move(pJob));
     if (CFileTreePort* pTree = GetFileTree()) pTree->AddTarget(*m_AppendList.back());
-    return true;
+}
+
+void CKestrupDoc::OpenPieceSets(const std::vector<std::string>& paths) {
+    std::vector<CPieceSet> opened;
+    for (const std::string& strPath : paths) {
+        std::optional<CPieceSet> set = CPieceSet::Named(strPath);
+        if (!set || std::find(opened.begin(), opened.end(), *set) != opened.end()) continue;
+        opened.push_back(*set);
+        const std::string strStem = set->GetFolder() + set->GetStem();
+        switch (set->Gather()) {
+            case CPieceSet::Status::kComplete:
+                AddTarget(set->MakeJob(set->GetStem()));
+                break;
+            case CPieceSet::Status::kNoFirst:
+                platform::MessageBox(IDP_NO_FIRST_PIECE, MB_OK, strStem);
+                break;
+            case CPieceSet::Status::kGap:
+                platform::MessageBox(
+                    IDP_PIECE_MISSING, MB_OK,
+                    res::FormatString2(IDS_PIECE_MISSING_DETAIL, set->PiecePath(set->GetNumber()),
+                                       set->PiecePath(set->GetHighest())));
+                break;
+            case CPieceSet::Status::kUnreadable:
+                platform::MessageBox(IDP_FOLDER_UNREADABLE, MB_OK, set->GetFolder());
+                break;
+        }
+    }
 }
 
 void CKestrupDoc::InsertPiece(const std::string& strPath) {
@@ -392,8 +428,25 @@ void CKestrupDoc::OnAppend() {
     // change the list meanwhile; how a run ended does not stop the others.
     for (const std::unique_ptr<CAppendFile>& pJob : m_AppendList) {
         if (platform::TerminationRequested()) break;
-        pJob->Append();
+        AppendChecked(*pJob);
     }
+}
+
+void CKestrupDoc::AppendChecked(CAppendFile& job) {
+    // As kestrup-cli join does: a checksum file that cannot be read checks nothing.
+    CChecksumFile sidecar;
+    const std::string strSidecar = CChecksumCheck::SidecarFor(job);
+    job.m_bHashTarget =
+        sidecar.Read(strSidecar, job.m_PieceList.size()) == CChecksumFile::ReadResult::kRead;
+    job.Append();
+    if (!job.m_bHashTarget || job.GetRunEnd() != CAppendFile::RunEnd::kCompleted) return;
+    if (CChecksumCheck::CheckJoined(sidecar, job) != CChecksumCheck::State::kBad) return;
+    const std::string strJoined =
+        engine::JoinTargetPath(engine::kNativeStyle, job.m_strName, job.m_strLogDir,
+                               CAppendFile::GetAppendWriteDir())
+            .path;
+    platform::MessageBox(IDP_CHECKSUM_MISMATCH, MB_OK | MB_ICONEXCLAMATION,
+                         res::FormatString2(IDS_CHECKSUM_FILES, strJoined, strSidecar));
 }
 
 void CKestrupDoc::OnUpdateAppend(CCmdUI& cmdUI) {
@@ -411,9 +464,16 @@ void CKestrupDoc::OnUpdateAppendNew(CCmdUI& cmdUI) {
 }
 
 void CKestrupDoc::OnAppendOpenLog() {
+    // Numbered pieces chosen become targets of their sets, after the log files.
+    std::vector<std::string> pieces;
     for (const std::string& strPath : AskForFiles(m_fnChooseLogFiles)) {
-        if (!OpenLogFile(strPath)) break;
+        if (!engine::HasLogExtension(strPath) && CPieceSet::Named(strPath)) {
+            pieces.push_back(strPath);
+        } else if (!OpenLogFile(strPath)) {
+            return;
+        }
     }
+    OpenPieceSets(pieces);
 }
 
 void CKestrupDoc::OnUpdateAppendOpenLog(CCmdUI& cmdUI) {

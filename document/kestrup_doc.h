@@ -52,6 +52,11 @@ public:
     // when the file is no readable log file, reported with its path: the rest of the same choice is
     // not opened.
     bool OpenLogFile(const std::string& strPath) override;
+    // Each numbered piece's whole set of its folder (movie.000 upward, as kestrup-cli join
+    // movie.003 gathers it) as a target named after the set; a set named twice comes once.
+    // A set with a number missing, or without its first piece, is refused with its message;
+    // a target whose name is in the list, with IDP_ALREADY_ADDED.
+    void OpenPieceSets(const std::vector<std::string>& paths) override;
     // strPath as a piece after the selected piece, or at the end of the selected target; the
     // tree follows. Nothing when nothing is selected.
     void InsertPiece(const std::string& strPath) override;
@@ -122,6 +127,11 @@ private:
     static std::list<std::string> ShowFileDialog(QWidget* pParent, unsigned nTitleId,
                                                  const char* pszLabel, const char* pszPattern);
     std::list<std::string> AskForFiles(const ChooseFiles& fnChoose) const;
+    // Adds a target at the end unless its name is in the list (IDP_ALREADY_ADDED).
+    void AddTarget(std::unique_ptr<CAppendFile> pJob);
+    // One target's run, checked against the checksum file beside its log when there is one: a
+    // joined file that does not match is kept and named in a warning.
+    void AppendChecked(CAppendFile& job);
 
     // The Cut page's list and the Join page's tree; nullptr without a view.
     CFileListPort* GetFileList() const;

@@ -129,6 +129,11 @@ inline constexpr unsigned IDS_JOINING_CAPTION = 61283;
 inline constexpr unsigned IDS_BROWSE_TITLE = 61284;
 // The progress dialog's line under its bar: done / total, rate, time left.
 inline constexpr unsigned IDS_PROGRESS_FIGURES = 61296;
+// A joined file against its checksum file; a target's mark in the join tree.
+inline constexpr unsigned IDS_CHECKSUM_FILES = 61271;
+inline constexpr unsigned IDS_CHECKSUM_TIP = 61277;
+// The detail of IDP_PIECE_MISSING: the number missing and the highest there.
+inline constexpr unsigned IDS_PIECE_MISSING_DETAIL = 61274;
 
 // Prompts
 inline constexpr unsigned IDP_CANNOT_OPEN = 61248;
@@ -149,6 +154,12 @@ inline constexpr unsigned IDP_CANNOT_START_THREAD = 61263;
 // The program's own: recovery data before a join.
 inline constexpr unsigned IDP_OFFER_REPAIR = 61265;
 inline constexpr unsigned IDP_REPAIR_FAILED = 61266;
+// Beyond the original: a join that does not match its checksum file, and a numbered piece
+// whose set cannot be gathered.
+inline constexpr unsigned IDP_CHECKSUM_MISMATCH = 61270;
+inline constexpr unsigned IDP_NO_FIRST_PIECE = 61272;
+inline constexpr unsigned IDP_PIECE_MISSING = 61273;
+inline constexpr unsigned IDP_FOLDER_UNREADABLE = 61275;
 
 // Dialog results and message box answers
 inline constexpr platform::Answer IDOK = platform::kAnswerOk;

@@ -132,13 +132,12 @@ std::string AppTest::MakeFile(const std::string& name, std::size_t size) const {
     return Path(name);
 }
 
-void AppTest::Drop(const std::vector<std::string>& paths, QWidget* pViewport) const {
+void AppTest::Drop(const std::vector<std::string>& paths, QWidget* pViewport, QPoint at) const {
     QMimeData mime;
     QList<QUrl> urls;
     for (const std::string& path : paths) urls << QUrl::fromLocalFile(QString::fromStdString(path));
     mime.setUrls(urls);
     if (!pViewport) pViewport = List().viewport();
-    const QPoint at(30, 30);
     QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
     QApplication::sendEvent(pViewport, &enter);
     ASSERT_TRUE(enter.isAccepted());

@@ -65,8 +65,10 @@ protected:
     std::string MakeFile(const std::string& name, std::size_t size) const;
     std::string Path(const std::string& name) const { return m_dir / name; }
 
-    // Drags the paths from a file manager onto the list, or the given viewport, and drops them.
-    void Drop(const std::vector<std::string>& paths, QWidget* pViewport = nullptr) const;
+    // Drags the paths from a file manager onto the list, or the given viewport, and drops them
+    // at the given point of it.
+    void Drop(const std::vector<std::string>& paths, QWidget* pViewport = nullptr,
+              QPoint at = QPoint(30, 30)) const;
     // Selects exactly these rows, clicking the first and Ctrl-clicking the others.
     void SelectRows(const std::vector<int>& rows) const;
     QPoint RowCenter(int row) const;

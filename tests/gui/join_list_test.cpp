@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest/QTest>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "app/main_frame.h"
 #include "controls/file_list_ctrl.h"
 #include "controls/file_tree_ctrl.h"
+#include "controls/file_tree_delegate.h"
 #include "document/kestrup_doc.h"
 #include "engine/recovery_creator.h"
 #include "res/resource.h"
@@ -447,6 +449,103 @@ TEST_F(JoinListTest, CommandLineFilesFillBothListsAndChooseThePage) {
     ExpectInStep();
 }
 
+// A join whose log has a checksum file beside it is checked as kestrup-cli checks it: a
+// match says nothing, a mismatch names the joined file and the checksum file and keeps the
+// file. The tree marks the targets that are checked.
+TEST_F(JoinListTest, JoinsAreCheckedAgainstTheChecksumFileBesideTheLog) {
+    ClickTab(1);
+    const std::string good = MakeLog("g", "good.bin", {"good.000", "good.001"});
+    const std::string bad = MakeLog("b", "bad.bin", {"bad.000", "bad.001"});
+    const std::string plain = MakeLog("p", "plain.bin", {"plain.000"});
+    // The checksum files as sha256sum writes them; the second with the whole file's damaged.
+    for (const char* folder : {"g", "b"}) {
+        const std::string stem = folder == std::string("g") ? "good" : "bad";
+        const std::string make = "cd '" + Path(folder) + "' && sha256sum " + stem + ".000 " + stem +
+                                 ".001 > " + stem + ".sha256 && cat " + stem + ".000 " + stem +
+                                 ".001 | sha256sum | sed 's/-$/" + stem + ".bin/' >> " + stem +
+                                 ".sha256";
+        ASSERT_EQ(std::system(make.c_str()), 0);
+    }
+    std::string sums = ReadFile(Path("b/bad.sha256"));
+    const std::size_t whole = sums.find("  bad.bin");
+    ASSERT_NE(whole, std::string::npos);
+    sums.replace(whole - 64, 64, std::string(64, '0'));
+    WriteFile(Path("b/bad.sha256"), sums);
+    OpenLogs({good, bad, plain});
+    EXPECT_EQ(Target(0)->data(0, CFileTreeDelegate::kChecksumRole).toString().toStdString(),
+              Path("g/good.sha256"));
+    EXPECT_EQ(Target(1)->toolTip(0).toStdString(), "ﾁｪｯｸｻﾑﾌｧｲﾙ: " + Path("b/bad.sha256"));
+    EXPECT_FALSE(Target(2)->data(0, CFileTreeDelegate::kChecksumRole).isValid());
+    // The mark is drawn, not part of the name.
+    EXPECT_EQ(Target(0)->text(0), "good.bin");
+
+    {
+        ScriptedPrompt prompt(
+            {{IDP_CHECKSUM_MISMATCH,
+              MB_OK | MB_ICONEXCLAMATION,
+              IDOK,
+              {},
+              "結合したﾌｧｲﾙ: " + Path("b/bad.bin") + "\nﾁｪｯｸｻﾑﾌｧｲﾙ: " + Path("b/bad.sha256")}});
+        Key(Qt::Key_P);
+    }
+    EXPECT_EQ(ReadFile(Path("g/good.bin")), Bytes({Path("g/good.000"), Path("g/good.001")}));
+    EXPECT_EQ(ReadFile(Path("b/bad.bin")), Bytes({Path("b/bad.000"), Path("b/bad.001")}));
+    EXPECT_EQ(ReadFile(Path("p/plain.bin")), ReadFile(Path("p/plain.000")));
+}
+
+// A numbered piece dropped where no item is, or chosen with Ctrl+O, brings its whole numbered
+// set as a target; a set with a number missing or without its first piece is refused as
+// kestrup-cli refuses it. Dropped on an item, a piece keeps the original rule.
+TEST_F(JoinListTest, ANumberedPieceDroppedOnEmptySpaceBringsItsWholeSet) {
+    ClickTab(1);
+    ::mkdir(Path("s").c_str(), 0755);
+    ::mkdir(Path("g").c_str(), 0755);
+    ::mkdir(Path("n").c_str(), 0755);
+    Paths set;
+    for (const char* ext : {".000", ".001", ".002", ".003"}) {
+        set.push_back(MakeFile(std::string("s/movie") + ext, 10));
+    }
+    for (const char* ext : {".000", ".001", ".003"}) MakeFile(std::string("g/clip") + ext, 10);
+    MakeFile("n/x.004", 10);
+    const QPoint empty(30, Tree().viewport()->height() - 5);
+
+    // Two of one set: one target, named after the set.
+    Drop({set[2], set[3]}, Tree().viewport(), empty);
+    EXPECT_EQ(TreeTargets(), (Paths{"movie"}));
+    EXPECT_EQ(JobPieces(0), set);
+    {
+        ScriptedPrompt prompt({
+            {IDP_PIECE_MISSING,
+             MB_OK,
+             IDOK,
+             {},
+             Path("g/clip.002") + " がありません (" + Path("g/clip.003") + " まではあります)。"},
+            {IDP_NO_FIRST_PIECE, MB_OK, IDOK, {}, Path("n/x")},
+        });
+        Drop({Path("g/clip.003"), Path("n/x.004")}, Tree().viewport(), empty);
+    }
+    EXPECT_EQ(TreeTargets(), (Paths{"movie"}));
+
+    // On an item: a piece there, as always.
+    Select(Target(0));
+    Drop({Path("g/clip.001")}, Tree().viewport(), Center(Target(0)));
+    EXPECT_EQ(TreeTargets(), (Paths{"movie"}));
+    EXPECT_EQ(JobPieces(0).back(), Path("g/clip.001"));
+
+    // Through the log file chooser.
+    OpenLogs({Path("g/clip.000")});
+    ExpectInStep();
+    {
+        ScriptedPrompt prompt({{IDP_ALREADY_ADDED, MB_OK, IDOK}});
+        OpenLogs({set[1]});
+    }
+    ::rename(Path("g/clip.003").c_str(), Path("g/clip.002").c_str());
+    OpenLogs({Path("g/clip.001")});
+    EXPECT_EQ(TreeTargets(), (Paths{"movie", "clip"}));
+    EXPECT_EQ(JobPieces(1), (Paths{Path("g/clip.000"), Path("g/clip.001"), Path("g/clip.002")}));
+    ExpectInStep();
+}
+
 // Relative paths with "." and ".." reach both lists absolute and clean.
 TEST_F(JoinListTest, CommandLinePathsReachTheListsAbsoluteAndClean) {
     MakeLog("m", "movie.avi", {"movie.000", "movie.001"});
@@ -753,8 +852,9 @@ TEST_F(JoinListTest, OpenAndAddAskWithTheFileDialog) {
         const char* title;
         const char* filter;
     };
-    for (const Case& c : {Case{ID_APPEND_OPENLOG, "ﾛｸﾞﾌｧｲﾙを開く", "Kestrup ﾛｸﾞﾌｧｲﾙ(*.kpl)"},
-                          Case{ID_APPEND_ADD, "ﾌｧｲﾙの追加", "全てのﾌｧｲﾙ(*.*)"}}) {
+    for (const Case& c :
+         {Case{ID_APPEND_OPENLOG, "ﾛｸﾞﾌｧｲﾙを開く", "Kestrup ﾛｸﾞﾌｧｲﾙ・分割したﾌｧｲﾙ(*.kpl;*.000)"},
+          Case{ID_APPEND_ADD, "ﾌｧｲﾙの追加", "全てのﾌｧｲﾙ(*.*)"}}) {
         if (c.id == ID_APPEND_ADD) Select(Target(0));
         QString title;
         QString shownFilter;
