@@ -97,58 +97,62 @@ CAppendFile::RunEnd OpenTarget(platform::File& target, const std::string& strPat
     }
 }
 
-// Copies one piece to the end of the target; kNone when it was written whole. next, when not
-// null, is the entry that follows, read ahead while this one is copied.
+// Copies one piece to the end of the target, which holds joined bytes so far (then the piece's
+// too); kNone when it was written whole. piece is the entry's file when it is already open (it
+// was read ahead), and leaves holding next's, when next is not null: the entry that follows,
+// opened once, read ahead while this one is copied.
 CAppendFile::RunEnd CopyPiece(platform::File& target, const std::string& strTarget,
                               const platform::File::Id& targetId, const CAppendFile& job,
                               const std::string& entry, const std::string* next,
-                              platform::FileCopier& copier, const COutputFlush& flush) {
-    platform::File piece;
+                              platform::FileCopier& copier, const COutputFlush& flush,
+                              platform::File& piece, std::uint64_t& joined) {
+    platform::File current = std::move(piece);
     for (;;) {
         // The target itself (a piece entry naming it, or a link to it) cannot be a piece: it
         // would be read into itself.
         platform::File::Id id;
-        const bool opened = job.OpenPiece(entry, piece) == Error::kNone;
-        if (opened && piece.GetId(id) == Error::kNone && !(id == targetId)) break;
+        const bool opened = current.IsOpen() || job.OpenPiece(entry, current) == Error::kNone;
+        if (opened && current.GetId(id) == Error::kNone && !(id == targetId)) break;
         const std::string path = job.PiecePath(entry);
         const platform::PromptSubject subject{path, opened ? 0 : platform::GetLastError()};
-        piece.Close();
+        current.Close();
         // The moment to put in the disk that holds the piece, which may hold the target too.
         flush.BeforeQuestion(target);
         if (platform::MessageBox(IDP_CANNOT_OPEN, kRetryCancel, subject) != IDRETRY) {
             return CAppendFile::RunEnd::kFailed;
         }
     }
-    if (platform::File following;
-        next != nullptr && job.OpenPiece(*next, following) == Error::kNone) {
-        platform::FileCopier::ReadAhead(following);
+    if (next != nullptr && job.OpenPiece(*next, piece) == Error::kNone) {
+        platform::FileCopier::ReadAhead(piece);
     }
     // What could not be mapped before pieces were read is refused as it was: an empty piece,
-    // and anything but a regular file (a device would never end).
-    std::uint64_t size = 0;
-    const std::string path = job.PiecePath(entry);
-    if (!piece.IsRegularFile()) {
-        platform::MessageBox(IDP_MAPPING_FAILED, kStopped, platform::PromptSubject{path, ENODEV});
+    // and anything but a regular file (a device would never end). Its length is the one it had
+    // when it was opened, as a mapping's would be.
+    const std::uint64_t size = current.OpenedSize();
+    if (!current.IsRegularFile() || size == 0) {
+        const int reason = current.IsRegularFile() ? ENODATA : ENODEV;
+        platform::MessageBox(IDP_MAPPING_FAILED, kStopped,
+                             platform::PromptSubject{job.PiecePath(entry), reason});
         return CAppendFile::RunEnd::kFailed;
     }
-    if (piece.GetSize(size) != Error::kNone || size == 0) {
-        const int reason = size == 0 ? ENODATA : platform::GetLastError();
-        platform::MessageBox(IDP_MAPPING_FAILED, kStopped, platform::PromptSubject{path, reason});
-        return CAppendFile::RunEnd::kFailed;
-    }
-    std::uint64_t start = 0;
-    Error error = target.GetSize(start);
-    if (error == Error::kNone) {
-        switch (copier.Append(piece, target, error)) {
-            case platform::FileCopier::Failure::kNone:
-                flush.Written(target, start, size);
-                return CAppendFile::RunEnd::kNone;
-            case platform::FileCopier::Failure::kRead:
-                platform::MessageBox(IDP_MAPPING_FAILED, kStopped, platform::FailureOf(path));
-                return CAppendFile::RunEnd::kFailed;
-            case platform::FileCopier::Failure::kWrite:
-                break;
+    const std::uint64_t start = joined;
+    Error error = Error::kNone;
+    switch (copier.Append(current, target, size, error)) {
+        case platform::FileCopier::Failure::kNone:
+            joined += size;
+            flush.Written(target, start, size);
+            return CAppendFile::RunEnd::kNone;
+        case platform::FileCopier::Failure::kRead: {
+            // Also a piece found shorter than when it was opened: the target keeps the whole
+            // pieces before it.
+            const int reason = platform::GetLastError();
+            target.Truncate(start);
+            platform::MessageBox(IDP_MAPPING_FAILED, kStopped,
+                                 platform::PromptSubject{job.PiecePath(entry), reason});
+            return CAppendFile::RunEnd::kFailed;
         }
+        case platform::FileCopier::Failure::kWrite:
+            break;
     }
     if (error == Error::kTerminated) {
         // The target keeps the whole pieces before this one.
@@ -314,22 +318,22 @@ CAppendFile::RunEnd CAppendFile::JoinInto(platform::File& target,
 
     platform::FileCopier copier;
     m_dlgProgress.SetTotalBytes(PiecesSize());
-    std::uint64_t hashed = 0;
+    // The next piece, opened while the one before it is copied.
+    platform::File ahead;
+    std::uint64_t joined = 0;
     for (auto it = m_PieceList.begin(); it != m_PieceList.end(); ++it) {
         if (platform::TerminationRequested()) return RunEnd::kTerminated;
         // Looked at once per piece: a piece under way when Cancel is pressed is finished.
         if (m_dlgProgress.IsAborted()) return RunEnd::kCancelled;
         const auto next = std::next(it);
-        const RunEnd end = CopyPiece(target, out.path, targetId, *this, *it,
-                                     next == m_PieceList.end() ? nullptr : &*next, copier, m_flush);
+        const std::uint64_t start = joined;
+        const RunEnd end =
+            CopyPiece(target, out.path, targetId, *this, *it,
+                      next == m_PieceList.end() ? nullptr : &*next, copier, m_flush, ahead, joined);
         if (end != RunEnd::kNone) return end;
-        std::uint64_t size = hashed;
-        const bool bSized = target.GetSize(size) == Error::kNone && size >= hashed;
-        m_dlgProgress.AddBytes(bSized ? size - hashed : 0);
-        m_dlgProgress.PostCommand(ID_PROGRESS_STEP);
-        if (hash && !bSized) hash.reset();
-        if (hash) hash->AddToWhole(out.path, hashed, size - hashed);
-        hashed = size;
+        m_dlgProgress.AddBytes(joined - start);
+        m_dlgProgress.Step();
+        if (hash) hash->AddToWhole(out.path, start, joined - start);
     }
     return RunEnd::kCompleted;
 }
@@ -338,11 +342,9 @@ std::uint64_t CAppendFile::PiecesSize() const {
     // What is there now; a piece still to be put in its drive adds to the total once joined.
     std::uint64_t total = 0;
     for (const std::string& entry : m_PieceList) {
-        platform::File file;
+        // One call a piece: a join of many small pieces pays it for each.
         std::uint64_t size = 0;
-        if (OpenPiece(entry, file) == Error::kNone && file.GetSize(size) == Error::kNone) {
-            total += size;
-        }
+        if (platform::GetFileSize(PiecePath(entry), size) == Error::kNone) total += size;
     }
     return total;
 }

@@ -403,7 +403,7 @@ CCutFile::RunEnd CCutFile::HandleFailure(platform::TaskPool& writers, Piece fail
 
 void CCutFile::Finished(Piece& piece) {
     m_dlgProgress.AddBytes(piece.length);
-    m_dlgProgress.PostCommand(ID_PROGRESS_STEP);
+    m_dlgProgress.Step();
     if (m_pChecksums != nullptr) m_pChecksums->AddItem(m_strPathName, piece.offset, piece.length);
     if (m_pRecovery != nullptr) m_pRecovery->Written(piece.path);
     if (m_bLogging || m_pChecksums != nullptr) {

@@ -5,6 +5,7 @@
 
 #include "platform/modal_host.h"
 #include "platform/modal_window.h"
+#include "platform/prompt.h"
 #include "res/resource.h"
 #include "res/string_table.h"
 
@@ -19,7 +20,13 @@ int CProgressDlg::RunWorker(std::int64_t nUpper, std::int64_t nStep, std::string
     m_nStep = nStep;
     m_strText = std::move(strText);
     SetCaption(nCaptionId);
-    m_pThread = platform::WorkerThread::CreateSuspended(std::move(worker));
+    m_pThread = platform::WorkerThread::CreateSuspended([this, worker = std::move(worker)] {
+        // The bar is up to date when a question comes.
+        platform::SetBeforeQuestion([this] { PostHeldSteps(); });
+        const unsigned result = worker();
+        platform::SetBeforeQuestion({});
+        return result;
+    });
     return DoModal();
 }
 
@@ -32,7 +39,22 @@ int CProgressDlg::DoModal() {
 }
 
 void CProgressDlg::PostCommand(unsigned id) {
+    PostHeldSteps();
     if (m_pWindow != nullptr) m_pWindow->PostCommand(id);
+}
+
+void CProgressDlg::Step() {
+    ++m_nHeldSteps;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - m_lastStepPost < kStepInterval) return;
+    m_lastStepPost = now;
+    PostHeldSteps();
+}
+
+void CProgressDlg::PostHeldSteps() {
+    if (m_nHeldSteps == 0) return;
+    if (m_pWindow != nullptr) m_pWindow->PostCommands(ID_PROGRESS_STEP, m_nHeldSteps);
+    m_nHeldSteps = 0;
 }
 
 unsigned CProgressDlg::GetTemplateId() const {
@@ -58,6 +80,9 @@ bool CProgressDlg::OnInitDialog() {
     m_rate.Start();
     ShowFigures();
     m_bAbort = false;
+    // The first step of the run goes out at once.
+    m_nHeldSteps = 0;
+    m_lastStepPost = {};
     m_pThread->Resume();
     return true;
 }

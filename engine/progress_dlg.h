@@ -1,6 +1,8 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -35,9 +37,15 @@ public:
     // then -1, otherwise IDOK.
     int DoModal();
 
-    // For the worker: its PostMessage to the dialog (dropped when no window is up) and the
-    // flag it polls.
+    // For the worker: its PostMessage to the dialog (dropped when no window is up), after the
+    // steps it still holds, and the flag it polls.
     void PostCommand(unsigned id);
+    // For the worker, after each finished piece: ID_PROGRESS_STEP, delivered step by step but
+    // posted in batches when pieces end faster than the eye can follow (each post wakes the
+    // dialog's thread); steps held back go out at the next post, before a question, or at
+    // the latest kStepInterval after the first of them, with the next step.
+    void Step();
+    static constexpr std::chrono::milliseconds kStepInterval{4};
     bool IsAborted() const { return m_bAbort.load(); }
     // For the worker, before the ID_PROGRESS_STEP of the bytes: the run's size, and its bytes
     // done so far.
@@ -74,7 +82,12 @@ private:
 
     std::atomic<std::uint64_t> m_nTotalBytes{0};
     std::atomic<std::uint64_t> m_nBytesDone{0};
+    void PostHeldSteps();
+
     // Set by the host before OnInitDialog (so before the worker runs) and cleared after the
     // worker's last post has been handled.
     CModalWindow* m_pWindow = nullptr;
+    // The worker's: steps not yet posted, and when steps were last posted.
+    std::size_t m_nHeldSteps = 0;
+    std::chrono::steady_clock::time_point m_lastStepPost;
 };

@@ -67,6 +67,17 @@ void CModalDialogWindow::PostCommand(unsigned id) {
         this, [this, id] { Deliver(id); }, Qt::QueuedConnection);
 }
 
+void CModalDialogWindow::PostCommands(unsigned id, std::size_t count) {
+    std::lock_guard lock(m_mutex);
+    if (m_bDetached || count == 0) return;
+    QMetaObject::invokeMethod(
+        this,
+        [this, id, count] {
+            for (std::size_t i = 0; i < count; ++i) Deliver(id);
+        },
+        Qt::QueuedConnection);
+}
+
 void CModalDialogWindow::EndDialog(int result) {
     if (m_bEnded) return;
     m_bEnded = true;

@@ -24,6 +24,7 @@ public:
     void SetProgressRange(int id, int lower, int upper) override;
     void SetProgressPos(int id, int pos) override;
     void PostCommand(unsigned id) override;
+    void PostCommands(unsigned id, std::size_t count) override;
     void EndDialog(int result) override;
 
     // Runs the modal loop unless the dialog has already ended; returns the EndDialog result.

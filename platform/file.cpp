@@ -41,7 +41,8 @@ Error ReadRetrying(Call call, std::size_t& read) {
     return n < 0 ? ErrorFromErrno(errno) : Error::kNone;
 }
 
-int OpenRetrying(const std::string& name, int flags, mode_t mode = 0) {
+// Opens name and reads what it is into st (st_mode 0 when that cannot be told).
+int OpenRetrying(const std::string& name, int flags, struct stat& st, mode_t mode = 0) {
     if (!NamesAFile(name)) {
         errno = ENOENT;
         return -1;
@@ -53,7 +54,11 @@ int OpenRetrying(const std::string& name, int flags, mode_t mode = 0) {
     do {
         fd = ::open(path, flags | O_CLOEXEC | O_NONBLOCK, mode);
     } while (fd < 0 && errno == EINTR);
-    if (fd >= 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (fd < 0) return fd;
+    if (::fstat(fd, &st) != 0) st = {};
+    // A regular file reads and writes alike either way: the flag costs a call only elsewhere.
+    // F_SETFL takes only the status flags of flags, which held no O_NONBLOCK.
+    if (!S_ISREG(st.st_mode)) ::fcntl(fd, F_SETFL, flags);
     return fd;
 }
 
@@ -63,57 +68,74 @@ File::~File() {
     Close();
 }
 
-File::File(File&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+File::File(File&& other) noexcept
+    : m_fd(std::exchange(other.m_fd, -1)),
+      m_nMode(other.m_nMode),
+      m_id(other.m_id),
+      m_nOpenedSize(other.m_nOpenedSize) {}
 
 File& File::operator=(File&& other) noexcept {
     if (this != &other) {
         Close();
         m_fd = std::exchange(other.m_fd, -1);
+        m_nMode = other.m_nMode;
+        m_id = other.m_id;
+        m_nOpenedSize = other.m_nOpenedSize;
     }
     return *this;
 }
 
+void File::Adopt(int fd, const struct stat& st) {
+    m_fd = fd;
+    m_nMode = st.st_mode;
+    m_id = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    m_nOpenedSize = st.st_mode != 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+}
+
 Error File::OpenForRead(const std::string& path) {
     Close();
-    const int fd = OpenRetrying(path, O_RDONLY);
-    if (fd < 0) return ErrorFromErrno(errno);
     struct stat st;
-    const int err = ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+    const int fd = OpenRetrying(path, O_RDONLY, st);
+    if (fd < 0) return ErrorFromErrno(errno);
+    // st_mode 0: fstat failed, and errno says why.
+    const int err = st.st_mode == 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
     if (err != 0) {
         ::close(fd);
         return ErrorFromErrno(err);
     }
-    m_fd = fd;
+    Adopt(fd, st);
     return Error::kNone;
 }
 
 Error File::OpenAlways(const std::string& path, bool& existed) {
     Close();
     existed = false;
-    int fd = OpenRetrying(path, O_WRONLY | O_CREAT | O_EXCL, 0666);
+    struct stat st;
+    int fd = OpenRetrying(path, O_WRONLY | O_CREAT | O_EXCL, st, 0666);
     if (fd < 0 && errno == EEXIST) {
         // O_EXCL refuses links too; this open follows them. O_CREAT covers a file removed in
         // between (or a dangling link), which then counts as existing.
         existed = true;
-        fd = OpenRetrying(path, O_WRONLY | O_CREAT, 0666);
+        fd = OpenRetrying(path, O_WRONLY | O_CREAT, st, 0666);
     }
     if (fd < 0) return ErrorFromErrno(errno);
-    m_fd = fd;
+    Adopt(fd, st);
     return Error::kNone;
 }
 
 Error File::OpenAlwaysNoFollow(const std::string& path, bool& existed) {
     Close();
     existed = false;
-    int fd = OpenRetrying(path, O_WRONLY | O_CREAT | O_EXCL, 0666);
+    struct stat st;
+    int fd = OpenRetrying(path, O_WRONLY | O_CREAT | O_EXCL, st, 0666);
     if (fd < 0 && errno == EEXIST) {
         existed = true;
-        fd = OpenRetrying(path, O_WRONLY | O_NOFOLLOW);
+        fd = OpenRetrying(path, O_WRONLY | O_NOFOLLOW, st);
         // ELOOP: the last component is a link, left unopened.
         if (fd < 0 && errno == ELOOP) return Error::kNone;
     }
     if (fd < 0) return ErrorFromErrno(errno);
-    m_fd = fd;
+    Adopt(fd, st);
     return Error::kNone;
 }
 
@@ -132,9 +154,10 @@ Error File::CreateTemporaryBeside(const std::string& path, std::string& temporar
         // already be as long as one can be.
         const std::size_t room = kNameMax - 1 - std::strlen(suffix);
         temporaryPath = folder + "." + name.substr(0, room) + suffix;
-        const int fd = OpenRetrying(temporaryPath, O_WRONLY | O_CREAT | O_EXCL, 0666);
+        struct stat st;
+        const int fd = OpenRetrying(temporaryPath, O_WRONLY | O_CREAT | O_EXCL, st, 0666);
         if (fd >= 0) {
-            m_fd = fd;
+            Adopt(fd, st);
             return Error::kNone;
         }
         if (errno != EEXIST) return ErrorFromErrno(errno);
@@ -149,10 +172,14 @@ Error File::GetSize(std::uint64_t& size) const {
 }
 
 Error File::GetId(Id& id) const {
-    struct stat st;
-    if (::fstat(m_fd, &st) != 0) return ErrorFromErrno(errno);
-    id.device = st.st_dev;
-    id.inode = st.st_ino;
+    if (m_fd < 0) return ErrorFromErrno(EBADF);
+    if (m_nMode == 0) {
+        struct stat st;
+        if (::fstat(m_fd, &st) != 0) return ErrorFromErrno(errno);
+        id = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+        return Error::kNone;
+    }
+    id = m_id;
     return Error::kNone;
 }
 
@@ -166,14 +193,12 @@ Error File::GetStamp(Stamp& stamp) const {
 }
 
 bool File::IsRegularFile() const {
-    struct stat st;
-    return ::fstat(m_fd, &st) == 0 && S_ISREG(st.st_mode);
+    return m_fd >= 0 && S_ISREG(m_nMode);
 }
 
 Error File::Truncate(std::uint64_t size) {
-    struct stat st;
-    if (::fstat(m_fd, &st) != 0) return ErrorFromErrno(errno);
-    if (!S_ISREG(st.st_mode)) return Error::kNone;
+    if (m_fd < 0) return ErrorFromErrno(EBADF);
+    if (m_nMode != 0 && !S_ISREG(m_nMode)) return Error::kNone;
     if (::ftruncate(m_fd, static_cast<off_t>(size)) != 0) return ErrorFromErrno(errno);
     return Error::kNone;
 }
@@ -232,6 +257,7 @@ void File::Close() {
         // Not retried on EINTR: on Linux the descriptor is gone either way.
         ::close(m_fd);
         m_fd = -1;
+        m_nMode = 0;
     }
 }
 

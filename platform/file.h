@@ -6,6 +6,8 @@
 
 #include "platform/error.h"
 
+struct stat;
+
 namespace platform {
 
 // An open file descriptor, closed with the object.
@@ -48,6 +50,9 @@ public:
     int Descriptor() const { return m_fd; }
 
     Error GetSize(std::uint64_t& size) const;
+    // The size it had when it was opened, 0 when that could not be told.
+    std::uint64_t OpenedSize() const { return m_nOpenedSize; }
+    // Identity and kind are read once, when the file is opened: they cannot change after.
     Error GetId(Id& id) const;
     Error GetStamp(Stamp& stamp) const;
     // False for folders, devices, pipes and sockets, and when it cannot be told.
@@ -71,7 +76,13 @@ public:
     void Close();
 
 private:
+    // Takes fd as this file's, with what st tells of it (st_mode 0: nothing known).
+    void Adopt(int fd, const struct stat& st);
+
     int m_fd = -1;
+    unsigned m_nMode = 0;
+    Id m_id;
+    std::uint64_t m_nOpenedSize = 0;
 };
 
 }  // namespace platform

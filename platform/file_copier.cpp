@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/file.h"
@@ -26,7 +27,7 @@ FileCopier::~FileCopier() {
     ClosePipe();
 }
 
-FileCopier::Failure FileCopier::Append(File& from, File& to, Error& error) {
+FileCopier::Failure FileCopier::Append(File& from, File& to, std::uint64_t length, Error& error) {
     error = Error::kNone;
     if (m_bSplice && m_pipe[0] < 0) {
         if (::pipe2(m_pipe, O_CLOEXEC) != 0) {
@@ -37,29 +38,43 @@ FileCopier::Failure FileCopier::Append(File& from, File& to, Error& error) {
             ::fcntl(m_pipe[1], F_SETPIPE_SZ, static_cast<int>(kChunk));
         }
     }
-    return m_bSplice ? Splice(from, to, error) : Buffered(from, to, error);
+    const Failure failure =
+        m_bSplice ? Splice(from, to, length, error) : Buffered(from, to, length, error);
+    // A termination asked for during the last chunk still stops this copy, as one asked for
+    // between chunks does: the copy under way is not reported whole.
+    if (failure == Failure::kNone && TerminationRequested()) {
+        error = Error::kTerminated;
+        return Failure::kWrite;
+    }
+    return failure;
 }
 
-FileCopier::Failure FileCopier::Splice(File& from, File& to, Error& error) {
-    for (;;) {
+FileCopier::Failure FileCopier::Splice(File& from, File& to, std::uint64_t length, Error& error) {
+    while (length > 0) {
         // Between chunks, as File::WriteAll does.
         if (TerminationRequested()) {
             error = Error::kTerminated;
             return Failure::kWrite;
         }
-        const ssize_t in =
-            ::splice(from.Descriptor(), nullptr, m_pipe[1], nullptr, kChunk, SPLICE_F_MOVE);
-        if (in == 0) return Failure::kNone;
+        const ssize_t in = ::splice(
+            from.Descriptor(), nullptr, m_pipe[1], nullptr,
+            static_cast<std::size_t>(std::min<std::uint64_t>(length, kChunk)), SPLICE_F_MOVE);
+        if (in == 0) {
+            // Shorter than the length it was to have.
+            error = ErrorFromErrno(ENODATA);
+            return Failure::kRead;
+        }
         if (in < 0) {
             if (errno == EINTR) continue;
             if (CannotSplice(errno)) {
                 m_bSplice = false;
-                return Buffered(from, to, error);
+                return Buffered(from, to, length, error);
             }
             error = ErrorFromErrno(errno);
             return Failure::kRead;
         }
         auto left = static_cast<std::size_t>(in);
+        length -= left;
         while (left > 0) {
             const ssize_t out =
                 ::splice(m_pipe[0], nullptr, to.Descriptor(), nullptr, left, SPLICE_F_MOVE);
@@ -67,7 +82,7 @@ FileCopier::Failure FileCopier::Splice(File& from, File& to, Error& error) {
             if (out < 0 && CannotSplice(errno)) {
                 m_bSplice = false;
                 const Failure failure = DrainPipe(left, to, error);
-                return failure != Failure::kNone ? failure : Buffered(from, to, error);
+                return failure != Failure::kNone ? failure : Buffered(from, to, length, error);
             }
             if (out <= 0) {
                 error = out < 0 ? ErrorFromErrno(errno) : Error::kOther;
@@ -78,6 +93,7 @@ FileCopier::Failure FileCopier::Splice(File& from, File& to, Error& error) {
             left -= static_cast<std::size_t>(out);
         }
     }
+    return Failure::kNone;
 }
 
 FileCopier::Failure FileCopier::DrainPipe(std::size_t size, File& to, Error& error) {
@@ -96,15 +112,22 @@ FileCopier::Failure FileCopier::DrainPipe(std::size_t size, File& to, Error& err
     return error == Error::kNone ? Failure::kNone : Failure::kWrite;
 }
 
-FileCopier::Failure FileCopier::Buffered(File& from, File& to, Error& error) {
-    for (;;) {
+FileCopier::Failure FileCopier::Buffered(File& from, File& to, std::uint64_t length, Error& error) {
+    while (length > 0) {
         std::size_t read = 0;
-        error = from.Read(Buffer(), kChunk, read);
+        error = from.Read(Buffer(),
+                          static_cast<std::size_t>(std::min<std::uint64_t>(length, kChunk)), read);
         if (error != Error::kNone) return Failure::kRead;
-        if (read == 0) return Failure::kNone;
+        if (read == 0) {
+            // Shorter than the length it was to have.
+            error = ErrorFromErrno(ENODATA);
+            return Failure::kRead;
+        }
+        length -= read;
         error = to.WriteAll(Buffer(), read);
         if (error != Error::kNone) return Failure::kWrite;
     }
+    return Failure::kNone;
 }
 
 void FileCopier::ReadAhead(const File& file) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
 #include "platform/error.h"
@@ -22,10 +23,11 @@ public:
     FileCopier(const FileCopier&) = delete;
     FileCopier& operator=(const FileCopier&) = delete;
 
-    // Copies from's bytes from its current position to its end onto to's position. On a failure
-    // error says why (kTerminated once a termination has been requested: the copy stops
-    // between chunks); to keeps what reached it.
-    Failure Append(File& from, File& to, Error& error);
+    // Copies length bytes of from, from its current position, onto to's position; a from that
+    // ends sooner is a read failure (kOther, ENODATA). On a failure error says why (kTerminated once a
+    // termination has been requested: the copy stops between chunks); to keeps what reached
+    // it. Knowing the length spares the read that would find the end.
+    Failure Append(File& from, File& to, std::uint64_t length, Error& error);
 
     // Has the kernel start reading the first megabytes of a file that will be copied next, so
     // that its reads overlap the copy under way (measured on uncached pieces: 0.8 x cat, where
@@ -34,8 +36,8 @@ public:
     static void ReadAhead(const File& file);
 
 private:
-    Failure Splice(File& from, File& to, Error& error);
-    Failure Buffered(File& from, File& to, Error& error);
+    Failure Splice(File& from, File& to, std::uint64_t length, Error& error);
+    Failure Buffered(File& from, File& to, std::uint64_t length, Error& error);
     // Writes the size bytes the pipe holds through the buffer, when to turned out not to take
     // splice.
     Failure DrainPipe(std::size_t size, File& to, Error& error);

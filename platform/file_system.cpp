@@ -87,6 +87,14 @@ Error GetFileId(const std::string& path, File::Id& id) {
     return Error::kNone;
 }
 
+Error GetFileSize(const std::string& path, std::uint64_t& bytes) {
+    if (!NamesAFile(path)) return Error::kOther;
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return ErrorFromErrno(errno);
+    bytes = static_cast<std::uint64_t>(st.st_size);
+    return Error::kNone;
+}
+
 Error GetFreeSpace(const std::string& path, std::uint64_t& bytes) {
     if (!NamesAFile(path)) return ErrorFromErrno(EINVAL);
     struct statvfs st;

@@ -29,6 +29,9 @@ Error GetLinkId(const std::string& path, File::Id& id);
 // The identity of the file path names, links followed.
 Error GetFileId(const std::string& path, File::Id& id);
 
+// The size of the file at path (links followed), without opening it.
+Error GetFileSize(const std::string& path, std::uint64_t& bytes);
+
 // The bytes an unprivileged user may still write on the file system that holds path.
 Error GetFreeSpace(const std::string& path, std::uint64_t& bytes);
 

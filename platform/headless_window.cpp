@@ -57,6 +57,13 @@ void CHeadlessWindow::PostCommand(unsigned id) {
     m_posted.notify_one();
 }
 
+void CHeadlessWindow::PostCommands(unsigned id, std::size_t count) {
+    std::lock_guard lock(m_mutex);
+    if (!m_accepting || count == 0) return;
+    m_queue.insert(m_queue.end(), count, id);
+    m_posted.notify_one();
+}
+
 void CHeadlessWindow::EndDialog(int result) {
     m_result = result;
     m_ended = true;

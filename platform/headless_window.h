@@ -31,6 +31,7 @@ public:
     void SetProgressRange(int id, int lower, int upper) override;
     void SetProgressPos(int id, int pos) override;
     void PostCommand(unsigned id) override;
+    void PostCommands(unsigned id, std::size_t count) override;
     void EndDialog(int result) override;
 
     // What the dialog has set, for observers and subclasses (dialog's thread only).

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // The window side of a modal dialog: what a dialog object may ask of the host that shows it.
@@ -15,6 +16,10 @@ public:
     // Thread-safe. Delivered to CModalDialog::OnCommand on the dialog's thread, in the order
     // posted; a command posted after the dialog ended is dropped.
     virtual void PostCommand(unsigned id) = 0;
+    // As PostCommand count times over, at the cost of one.
+    virtual void PostCommands(unsigned id, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) PostCommand(id);
+    }
     // Ends the modal loop once the command being handled returns; RunModal returns result.
     virtual void EndDialog(int result) = 0;
 };

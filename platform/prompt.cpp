@@ -1,16 +1,17 @@
 #include "platform/prompt.h"
 
-#include "platform/error.h"
-
 #include <memory>
 #include <mutex>
 #include <utility>
+
+#include "platform/error.h"
 
 namespace platform {
 namespace {
 
 std::mutex g_mutex;
 std::shared_ptr<const PromptHandler> g_handler;
+thread_local std::function<void()> t_beforeQuestion;
 
 Answer DefaultAnswer(PromptStyle style) {
     switch (style.buttons) {
@@ -33,12 +34,17 @@ void SetPromptHandler(PromptHandler handler) {
     g_handler = std::move(next);
 }
 
+void SetBeforeQuestion(std::function<void()> hook) {
+    t_beforeQuestion = std::move(hook);
+}
+
 PromptSubject FailureOf(std::string_view path) {
     return {path, GetLastError()};
 }
 
 Answer MessageBox(unsigned id, PromptStyle style, std::string_view arg,
                   const PromptSubject& subject) {
+    if (t_beforeQuestion) t_beforeQuestion();
     std::shared_ptr<const PromptHandler> handler;
     {
         std::lock_guard lock(g_mutex);

@@ -80,4 +80,8 @@ Answer MessageBox(unsigned id, PromptStyle style, std::string_view arg = {},
                   const PromptSubject& subject = {});
 Answer MessageBox(unsigned id, PromptStyle style, const PromptSubject& subject);
 
+// Runs hook on the calling thread before each question that thread asks from now on (an empty
+// hook: nothing), so that what it has to show is shown before it waits for the user.
+void SetBeforeQuestion(std::function<void()> hook);
+
 }  // namespace platform

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
+#include "platform/error.h"
 #include "platform/file.h"
 #include "tests/support/file_util.h"
 #include "tests/support/temp_dir.h"
@@ -41,7 +43,8 @@ TEST(FileCopier, AppendsFilesWholeAndInOrderWhetherTheTargetSplicesOrNot) {
             File piece;
             ASSERT_EQ(piece.OpenForRead(path), Error::kNone);
             Error error = Error::kOther;
-            EXPECT_EQ(copier.Append(piece, target, error), FileCopier::Failure::kNone);
+            EXPECT_EQ(copier.Append(piece, target, contents[i].size(), error),
+                      FileCopier::Failure::kNone);
             EXPECT_EQ(error, Error::kNone);
             expected += contents[i];
         }
@@ -61,7 +64,7 @@ TEST(FileCopier, AFullDiskIsAWriteFailureAndTheNextCopyStartsClean) {
         File piece;
         ASSERT_EQ(piece.OpenForRead(dir / "piece"), Error::kNone);
         Error error = Error::kNone;
-        EXPECT_EQ(copier.Append(piece, full, error), FileCopier::Failure::kWrite);
+        EXPECT_EQ(copier.Append(piece, full, 3 << 20, error), FileCopier::Failure::kWrite);
         EXPECT_EQ(error, Error::kDiskFull);
     }
     // Nothing of the failed copy may reach the next target.
@@ -72,7 +75,31 @@ TEST(FileCopier, AFullDiskIsAWriteFailureAndTheNextCopyStartsClean) {
     File piece;
     ASSERT_EQ(piece.OpenForRead(dir / "small"), Error::kNone);
     Error error = Error::kOther;
-    EXPECT_EQ(copier.Append(piece, target, error), FileCopier::Failure::kNone);
+    EXPECT_EQ(copier.Append(piece, target, 3, error), FileCopier::Failure::kNone);
     target.Close();
     EXPECT_EQ(ReadFile(dir / "target"), "abc");
+}
+
+// A piece that turns out shorter than the length it had when it was opened is not copied as
+// if it were whole: the target would be short and look right.
+TEST(FileCopier, APieceShorterThanItsLengthIsAReadFailure) {
+    for (const bool appending : {false, true}) {
+        SCOPED_TRACE(appending ? "buffered" : "spliced");
+        TempDir dir;
+        WriteFile(dir / "piece", Pattern((1 << 20) + 10));
+        File target;
+        bool existed = false;
+        ASSERT_EQ(target.OpenAlways(dir / "target", existed), Error::kNone);
+        if (appending) {
+            ASSERT_EQ(::fcntl(target.Descriptor(), F_SETFL, O_APPEND), 0);
+        }
+        File piece;
+        ASSERT_EQ(piece.OpenForRead(dir / "piece"), Error::kNone);
+        ASSERT_EQ(::truncate((dir / "piece").c_str(), 1 << 20), 0);
+        FileCopier copier;
+        Error error = Error::kNone;
+        EXPECT_EQ(copier.Append(piece, target, (1 << 20) + 10, error), FileCopier::Failure::kRead);
+        EXPECT_EQ(error, Error::kOther);
+        EXPECT_EQ(platform::GetLastError(), ENODATA);
+    }
 }
