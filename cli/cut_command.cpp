@@ -17,21 +17,6 @@
 
 namespace {
 
-void ApplySettings(const CutOptions& options) {
-    CCutFile::m_dwCutSize = options.cutSize;
-    CCutFile::m_bTextCutMode = options.textCutMode;
-    CCutFile::m_nExtStart = options.extStart;
-    CCutFile::m_bLogging = options.logging;
-    CCutFile::m_nPieceCount = options.pieceCount;
-    CCutFile::m_logEncoding = options.logEncoding;
-    CCutFile::m_bChecksum = options.checksum;
-    CCutFile::m_nJobs = options.jobs;
-    COutputFlush::m_mode = options.flush;
-    CCutFile::m_nRecoveryPercent = options.recoveryPercent;
-    CCutFile::m_nRecoveryBlocks = options.recoveryBlocks;
-    CCutFile::SetCutWriteDir(options.writeDir);
-}
-
 std::string_view Describe(CCutFile::RunEnd end) {
     switch (end) {
         case CCutFile::RunEnd::kCompleted:
@@ -71,7 +56,6 @@ int RunCutCommand(const std::vector<std::string>& args) {
     std::string error;
     const ParseResult parsed = ParseCutArguments(args, options, error);
     if (const auto status = ReportParse(parsed, "cut", CutUsage(defaults), error)) return *status;
-    ApplySettings(options);
 
     CTerminalSession session(options.yesToOverwrite);
 
@@ -96,8 +80,8 @@ int RunCutCommand(const std::vector<std::string>& args) {
             continue;
         }
         try {
-            auto job = std::make_unique<CCutFile>(file);
-            if (options.logging && !job->CanLogNames()) {
+            auto job = std::make_unique<CCutFile>(file, options.settings);
+            if (options.settings.logging && !job->CanLogNames()) {
                 session.Line("kestrup-cli: " + Printable(job->GetPathName()) + ": " +
                              std::string(GetText(Text::kNameNotInCp932)));
                 allCompleted = false;
@@ -108,13 +92,13 @@ int RunCutCommand(const std::vector<std::string>& args) {
             allCompleted = false;
         }
     }
-    if (options.pieceCount != 0) {
+    if (options.settings.pieceCount != 0) {
         for (const auto& job : jobs) {
-            if (job->GetFileSize() >= options.pieceCount) continue;
+            if (job->GetFileSize() >= options.settings.pieceCount) continue;
             const std::string error =
                 FormatText(Text::kTooFewBytes,
                            {Printable(job->GetPathName()), std::to_string(job->GetFileSize()),
-                            std::to_string(options.pieceCount)});
+                            std::to_string(options.settings.pieceCount)});
             return *ReportParse(ParseResult::kUsageError, "cut", CutUsage(defaults), error);
         }
     }

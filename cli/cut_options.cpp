@@ -6,8 +6,8 @@
 #include "cli/cli_texts.h"
 #include "engine/ascii_case.h"
 #include "engine/cut_file.h"
-#include "engine/path_rules.h"
 #include "settings/cut_size_presets.h"
+#include "settings/job_settings_store.h"
 #include "settings/stored_values.h"
 
 namespace {
@@ -29,16 +29,9 @@ std::optional<std::uint64_t> ParseCount(std::string_view text) {
 }  // namespace
 
 CutOptions DefaultCutOptions() {
+    // As the window would cut; what its third options page sets, this tool's options say.
     CutOptions options;
-    // As the window would cut: where the stored size names no preset, the engine's own.
-    options.cutSize = settings::CutSizeOf(settings::kSize.Get(), settings::kFreeSize.Get())
-                          .value_or(CCutFile::m_dwCutSize);
-    options.textCutMode = settings::kTextCutMode.Get();
-    options.extStart = settings::kExt.Get();
-    options.logging = settings::kLogging.Get();
-    options.flush = COutputFlush::ModeOf(settings::kFlush.Get());
-    options.writeDir =
-        engine::NormalizeWriteDir(engine::kNativeStyle, settings::kCutWriteDir.Get());
+    options.settings = settings::StoredCutSettings();
     return options;
 }
 
@@ -106,39 +99,39 @@ ParseResult ParseCutArguments(const std::vector<std::string>& args, CutOptions& 
     bool sizeGiven = false;
     bool blocksGiven = false;
     CArgumentParser parser;
-    parser.AddFlag("--text", [&] { options.textCutMode = true; });
-    parser.AddFlag("--no-log", [&] { options.logging = false; });
+    parser.AddFlag("--text", [&] { options.settings.textCutMode = true; });
+    parser.AddFlag("--no-log", [&] { options.settings.logging = false; });
     parser.AddFlag("--yes", [&] { options.yesToOverwrite = true; });
-    parser.AddFlag("--checksum", [&] { options.checksum = true; });
-    AddSyncFlags(parser, options.flush);
+    parser.AddFlag("--checksum", [&] { options.settings.checksum = true; });
+    AddSyncFlags(parser, options.settings.flush);
     parser.AddValue("--size", [&](const std::string& value) -> std::string {
         const auto size = ParseCutSize(value);
         if (!size) return FormatText(Text::kNotCutSize, {value});
-        options.cutSize = *size;
+        options.settings.cutSize = *size;
         sizeGiven = true;
         return {};
     });
     parser.AddValue("--pieces", [&](const std::string& value) -> std::string {
         const auto count = ParseCount(value);
         if (!count) return FormatText(Text::kNotPieceCount, {value});
-        options.pieceCount = *count;
+        options.settings.pieceCount = *count;
         return {};
     });
     parser.AddValue("--start", [&](const std::string& value) -> std::string {
         if (value != "0" && value != "1") return FormatText(Text::kBadStart, {value});
-        options.extStart = value[0] - '0';
+        options.settings.extStart = value[0] - '0';
         return {};
     });
     parser.AddValue("--out", [&](const std::string& value) -> std::string {
-        options.writeDir = value;
+        options.settings.writeDir = value;
         return {};
     });
     parser.AddValue("--log-encoding", [&](const std::string& value) -> std::string {
         if (engine::EqualsIgnoringAsciiCase(value, "utf-8") ||
             engine::EqualsIgnoringAsciiCase(value, "utf8")) {
-            options.logEncoding = LogEncoding::kUtf8;
+            options.settings.logEncoding = LogEncoding::kUtf8;
         } else if (engine::EqualsIgnoringAsciiCase(value, "cp932")) {
-            options.logEncoding = LogEncoding::kCp932;
+            options.settings.logEncoding = LogEncoding::kCp932;
         } else {
             return FormatText(Text::kBadLogEncoding, {value});
         }
@@ -149,7 +142,7 @@ ParseResult ParseCutArguments(const std::vector<std::string>& args, CutOptions& 
         if (!count || *count > kMaxJobs) {
             return FormatText(Text::kBadJobs, {std::to_string(kMaxJobs), value});
         }
-        options.jobs = static_cast<unsigned>(*count);
+        options.settings.jobs = static_cast<unsigned>(*count);
         return {};
     });
     parser.AddValue("--recovery", [&](const std::string& value) -> std::string {
@@ -159,7 +152,7 @@ ParseResult ParseCutArguments(const std::vector<std::string>& args, CutOptions& 
         if (!percent || *percent > 100) {
             return "--recovery takes a percentage from 0% to 100%, not " + value;
         }
-        options.recoveryPercent = static_cast<unsigned>(*percent);
+        options.settings.recoveryPercent = static_cast<unsigned>(*percent);
         return {};
     });
     parser.AddValue("--recovery-blocks", [&](const std::string& value) -> std::string {
@@ -168,7 +161,7 @@ ParseResult ParseCutArguments(const std::vector<std::string>& args, CutOptions& 
             return "--recovery-blocks takes 1 to " + std::to_string(kMaxRecoveryBlocks) + ", not " +
                    value;
         }
-        options.recoveryBlocks = static_cast<std::size_t>(*count);
+        options.settings.recoveryBlocks = static_cast<std::size_t>(*count);
         blocksGiven = true;
         return {};
     });
@@ -176,11 +169,11 @@ ParseResult ParseCutArguments(const std::vector<std::string>& args, CutOptions& 
         result != ParseResult::kRun) {
         return result;
     }
-    if (sizeGiven && options.pieceCount != 0) {
+    if (sizeGiven && options.settings.pieceCount != 0) {
         error = GetText(Text::kSizeAndPieces);
         return ParseResult::kUsageError;
     }
-    if (blocksGiven && options.recoveryPercent != 0) {
+    if (blocksGiven && options.settings.recoveryPercent != 0) {
         error = "--recovery and --recovery-blocks cannot be used together";
         return ParseResult::kUsageError;
     }
@@ -202,22 +195,22 @@ std::string CutUsage(const CutOptions& defaults) {
            "\n"
            "  --size SIZE  largest piece: 640KB, 720KB, 1.2MB, 1.44MB, or a byte count with an\n"
            "               optional K, M or G suffix (powers of 1024), 1 to 4G-1 (now " +
-           FormatCutSize(defaults.cutSize) +
+           FormatCutSize(defaults.settings.cutSize) +
            ")\n"
            "  --pieces N   cut each FILE into exactly N pieces of nearly equal size (the first\n"
            "               ones a byte longer where the size does not divide); N may not exceed\n"
            "               a FILE's size. With --text the pieces are cut at that size and run on\n"
            "               to a line feed, which can give fewer pieces\n"
            "  --text       text cut mode: a piece runs on to just past the next line feed (now " +
-           std::string(defaults.textCutMode ? "on" : "off") +
+           std::string(defaults.settings.textCutMode ? "on" : "off") +
            ")\n"
            "  --start N    number of the first piece, 0 or 1 (now " +
-           std::to_string(defaults.extStart) +
+           std::to_string(defaults.settings.extStart) +
            ")\n"
            "  --out DIR    write pieces and log into DIR; a relative DIR is made below each\n"
            "               FILE's folder\n"
            "  --no-log     write no log file (now " +
-           std::string(defaults.logging ? "written" : "not written") +
+           std::string(defaults.settings.logging ? "written" : "not written") +
            ")\n"
            "  --checksum   also write movie.sha256 beside the log file: the SHA-256 of every\n"
            "               piece and of FILE, in sha256sum's format (sha256sum -c movie.sha256\n"
@@ -228,7 +221,7 @@ std::string CutUsage(const CutOptions& defaults) {
            "               file, each no larger than a piece. kestrup-cli repair (or par2\n"
            "               repair movie.par2) rebuilds lost or damaged pieces from them\n"
            "               (now " +
-           std::to_string(defaults.recoveryPercent) +
+           std::to_string(defaults.settings.recoveryPercent) +
            "%)\n"
            "  --recovery-blocks N\n"
            "               as --recovery, with N recovery blocks\n"
@@ -238,8 +231,9 @@ std::string CutUsage(const CutOptions& defaults) {
            "               is not cut\n"
            "  --jobs N     write up to N pieces at once, each by a thread of its own; 1 writes\n"
            "               them one after another (now " +
-           std::to_string(defaults.jobs != 0 ? defaults.jobs : CCutFile::DefaultJobs()) + ")\n" +
-           SyncUsage(defaults.flush) +
+           std::to_string(defaults.settings.jobs != 0 ? defaults.settings.jobs
+                                                      : CCutFile::DefaultJobs()) +
+           ")\n" + SyncUsage(defaults.settings.flush) +
            "  --yes        answer Yes when a piece already exists, and to a cut into more than\n"
            "               " +
            std::to_string(kPieceLimit) +

@@ -7,8 +7,7 @@
 #include <vector>
 
 #include "cli/parse_result.h"
-#include "engine/name_codec.h"
-#include "engine/output_flush.h"
+#include "engine/cut_settings.h"
 #include "settings/stored_values.h"
 
 // A cut into more pieces than this asks first.
@@ -16,20 +15,10 @@ inline constexpr std::uint64_t kPieceLimit = 10000;
 
 // What `kestrup-cli cut` was asked to do.
 struct CutOptions {
-    std::uint32_t cutSize = 0;
-    std::uint64_t pieceCount = 0;  // --pieces: 0 cuts by cutSize
-    bool textCutMode = false;
-    int extStart = 0;
-    bool logging = true;
-    LogEncoding logEncoding = LogEncoding::kUtf8;
-    bool checksum = false;
-    std::string writeDir;
+    // What every job of the run is given; --sync and --no-sync set its flush (default: the
+    // program's setting), --pieces its piece count (0 cuts by its cut size).
+    CutSettings settings;
     bool yesToOverwrite = false;
-    unsigned jobs = 0;  // --jobs: 0 takes the engine's default
-    // --sync, --no-sync: when the pieces go to the disk (default: the program's setting).
-    COutputFlush::Mode flush = COutputFlush::Mode::kAutomatic;
-    unsigned recoveryPercent = 0;    // --recovery: 0 writes no recovery data
-    std::size_t recoveryBlocks = 0;  // --recovery-blocks: in place of the percentage
     std::vector<std::string> files;
 };
 

@@ -157,8 +157,9 @@ int RunJoinCommand(const std::vector<std::string>& args) {
         return *ReportParse(ParseResult::kUsageError, "join", JoinUsage(defaults),
                             std::string(GetText(Text::kNameNeedsOneSet)));
     }
-    CAppendFile::SetAppendWriteDir(options.writeDir);
-    COutputFlush::m_mode = options.flush;
+    // In its stored form, as the target's path is made from it.
+    options.settings.writeDir =
+        engine::NormalizeWriteDir(engine::kNativeStyle, options.settings.writeDir);
 
     CTerminalSession session(options.yesToOverwrite);
 
@@ -209,11 +210,12 @@ int RunJoinCommand(const std::vector<std::string>& args) {
         }
         job->m_bHashTarget = read == CChecksumFile::ReadResult::kRead;
         OfferRepair(*job, session);
+        job->m_settings = options.settings;
         job->Append();
         const int pieces = session.GetSteps();
         const std::string target =
             engine::JoinTargetPath(engine::kNativeStyle, job->m_strName, job->m_strLogDir,
-                                   CAppendFile::GetAppendWriteDir())
+                                   options.settings.writeDir)
                 .path;
         const CAppendFile::RunEnd end =
             session.Terminated() && job->GetRunEnd() != RunEnd::kCompleted ? RunEnd::kTerminated

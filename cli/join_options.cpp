@@ -3,14 +3,11 @@
 #include "cli/argument_parser.h"
 #include "cli/cli_texts.h"
 #include "cli/cut_options.h"
-#include "engine/path_rules.h"
-#include "settings/stored_values.h"
+#include "settings/job_settings_store.h"
 
 JoinOptions DefaultJoinOptions() {
     JoinOptions options;
-    options.writeDir =
-        engine::NormalizeWriteDir(engine::kNativeStyle, settings::kAppendWriteDir.Get());
-    options.flush = COutputFlush::ModeOf(settings::kFlush.Get());
+    options.settings = settings::StoredJoinSettings();
     return options;
 }
 
@@ -18,9 +15,9 @@ ParseResult ParseJoinArguments(const std::vector<std::string>& args, JoinOptions
                                std::string& error) {
     CArgumentParser parser;
     parser.AddFlag("--yes", [&] { options.yesToOverwrite = true; });
-    AddSyncFlags(parser, options.flush);
+    AddSyncFlags(parser, options.settings.flush);
     parser.AddValue("--out", [&](const std::string& value) -> std::string {
-        options.writeDir = value;
+        options.settings.writeDir = value;
         return {};
     });
     parser.AddValue("--name", [&](const std::string& value) -> std::string {
@@ -63,12 +60,12 @@ std::string JoinUsage(const JoinOptions& defaults) {
            "\n"
            "  --out DIR    write the joined file into DIR; a relative DIR is made below the log\n"
            "               file's folder (now " +
-           (defaults.writeDir.empty() ? std::string("none: the log file's folder")
-                                      : defaults.writeDir) +
+           (defaults.settings.writeDir.empty() ? std::string("none: the log file's folder")
+                                               : defaults.settings.writeDir) +
            ")\n"
            "  --name NAME  the file a set of pieces without a log file is joined into (one\n"
            "               set only; default: the pieces' name without the number)\n" +
-           SyncUsage(defaults.flush) +
+           SyncUsage(defaults.settings.flush) +
            "  --yes        answer Yes when the joined file already exists\n"
            "  -h, --help   show this text\n"
            "\n"

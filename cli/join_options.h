@@ -4,14 +4,13 @@
 #include <vector>
 
 #include "cli/parse_result.h"
-#include "engine/output_flush.h"
+#include "engine/join_settings.h"
 
 // What `kestrup-cli join` was asked to do.
 struct JoinOptions {
-    std::string writeDir;
+    // --out sets its join folder, --sync and --no-sync its flush (default: the settings).
+    JoinSettings settings;
     bool yesToOverwrite = false;
-    // --sync, --no-sync: when the joined file goes to the disk (default: the setting).
-    COutputFlush::Mode flush = COutputFlush::Mode::kAutomatic;
     // --name: the file a set of pieces joined without a log file is joined into.
     std::string name;
     // Log files, and pieces that name a set to join without one.

@@ -31,6 +31,7 @@
 #include "res/resource.h"
 #include "res/string_table.h"
 #include "settings/cut_size_presets.h"
+#include "settings/job_settings_store.h"
 #include "settings/stored_values.h"
 
 namespace {
@@ -46,27 +47,6 @@ constexpr const char* kLogFilesPattern =
     "(*.[kK][pP][lL] *.[0-9][0-9][0-9] *.[0-9][0-9][0-9][0-9]*)";
 
 constexpr std::string_view kNewTargetName = "New";
-
-// The page's index of a log encoding and back; anything unknown is UTF-8, the program's own.
-LogEncoding LogEncodingOf(int nIndex) {
-    return nIndex == 1 ? LogEncoding::kCp932 : LogEncoding::kUtf8;
-}
-
-int LogEncodingIndex(LogEncoding encoding) {
-    return encoding == LogEncoding::kCp932 ? 1 : 0;
-}
-
-// A stored count outside the range (a profile edited by hand) lets the program choose.
-unsigned JobsOf(int nJobs) {
-    return nJobs > 0 && nJobs <= settings::kMaxJobs ? static_cast<unsigned>(nJobs) : 0;
-}
-
-// A stored value out of range writes no recovery data.
-unsigned RecoveryPercentOf(int nPercent) {
-    return nPercent > 0 && nPercent <= settings::kMaxRecoveryPercent
-               ? static_cast<unsigned>(nPercent)
-               : 0;
-}
 
 // The framework's standard message for a file that cannot be read.
 unsigned FileErrorPrompt(const CArchiveException& e) {
@@ -118,8 +98,6 @@ CKestrupDoc::CKestrupDoc()
       m_fnChoosePieceFiles([](QWidget* pParent) {
           return ShowFileDialog(pParent, IDS_APPENDADD_TITLE, kAllFilesLabel, kAllFilesPattern);
       }) {
-    // The window's joins offer to rebuild lost pieces from recovery data beside the log.
-    CAppendFile::m_bOfferRepair = true;
     LoadSettings();
 }
 
@@ -132,39 +110,32 @@ void CKestrupDoc::LoadSettings() {
     m_nSize = settings::kSize.Get();
     m_dwFreeSize = settings::kFreeSize.Get();
     m_bCutSelectOnly = settings::kCutSelectOnly.Get();
-    CCutFile::m_nExtStart = settings::kExt.Get();
-    CCutFile::m_bLogging = settings::kLogging.Get();
-    CCutFile::m_bTextCutMode = settings::kTextCutMode.Get();
-    CCutFile::SetCutWriteDir(settings::kCutWriteDir.Get());
-    CAppendFile::SetAppendWriteDir(settings::kAppendWriteDir.Get());
     m_bLogFileSave = settings::kLogFileSave.Get();
-    COutputFlush::m_mode = COutputFlush::ModeOf(settings::kFlush.Get());
-    ApplyCutSize();
-    CCutFile::m_bChecksum = settings::kChecksum.Get();
-    CCutFile::m_logEncoding = LogEncodingOf(settings::kLogEncoding.Get());
-    CCutFile::m_nJobs = JobsOf(settings::kJobs.Get());
-    CCutFile::m_nRecoveryPercent = RecoveryPercentOf(settings::kRecoveryPercent.Get());
+    m_cutSettings = settings::StoredCutSettings();
+    settings::ReadAdvancedCutSettings(m_cutSettings);
+    m_joinSettings = settings::StoredJoinSettings();
+    // The window's joins offer to rebuild lost pieces from recovery data beside the log.
+    m_joinSettings.offerRepair = true;
 }
 
 void CKestrupDoc::SaveSettings() {
     settings::kSize.Set(m_nSize);
     settings::kFreeSize.Set(m_dwFreeSize);
     settings::kCutSelectOnly.Set(m_bCutSelectOnly);
-    settings::kExt.Set(CCutFile::m_nExtStart);
-    settings::kLogging.Set(CCutFile::m_bLogging);
-    settings::kTextCutMode.Set(CCutFile::m_bTextCutMode);
-    settings::kCutWriteDir.Set(CCutFile::GetCutWriteDir());
-    settings::kAppendWriteDir.Set(CAppendFile::GetAppendWriteDir());
     settings::kLogFileSave.Set(m_bLogFileSave);
-    settings::kChecksum.Set(CCutFile::m_bChecksum);
-    settings::kLogEncoding.Set(LogEncodingIndex(CCutFile::m_logEncoding));
-    settings::kJobs.Set(static_cast<int>(CCutFile::m_nJobs));
-    settings::kFlush.Set(static_cast<int>(COutputFlush::m_mode));
-    settings::kRecoveryPercent.Set(static_cast<int>(CCutFile::m_nRecoveryPercent));
+    settings::StoreCutSettings(m_cutSettings);
+    settings::StoreJoinSettings(m_joinSettings);
 }
 
-void CKestrupDoc::ApplyCutSize() {
-    if (const auto size = settings::CutSizeOf(m_nSize, m_dwFreeSize)) CCutFile::m_dwCutSize = *size;
+void CKestrupDoc::ApplySettings() {
+    if (const auto size = settings::CutSizeOf(m_nSize, m_dwFreeSize)) {
+        m_cutSettings.cutSize = *size;
+    }
+    // Read by the next run of each job, as the user has just set them.
+    for (const std::unique_ptr<CCutFile>& pJob : m_CutList) pJob->m_settings = m_cutSettings;
+    for (const std::unique_ptr<CAppendFile>& pJob : m_AppendList) {
+        pJob->m_settings = m_joinSettings;
+    }
 }
 
 CDocumentWindow* CKestrupDoc::GetWindow() const {
@@ -212,7 +183,7 @@ void CKestrupDoc::AddCutFile(const std::string& strName) {
         return;
     }
     try {
-        m_CutList.push_back(std::make_unique<CCutFile>(strPath));
+        m_CutList.push_back(std::make_unique<CCutFile>(strPath, m_cutSettings));
     } catch (const CCutFile::CCutFileException&) {
         // The job has told the user why.
         pList->RemoveFile(strPath);
@@ -257,6 +228,7 @@ bool CKestrupDoc::OpenLogFile(const std::string& strPath) {
     std::unique_ptr<CAppendFile> pJob;
     try {
         pJob = std::make_unique<CAppendFile>();
+        pJob->m_settings = m_joinSettings;
         CArchive ar(file, CArchive::load, strPath);
         pJob->Serialize(ar);
     } catch (const std::bad_alloc&) {
@@ -456,6 +428,7 @@ void CKestrupDoc::OnUpdateAppend(CCmdUI& cmdUI) {
 void CKestrupDoc::OnAppendNew() {
     // No check: two targets may both be "New".
     m_AppendList.push_back(std::make_unique<CAppendFile>(std::string(kNewTargetName)));
+    m_AppendList.back()->m_settings = m_joinSettings;
     if (CFileTreePort* pTree = GetFileTree()) pTree->AddTarget(*m_AppendList.back());
 }
 
@@ -532,24 +505,24 @@ std::list<std::string> CKestrupDoc::AskForFiles(const ChooseFiles& fnChoose) con
 
 void CKestrupDoc::OnOptions() {
     CCutPropPage pageCut;
-    pageCut.m_nExtStart = CCutFile::m_nExtStart;
-    pageCut.m_bLogging = CCutFile::m_bLogging;
-    pageCut.m_bTextCutMode = CCutFile::m_bTextCutMode;
+    pageCut.m_nExtStart = m_cutSettings.extStart;
+    pageCut.m_bLogging = m_cutSettings.logging;
+    pageCut.m_bTextCutMode = m_cutSettings.textCutMode;
     pageCut.m_nSize = m_nSize;
-    pageCut.m_strCutWriteDir = CCutFile::GetCutWriteDir();
+    pageCut.m_strCutWriteDir = m_cutSettings.writeDir;
     pageCut.m_nFreeSize = static_cast<int>(m_dwFreeSize);
     pageCut.m_bCutSelectOnly = m_bCutSelectOnly;
 
     CAppendPropPage pageAppend;
-    pageAppend.m_strAppendWriteDir = CAppendFile::GetAppendWriteDir();
+    pageAppend.m_strAppendWriteDir = m_joinSettings.writeDir;
     pageAppend.m_bLogFileSave = m_bLogFileSave;
 
     CAdvancedPropPage pageAdvanced;
-    pageAdvanced.m_bChecksum = CCutFile::m_bChecksum;
-    pageAdvanced.m_nLogEncoding = LogEncodingIndex(CCutFile::m_logEncoding);
-    pageAdvanced.m_nJobs = static_cast<int>(CCutFile::m_nJobs);
-    pageAdvanced.m_nFlush = static_cast<int>(COutputFlush::m_mode);
-    pageAdvanced.m_nRecoveryPercent = static_cast<int>(CCutFile::m_nRecoveryPercent);
+    pageAdvanced.m_bChecksum = m_cutSettings.checksum;
+    pageAdvanced.m_nLogEncoding = settings::LogEncodingNumber(m_cutSettings.logEncoding);
+    pageAdvanced.m_nJobs = static_cast<int>(m_cutSettings.jobs);
+    pageAdvanced.m_nFlush = static_cast<int>(m_cutSettings.flush);
+    pageAdvanced.m_nRecoveryPercent = static_cast<int>(m_cutSettings.recoveryPercent);
 
     CDocumentWindow* pWindow = GetWindow();
     CPropertySheet sheet(IDS_OPTIONS_CAPTION, pWindow ? pWindow->GetDialogParent() : nullptr,
@@ -559,21 +532,23 @@ void CKestrupDoc::OnOptions() {
     sheet.AddPage(&pageAdvanced);
     if (sheet.DoModal() != IDOK) return;
 
-    CCutFile::m_bLogging = pageCut.m_bLogging;
-    CCutFile::m_bTextCutMode = pageCut.m_bTextCutMode;
-    CCutFile::m_nExtStart = pageCut.m_nExtStart;
-    CCutFile::SetCutWriteDir(pageCut.m_strCutWriteDir);
+    m_cutSettings.logging = pageCut.m_bLogging;
+    m_cutSettings.textCutMode = pageCut.m_bTextCutMode;
+    m_cutSettings.extStart = pageCut.m_nExtStart;
+    m_cutSettings.writeDir =
+        engine::NormalizeWriteDir(engine::kNativeStyle, pageCut.m_strCutWriteDir);
     m_nSize = pageCut.m_nSize;
     m_dwFreeSize = static_cast<std::uint32_t>(pageCut.m_nFreeSize);
     m_bCutSelectOnly = pageCut.m_bCutSelectOnly;
-    ApplyCutSize();
-    CAppendFile::SetAppendWriteDir(pageAppend.m_strAppendWriteDir);
+    m_joinSettings.writeDir =
+        engine::NormalizeWriteDir(engine::kNativeStyle, pageAppend.m_strAppendWriteDir);
     m_bLogFileSave = pageAppend.m_bLogFileSave;
-    CCutFile::m_bChecksum = pageAdvanced.m_bChecksum;
-    CCutFile::m_logEncoding = LogEncodingOf(pageAdvanced.m_nLogEncoding);
-    CCutFile::m_nJobs = JobsOf(pageAdvanced.m_nJobs);
-    COutputFlush::m_mode = COutputFlush::ModeOf(pageAdvanced.m_nFlush);
-    CCutFile::m_nRecoveryPercent = RecoveryPercentOf(pageAdvanced.m_nRecoveryPercent);
+    m_cutSettings.checksum = pageAdvanced.m_bChecksum;
+    m_cutSettings.logEncoding = settings::LogEncodingOf(pageAdvanced.m_nLogEncoding);
+    m_cutSettings.jobs = settings::JobsOf(pageAdvanced.m_nJobs);
+    m_cutSettings.flush = m_joinSettings.flush = COutputFlush::ModeOf(pageAdvanced.m_nFlush);
+    m_cutSettings.recoveryPercent = settings::RecoveryPercentOf(pageAdvanced.m_nRecoveryPercent);
+    ApplySettings();
 }
 
 std::list<std::string> CKestrupDoc::ShowFileDialog(QWidget* pParent, unsigned nTitleId,

@@ -25,7 +25,7 @@ class QWidget;
 // It drives the list and the tree through their ports, found through its view's window side,
 // and hears what the user did to them as their CListActions.
 // It reads the user's settings when it is made and writes them when it goes, once per run; in
-// between they live here and in the engine's class-wide fields.
+// between they live here, and each job holds the values it runs with.
 class CKestrupDoc : public CDocument, public CListActions {
 public:
     // The files the user chose to add, in the dialog's order; empty when cancelled.
@@ -78,6 +78,9 @@ public:
     std::uint32_t m_dwFreeSize = settings::kFreeSize.Default();
     bool m_bCutSelectOnly = settings::kCutSelectOnly.Default();
     bool m_bLogFileSave = settings::kLogFileSave.Default();
+    // What each job is given when it is made and after the options sheet's OK.
+    CutSettings m_cutSettings;
+    JoinSettings m_joinSettings;
 
     // How ID_CUT_ADD, ID_APPEND_OPENLOG and ID_APPEND_ADD ask for the files; the system's
     // file dialog unless replaced.
@@ -88,9 +91,9 @@ public:
 protected:
     void LoadSettings();
     void SaveSettings();
-    // Sets the engine's cut size from m_nSize by the preset table; where it has no size, the
-    // cut size stays.
-    void ApplyCutSize();
+    // After the options sheet's OK: the cut size from m_nSize by the preset table (where it
+    // has no size, the cut size stays), and the settings to every job.
+    void ApplySettings();
 
     void OnCut();
     void OnUpdateCut(CCmdUI& cmdUI);

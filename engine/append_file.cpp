@@ -169,9 +169,6 @@ CAppendFile::RunEnd CopyPiece(platform::File& target, const std::string& strTarg
 
 }  // namespace
 
-std::string CAppendFile::m_strAppendWriteDir;
-bool CAppendFile::m_bOfferRepair = false;
-
 CAppendFile::CAppendFile(const std::string& strName)
     : m_strName(strName),
       m_strLogDir(
@@ -246,7 +243,7 @@ bool CAppendFile::Append() {
     m_dlgProgress.RunWorker(
         static_cast<std::int64_t>(m_PieceList.size()), 1,
         res::FormatString(IDS_JOINING_TEXT,
-                          engine::JoinShownPath(m_strName, m_strLogDir, m_strAppendWriteDir)),
+                          engine::JoinShownPath(m_strName, m_strLogDir, WriteDir())),
         IDS_JOINING_CAPTION, [this] { return AppendThreadProc(this); });
     return true;
 }
@@ -278,7 +275,7 @@ void CAppendFile::OfferRepair() const {
 
 CAppendFile::RunEnd CAppendFile::Join() {
     m_targetDigest.reset();
-    if (m_bOfferRepair) OfferRepair();
+    if (m_settings.offerRepair) OfferRepair();
     platform::File target;
     // The joined file is read back and hashed as each piece lands in it, on a thread of its own.
     std::optional<CChecksumPool> hash;
@@ -297,7 +294,7 @@ CAppendFile::RunEnd CAppendFile::Join() {
 CAppendFile::RunEnd CAppendFile::JoinInto(platform::File& target,
                                           std::optional<CChecksumPool>& hash) {
     const engine::OutputPath out =
-        engine::JoinTargetPath(engine::kNativeStyle, m_strName, m_strLogDir, m_strAppendWriteDir);
+        engine::JoinTargetPath(engine::kNativeStyle, m_strName, m_strLogDir, WriteDir());
     if (!out.folder.empty()) {
         const Error error = platform::CreateDirectory(out.folder);
         if (error != Error::kNone && error != Error::kAlreadyExists) {
@@ -306,7 +303,8 @@ CAppendFile::RunEnd CAppendFile::JoinInto(platform::File& target,
         }
     }
 
-    m_flush.Decide(std::string(engine::FolderPart(engine::kNativeStyle, out.path)));
+    m_flush.Decide(m_settings.flush,
+                   std::string(engine::FolderPart(engine::kNativeStyle, out.path)));
     const RunEnd opened = OpenTarget(
         target, out.path, [this](const platform::File& file) { return IsOwnInput(file, *this); });
     if (opened != RunEnd::kNone) return opened;
@@ -358,10 +356,14 @@ unsigned CAppendFile::EndRun(RunEnd end) {
 }
 
 void CAppendFile::SaveLogFile() {
-    if (m_strLogFile.empty()) m_strLogFile = engine::JoinLogPath(m_strName, m_strAppendWriteDir);
+    if (m_strLogFile.empty()) m_strLogFile = engine::JoinLogPath(m_strName, WriteDir());
     if (!WriteLogFile()) {
         platform::MessageBox(IDP_CANNOT_WRITE_LOG, MB_OK, platform::FailureOf(m_strLogFile));
     }
+}
+
+std::string CAppendFile::WriteDir() const {
+    return engine::NormalizeWriteDir(engine::kNativeStyle, m_settings.writeDir);
 }
 
 bool CAppendFile::WriteLogFile() {
@@ -404,8 +406,4 @@ bool CAppendFile::SortsBefore(const std::string& a, const std::string& b) {
         if (ca != cb) return ca < cb;
     }
     return a.size() < b.size();
-}
-
-void CAppendFile::SetAppendWriteDir(const std::string& strDir) {
-    m_strAppendWriteDir = engine::NormalizeWriteDir(engine::kNativeStyle, strDir);
 }

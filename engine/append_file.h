@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/join_settings.h"
 #include "engine/output_flush.h"
 #include "engine/progress_dlg.h"
 #include "engine/run_end.h"
@@ -67,13 +68,6 @@ public:
     // After a completed run with m_bHashTarget: the SHA-256 of the joined file as written.
     const std::optional<CSha256::Digest>& GetTargetDigest() const { return m_targetDigest; }
 
-    // Whether a run first offers to rebuild pieces that are missing or not of their length
-    // from recovery data beside its log file (IDP_OFFER_REPAIR). Off: the program's own join.
-    static bool m_bOfferRepair;
-
-    static void SetAppendWriteDir(const std::string& strDir);
-    static const std::string& GetAppendWriteDir() { return m_strAppendWriteDir; }
-
     // The worker of one run: 1 when it completed, 0 when it ended early.
     static unsigned AppendThreadProc(void* pParam);
 
@@ -90,19 +84,21 @@ public:
     std::map<std::string, std::string> m_RawPieceNames;
     // Whether a run reads the joined file back and hashes it as it is written.
     bool m_bHashTarget = false;
+    // Read by each run and by SaveLogFile as they start; changed only between runs.
+    JoinSettings m_settings;
 
 private:
     RunEnd Join();
-    // With m_bOfferRepair: the offer, and the repair when it is taken.
+    // With m_settings.offerRepair: the offer, and the repair when it is taken.
     void OfferRepair() const;
     // Creates the target (left open in target) and copies every piece into it.
     RunEnd JoinInto(platform::File& target, std::optional<CChecksumPool>& hash);
     unsigned EndRun(RunEnd end);
     // The bytes of the pieces that can be opened now.
     std::uint64_t PiecesSize() const;
+    // The join folder in its stored form, with its separator.
+    std::string WriteDir() const;
     bool WriteLogFile();
-
-    static std::string m_strAppendWriteDir;
 
     RunEnd m_runEnd = RunEnd::kNone;
     std::optional<CSha256::Digest> m_targetDigest;

@@ -25,19 +25,8 @@
 
 using platform::Error;
 
-std::uint32_t CCutFile::m_dwCutSize = 1457152;
-bool CCutFile::m_bTextCutMode = false;
-int CCutFile::m_nExtStart = 0;
-bool CCutFile::m_bLogging = true;
-std::uint64_t CCutFile::m_nPieceCount = 0;
-unsigned CCutFile::m_nJobs = 0;
-LogEncoding CCutFile::m_logEncoding = LogEncoding::kUtf8;
-bool CCutFile::m_bChecksum = false;
-unsigned CCutFile::m_nRecoveryPercent = 0;
-std::size_t CCutFile::m_nRecoveryBlocks = 0;
-std::string CCutFile::m_strCutWriteDir;
-
-CCutFile::CCutFile(std::string strPathName) : m_strPathName(std::move(strPathName)) {
+CCutFile::CCutFile(std::string strPathName, CutSettings settings)
+    : m_settings(std::move(settings)), m_strPathName(std::move(strPathName)) {
     if (!MapFile()) throw CCutFileException();
 }
 
@@ -88,14 +77,10 @@ std::string CCutFile::GetPieceName(int nNumber) const {
         engine::CutOutputPath(engine::kNativeStyle,
                               engine::ReplaceExtension(engine::kNativeStyle, m_strPathName,
                                                        engine::PieceExtension(nNumber)),
-                              m_strCutWriteDir);
+                              WriteDir());
     // Ignored here: a folder that cannot be made shows when the piece cannot be created.
     if (!out.folder.empty()) platform::CreateDirectory(out.folder);
     return out.path;
-}
-
-void CCutFile::SetCutWriteDir(const std::string& strDir) {
-    m_strCutWriteDir = engine::NormalizeWriteDir(engine::kNativeStyle, strDir);
 }
 
 unsigned CCutFile::CutThreadProc(void* pParam) {
@@ -112,7 +97,7 @@ unsigned CCutFile::Run() {
                                     problem == IDP_SOURCE_CHANGED ? 0 : platform::GetLastError()});
         return EndRun(RunEnd::kFailed);
     }
-    if (m_bLogging && !CanLogNames()) {
+    if (m_settings.logging && !CanLogNames()) {
         // Found out before any piece exists, not when the log file is due.
         platform::MessageBox(IDP_CANNOT_WRITE_LOG, MB_OK, platform::PromptSubject{m_strPathName});
         return EndRun(RunEnd::kFailed);
@@ -120,12 +105,12 @@ unsigned CCutFile::Run() {
     // Known without logging too: an earlier log there names the pieces this run changes.
     const engine::OutputPath log = engine::CutOutputPath(
         engine::kNativeStyle, engine::ReplaceExtension(engine::kNativeStyle, m_strPathName, ".kpl"),
-        m_strCutWriteDir);
+        WriteDir());
     m_strLogFile = log.path;
     // Decided by where the pieces go, before the first is written.
-    m_flush.Decide(
-        std::string(engine::FolderPart(engine::kNativeStyle, GetPieceName(m_nExtStart))));
-    if (m_bLogging) {
+    m_flush.Decide(m_settings.flush, std::string(engine::FolderPart(
+                                         engine::kNativeStyle, GetPieceName(m_settings.extStart))));
+    if (m_settings.logging) {
         if (!log.folder.empty()) {
             const Error error = platform::CreateDirectory(log.folder);
             if (error != Error::kNone && error != Error::kAlreadyExists) {
@@ -139,15 +124,15 @@ unsigned CCutFile::Run() {
     // Hashed on other cores while the pieces are written: each piece from the range of the
     // source it was cut from, and the whole source from its start.
     std::optional<CChecksumPool> checksums;
-    if (m_bChecksum) {
+    if (m_settings.checksum) {
         checksums.emplace();
         checksums->AddToWhole(m_strPathName, 0, m_nFileSize);
     }
     m_pChecksums = checksums ? &*checksums : nullptr;
-    const unsigned jobs = m_nJobs != 0 ? m_nJobs : DefaultJobs();
+    const unsigned jobs = m_settings.jobs != 0 ? m_settings.jobs : DefaultJobs();
     m_recoveryFiles.clear();
     std::unique_ptr<CRecoveryFeed> recovery;
-    if (m_nRecoveryPercent != 0 || m_nRecoveryBlocks != 0) {
+    if (m_settings.recoveryPercent != 0 || m_settings.recoveryBlocks != 0) {
         recovery = PlanRecovery(jobs);
         if (!recovery) {
             platform::MessageBox(IDP_WRITE_FAILED, MB_OK);
@@ -159,6 +144,7 @@ unsigned CCutFile::Run() {
 
     RunEnd end = RunEnd::kNone;
     {
+        const unsigned jobs = m_settings.jobs != 0 ? m_settings.jobs : DefaultJobs();
         // With one job no thread but this one: it writes each piece itself, as it always has.
         platform::TaskPool writers(jobs > 1 ? jobs : 0);
         end = CutPieces(writers);
@@ -180,7 +166,7 @@ unsigned CCutFile::Run() {
         return EndRun(RunEnd::kFailed);
     }
     // The checksum file first: a run that cannot write it ends without a log file.
-    if ((checksums && !WriteChecksumFile(*checksums)) || (m_bLogging && !WriteLogFile())) {
+    if ((checksums && !WriteChecksumFile(*checksums)) || (m_settings.logging && !WriteLogFile())) {
         platform::MessageBox(IDP_CANNOT_WRITE_LOG, MB_OK, platform::FailureOf(m_strLogFile));
         return EndRun(RunEnd::kFailed);
     }
@@ -200,7 +186,7 @@ bool CCutFile::WriteChecksumFile(CChecksumPool& checksums) const {
              *digests.whole);
     const engine::OutputPath out = engine::CutOutputPath(
         engine::kNativeStyle,
-        engine::ReplaceExtension(engine::kNativeStyle, m_strPathName, ".sha256"), m_strCutWriteDir);
+        engine::ReplaceExtension(engine::kNativeStyle, m_strPathName, ".sha256"), WriteDir());
     // As for the log: a source named movie.sha256 must not be replaced by its checksums.
     return !NamesSource(out.path) && file.Write(out.path);
 }
@@ -210,10 +196,10 @@ std::unique_ptr<CRecoveryFeed> CCutFile::PlanRecovery(unsigned writers) {
     std::vector<std::string> paths;
     std::vector<unsigned char> head(CPar2Index::kHeadSize);
     std::uint64_t offset = 0;
-    for (int number = m_nExtStart; offset < m_nFileSize; ++number) {
+    for (int number = m_settings.extStart; offset < m_nFileSize; ++number) {
         CRecoveryCreator::Planned plan;
         if (!PieceLength(offset, m_nFileSize - offset,
-                         static_cast<std::uint64_t>(number - m_nExtStart), plan.length)) {
+                         static_cast<std::uint64_t>(number - m_settings.extStart), plan.length)) {
             return nullptr;
         }
         const std::size_t size =
@@ -229,8 +215,8 @@ std::unique_ptr<CRecoveryFeed> CCutFile::PlanRecovery(unsigned writers) {
         offset += plans.back().length;
     }
     CRecoveryFeed::Settings settings;
-    settings.percent = m_nRecoveryPercent;
-    settings.blocks = m_nRecoveryBlocks;
+    settings.percent = m_settings.recoveryPercent;
+    settings.blocks = m_settings.recoveryBlocks;
     settings.volumeLimit = CutSize();
     // The cores the writers leave free.
     const unsigned cores = std::max(1U, std::thread::hardware_concurrency());
@@ -241,7 +227,7 @@ std::unique_ptr<CRecoveryFeed> CCutFile::PlanRecovery(unsigned writers) {
 bool CCutFile::WriteRecovery(CRecoveryFeed& recovery) {
     const engine::OutputPath index = engine::CutOutputPath(
         engine::kNativeStyle,
-        engine::ReplaceExtension(engine::kNativeStyle, m_strPathName, ".par2"), m_strCutWriteDir);
+        engine::ReplaceExtension(engine::kNativeStyle, m_strPathName, ".par2"), WriteDir());
     // As for the log: a source named movie.par2 is not replaced by its recovery data.
     if (NamesSource(index.path)) return false;
     return recovery.Write(index.path.substr(0, index.path.size() - 5), m_recoveryFiles);
@@ -263,7 +249,7 @@ CCutFile::RunEnd CCutFile::CutPieces(platform::TaskPool& writers) {
     const std::size_t queued = 2 * std::size_t{writers.Size()};
     std::uint64_t offset = 0;
     std::uint64_t remaining = m_nFileSize;
-    int number = m_nExtStart;
+    int number = m_settings.extStart;
     for (;;) {
         RunEnd end = Collect(writers, queued > 0 ? queued - 1 : 0);
         if (end == RunEnd::kNone && platform::TerminationRequested()) end = RunEnd::kTerminated;
@@ -285,7 +271,8 @@ CCutFile::RunEnd CCutFile::CutPieces(platform::TaskPool& writers) {
         } else if (end == RunEnd::kNone) {
             piece.path = GetPieceName(number);
             piece.offset = offset;
-            if (!PieceLength(offset, remaining, static_cast<std::uint64_t>(number - m_nExtStart),
+            if (!PieceLength(offset, remaining,
+                             static_cast<std::uint64_t>(number - m_settings.extStart),
                              piece.length)) {
                 end = Collect(writers, 0);
                 if (end == RunEnd::kNone) {
@@ -406,7 +393,7 @@ void CCutFile::Finished(Piece& piece) {
     m_dlgProgress.Step();
     if (m_pChecksums != nullptr) m_pChecksums->AddItem(m_strPathName, piece.offset, piece.length);
     if (m_pRecovery != nullptr) m_pRecovery->Written(piece.path);
-    if (m_bLogging || m_pChecksums != nullptr) {
+    if (m_settings.logging || m_pChecksums != nullptr) {
         m_PieceList.emplace_back(engine::FileNamePart(engine::kNativeStyle, piece.path));
     }
     // Any piece serves to flush the output's file system.
@@ -499,12 +486,12 @@ CCutFile::RunEnd CCutFile::PieceFailed(const std::string& strPiece, platform::Fi
 }
 
 std::uint64_t CCutFile::CutSize() const {
-    if (m_nPieceCount == 0) return m_dwCutSize;
-    return (m_nFileSize + m_nPieceCount - 1) / m_nPieceCount;
+    if (m_settings.pieceCount == 0) return m_settings.cutSize;
+    return (m_nFileSize + m_settings.pieceCount - 1) / m_settings.pieceCount;
 }
 
 std::uint64_t CCutFile::GetPieceCount() const {
-    if (m_nPieceCount != 0 && !m_bTextCutMode) return m_nPieceCount;
+    if (m_settings.pieceCount != 0 && !m_settings.textCutMode) return m_settings.pieceCount;
     const std::uint64_t cutSize = CutSize();
     return (m_nFileSize + cutSize - 1) / cutSize;
 }
@@ -512,7 +499,7 @@ std::uint64_t CCutFile::GetPieceCount() const {
 std::uint64_t CCutFile::CountPieces() const {
     platform::File source;
     // A source that cannot be read now ends its run with the reason.
-    if (!m_bTextCutMode || OpenSource(source) != 0) return GetPieceCount();
+    if (!m_settings.textCutMode || OpenSource(source) != 0) return GetPieceCount();
     const std::uint64_t cutSize = CutSize();
     std::vector<char> buffer(std::size_t{1} << 20);
     std::uint64_t bufferStart = 0;
@@ -550,9 +537,10 @@ std::uint64_t CCutFile::CountPieces() const {
 
 bool CCutFile::PieceLength(std::uint64_t nOffset, std::uint64_t nRemaining, std::uint64_t nWritten,
                            std::uint64_t& nLength) const {
-    if (m_nPieceCount != 0 && !m_bTextCutMode) {
+    if (m_settings.pieceCount != 0 && !m_settings.textCutMode) {
         // Spread evenly: a size that does not divide by the count still gives that many.
-        const std::uint64_t left = m_nPieceCount > nWritten ? m_nPieceCount - nWritten : 1;
+        const std::uint64_t left =
+            m_settings.pieceCount > nWritten ? m_settings.pieceCount - nWritten : 1;
         nLength = (nRemaining + left - 1) / left;
         return true;
     }
@@ -560,7 +548,7 @@ bool CCutFile::PieceLength(std::uint64_t nOffset, std::uint64_t nRemaining, std:
     nLength = nRemaining;
     if (nRemaining <= cutSize) return true;
     nLength = cutSize;
-    if (!m_bTextCutMode) return true;
+    if (!m_settings.textCutMode) return true;
     // The piece runs on to just past the first line feed at or after the cut point. With none
     // before the end it takes the rest, so the pieces still make up the source exactly. Read
     // with pread: a source shortened meanwhile gives a short read here, not SIGBUS.
@@ -603,7 +591,8 @@ Error CCutFile::FlushPieces(bool bQuestion) const {
 bool CCutFile::CanLogNames() const {
     // Every piece's name is the source's name, up to a dot, and ASCII digits.
     CNameCodec codec;
-    return codec.Encode(engine::FileNamePart(engine::kNativeStyle, m_strPathName), m_logEncoding)
+    return codec
+        .Encode(engine::FileNamePart(engine::kNativeStyle, m_strPathName), m_settings.logEncoding)
         .has_value();
 }
 
@@ -611,7 +600,7 @@ unsigned CCutFile::EndRun(RunEnd end) {
     // Before the run is reported as ended, which is when the user takes a removable disk out.
     // One syncfs of the output's file system costs less than an fdatasync per piece (bench/).
     if (FlushPieces(false) != Error::kNone && end == RunEnd::kCompleted) {
-        if (m_bLogging) platform::DeleteFile(m_strLogFile);
+        if (m_settings.logging) platform::DeleteFile(m_strLogFile);
         platform::MessageBox(IDP_WRITE_FAILED, MB_OK);
         end = RunEnd::kFailed;
     }
@@ -629,6 +618,10 @@ bool CCutFile::IsSource(const platform::File& file) const {
     return file.GetId(id) != Error::kNone || id == m_sourceStamp.id;
 }
 
+std::string CCutFile::WriteDir() const {
+    return engine::NormalizeWriteDir(engine::kNativeStyle, m_settings.writeDir);
+}
+
 bool CCutFile::WriteLogFile() {
     // A log path that is the source (by name or a hard link) is refused: putting the log in
     // its place would take the source's name. A symbolic link there is simply replaced.
@@ -636,7 +629,7 @@ bool CCutFile::WriteLogFile() {
     CNameCodec codec;
     return engine::StoreLogFile(m_strLogFile, [&](CArchive& ar) {
         auto write = [&](std::string_view name) {
-            const std::optional<std::string> stored = codec.Encode(name, m_logEncoding);
+            const std::optional<std::string> stored = codec.Encode(name, m_settings.logEncoding);
             if (!stored) throw CArchiveException(CArchiveException::writeFailed);
             ar.WriteString(*stored);
         };

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/cut_settings.h"
 #include "engine/name_codec.h"
 #include "engine/output_flush.h"
 #include "engine/progress_dlg.h"
@@ -23,9 +24,9 @@ class CRecoveryFeed;
 // run that writes the source as numbered pieces (and, with logging on, the log file naming
 // them) from a worker thread behind the progress dialog, asking the user whenever a piece
 // exists, cannot be created or does not fit. The worker decides each piece and asks in piece
-// order; a pool of writer threads (m_nJobs) writes the pieces it hands on. The source may change
-// under the job: bytes are never read from the mapping in user space (where a shortened file raises
-// SIGBUS), and a source found shorter ends the run as a failed read.
+// order; a pool of writer threads (m_settings.jobs) writes the pieces it hands on. The source may
+// change under the job: bytes are never read from the mapping in user space (where a shortened file
+// raises SIGBUS), and a source found shorter ends the run as a failed read.
 class CCutFile {
 public:
     // Thrown by the constructor once the user has been told why the source cannot be used.
@@ -37,7 +38,7 @@ public:
 
     using RunEnd = ::RunEnd;
 
-    explicit CCutFile(std::string strPathName);
+    CCutFile(std::string strPathName, CutSettings settings);
     virtual ~CCutFile() = default;
     CCutFile(const CCutFile&) = delete;
     CCutFile& operator=(const CCutFile&) = delete;
@@ -61,42 +62,18 @@ public:
     // After a completed run with recovery data: the files it wrote, the index first.
     const std::vector<std::string>& GetRecoveryFiles() const { return m_recoveryFiles; }
 
-    static void SetCutWriteDir(const std::string& strDir);
-    static const std::string& GetCutWriteDir() { return m_strCutWriteDir; }
-
     // The worker of one run: 1 when it completed, 0 when it ended early.
     static unsigned CutThreadProc(void* pParam);
 
-    // The cut settings, read by every run.
-    static std::uint32_t m_dwCutSize;
-    static bool m_bTextCutMode;
-    static int m_nExtStart;
-    static bool m_bLogging;
-    // When not 0, each run cuts into this many pieces in place of pieces of m_dwCutSize: the
-    // first ones one byte longer where the size does not divide. In text cut mode the pieces
-    // are cut at the size that gives this count, and a piece running on past a line feed can
-    // leave fewer. At most the source's size.
-    static std::uint64_t m_nPieceCount;
-    // The encoding of the names in the log file (UTF-8 unless asked otherwise).
-    static LogEncoding m_logEncoding;
-    // Whether a completed run also writes a checksum file (movie.sha256 beside movie.kpl) of
-    // every piece and of the whole source, in sha256sum's format. Off: the program's own cut.
-    static bool m_bChecksum;
-    // When not 0, a completed run also writes recovery data for this percentage of the pieces'
-    // slices in the PAR2 format (movie.par2 and movie.volNNN+MM.par2 beside the log file),
-    // computed while the pieces are written; m_nRecoveryBlocks, when not 0, gives the number
-    // of recovery blocks in its place.
-    static unsigned m_nRecoveryPercent;
-    static std::size_t m_nRecoveryBlocks;
-    // How many threads write pieces at once; 1 writes them one after another on the worker,
-    // 0 takes DefaultJobs(). Not a stored setting.
-    static unsigned m_nJobs;
     // One less than the CPUs the process may run on, at least 1 and at most 8: creating new
     // files' pages scales with cores, and one thread writing is at its limit well before the
     // disk is.
     static unsigned DefaultJobs();
     // Whether the log file's encoding can hold the names a run of this job writes.
     bool CanLogNames() const;
+
+    // Read by each run as it starts and while it goes; changed only between runs.
+    CutSettings m_settings;
 
 private:
     // One piece of a run on its way to the disk.
@@ -139,7 +116,7 @@ private:
     // write it again (Retry on a full disk), else how the run ends.
     RunEnd PieceFailed(const std::string& strPiece, platform::File& file, platform::Error error,
                        int reason);
-    // The size pieces are cut at: m_dwCutSize, or what gives m_nPieceCount pieces.
+    // The size pieces are cut at: the cut size, or what gives the piece count.
     std::uint64_t CutSize() const;
     // nWritten: pieces already written in this run. False when the source turned out shorter
     // than the job's size.
@@ -158,14 +135,14 @@ private:
     unsigned OpenSource(platform::File& file) const;
     // Whether strPath is the source itself or a hard link to it (a symbolic link is not).
     bool NamesSource(const std::string& strPath) const;
+    // The output folder in its stored form, with its separator.
+    std::string WriteDir() const;
     bool WriteLogFile();
     bool WriteChecksumFile(CChecksumPool& checksums) const;
     // The pieces a run will write, planned from the source, for recovery data computed while
     // they are written; nullptr when the source cannot be read.
     std::unique_ptr<CRecoveryFeed> PlanRecovery(unsigned writers);
     bool WriteRecovery(CRecoveryFeed& recovery);
-
-    static std::string m_strCutWriteDir;
 
     std::string m_strPathName;
     platform::FileMapping m_hFileMap;

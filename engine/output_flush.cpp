@@ -2,7 +2,6 @@
 
 #include "platform/file.h"
 
-COutputFlush::Mode COutputFlush::m_mode = COutputFlush::Mode::kAutomatic;
 platform::RemovableMedia COutputFlush::m_media;
 
 COutputFlush::Mode COutputFlush::ModeOf(int stored) {
@@ -16,8 +15,8 @@ COutputFlush::Mode COutputFlush::ModeOf(int stored) {
     }
 }
 
-void COutputFlush::Decide(const std::string& folder) {
-    switch (m_mode) {
+void COutputFlush::Decide(Mode mode, const std::string& folder) {
+    switch (mode) {
         case Mode::kAlways:
             m_bFlush = true;
             break;

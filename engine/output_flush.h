@@ -22,15 +22,14 @@ public:
     // As stored in the profile.
     enum class Mode { kAutomatic = 0, kAlways = 1, kNever = 2 };
 
-    // The user's choice, read by every run.
-    static Mode m_mode;
     // A stored choice; automatic for a number that names none.
     static Mode ModeOf(int stored);
     // Where the automatic choice looks; tests give it a system tree of their own.
     static platform::RemovableMedia m_media;
 
-    // Decides for the file system that holds folder, where the run writes.
-    void Decide(const std::string& folder);
+    // Decides by the user's choice for the file system that holds folder, where the run
+    // writes.
+    void Decide(Mode mode, const std::string& folder);
     bool Flushes() const { return m_bFlush; }
     // length bytes from offset of file are whole: their write-back starts now where the rule
     // flushes. A hint; on any thread.

@@ -44,21 +44,21 @@ TEST(CutOptions, SizesFromLabelsAndByteCounts) {
 
 TEST(CutOptions, ArgumentsFillTheOptions) {
     CutOptions options = DefaultCutOptions();
-    EXPECT_EQ(options.cutSize, 1457152u);
-    EXPECT_TRUE(options.logging);
+    EXPECT_EQ(options.settings.cutSize, 1457152u);
+    EXPECT_TRUE(options.settings.logging);
     std::string error;
     ASSERT_EQ(ParseCutArguments({"--size", "720KB", "--text", "--start=1", "--out", "parts",
                                  "--no-log", "--yes", "--jobs", "3", "a.bin", "--", "--b.bin", "-"},
                                 options, error),
               ParseResult::kRun)
         << error;
-    EXPECT_EQ(options.cutSize, 730112u);
-    EXPECT_TRUE(options.textCutMode);
-    EXPECT_EQ(options.extStart, 1);
-    EXPECT_EQ(options.writeDir, "parts");
-    EXPECT_FALSE(options.logging);
+    EXPECT_EQ(options.settings.cutSize, 730112u);
+    EXPECT_TRUE(options.settings.textCutMode);
+    EXPECT_EQ(options.settings.extStart, 1);
+    EXPECT_EQ(options.settings.writeDir, "parts");
+    EXPECT_FALSE(options.settings.logging);
     EXPECT_TRUE(options.yesToOverwrite);
-    EXPECT_EQ(options.jobs, 3u);
+    EXPECT_EQ(options.settings.jobs, 3u);
     EXPECT_EQ(options.files, (std::vector<std::string>{"a.bin", "--b.bin", "-"}));
 
     for (const auto& [arg, percent, blocks] :
@@ -67,8 +67,8 @@ TEST(CutOptions, ArgumentsFillTheOptions) {
           std::tuple{"--recovery-blocks=32768", 0U, 32768U}}) {
         CutOptions recovery = DefaultCutOptions();
         ASSERT_EQ(ParseCutArguments({arg, "a"}, recovery, error), ParseResult::kRun) << arg;
-        EXPECT_EQ(recovery.recoveryPercent, percent) << arg;
-        EXPECT_EQ(recovery.recoveryBlocks, blocks) << arg;
+        EXPECT_EQ(recovery.settings.recoveryPercent, percent) << arg;
+        EXPECT_EQ(recovery.settings.recoveryBlocks, blocks) << arg;
     }
 }
 
@@ -126,10 +126,10 @@ TEST(CutOptions, SyncAndNoSyncForceTheFlush) {
         std::string error;
         CutOptions cut;
         EXPECT_EQ(ParseCutArguments(c.args, cut, error), ParseResult::kRun) << error;
-        EXPECT_EQ(cut.flush, c.mode) << ::testing::PrintToString(c.args);
+        EXPECT_EQ(cut.settings.flush, c.mode) << ::testing::PrintToString(c.args);
         JoinOptions join;
         EXPECT_EQ(ParseJoinArguments(c.args, join, error), ParseResult::kRun) << error;
-        EXPECT_EQ(join.flush, c.mode) << ::testing::PrintToString(c.args);
+        EXPECT_EQ(join.settings.flush, c.mode) << ::testing::PrintToString(c.args);
     }
     EXPECT_EQ(COutputFlush::ModeOf(2), Mode::kNever);
     EXPECT_EQ(COutputFlush::ModeOf(7), Mode::kAutomatic);

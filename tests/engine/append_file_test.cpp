@@ -105,8 +105,6 @@ class AppendFileTest : public test_support::JobTest {
 protected:
     void TearDown() override {
         JobTest::TearDown();
-        CAppendFile::SetAppendWriteDir("");
-        COutputFlush::m_mode = COutputFlush::Mode::kAutomatic;
         COutputFlush::m_media = platform::RemovableMedia();
     }
 
@@ -285,7 +283,7 @@ TEST_F(AppendFileTest, ATargetMadeByHandLivesInTheCurrentFolderUntilAJoinFolderI
 
     // The folder is not made for the log: the save fails with its message, keeping the path.
     CAppendFile other("archive");  // no dot: the whole name
-    CAppendFile::SetAppendWriteDir(m_dir / "restore");
+    other.m_settings.writeDir = m_dir / "restore";
     {
         ScriptedPrompt prompt({{IDP_CANNOT_WRITE_LOG, MB_OK, IDOK}});
         other.SaveLogFile();
@@ -449,7 +447,7 @@ TEST_F(AppendFileTest, JoinFolders) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.folder);
         std::filesystem::remove(c.written);
-        CAppendFile::SetAppendWriteDir(c.folder);
+        job.m_settings.writeDir = c.folder;
         job.Append();
         EXPECT_EQ(job.GetRunEnd(), CAppendFile::RunEnd::kCompleted);
         EXPECT_EQ(ReadFile(c.written), "abcde");
@@ -457,7 +455,7 @@ TEST_F(AppendFileTest, JoinFolders) {
     }
     EXPECT_FALSE(Exists(m_dir / "movie.avi"));
 
-    CAppendFile::SetAppendWriteDir(m_dir / "missing/set1");
+    job.m_settings.writeDir = m_dir / "missing/set1";
     ScriptedPrompt prompt({{IDP_CANNOT_MAKE_FOLDER, MB_OK, IDOK}});
     job.Append();
     EXPECT_EQ(job.GetRunEnd(), CAppendFile::RunEnd::kFailed);
@@ -549,11 +547,10 @@ TEST_F(AppendFileTest, WhereTheJoinedFileGoesDecidesWhetherTheRunFlushesIt) {
         test_support::FakeSysfs sysfs;
         sysfs.PutFileSystemOf(out.Path(), c.removable);
         COutputFlush::m_media = sysfs.Media();
-        COutputFlush::m_mode = c.mode;
         std::filesystem::remove(out / "movie.avi");
         CAppendFile job;
         MakeTarget(job, {"abc", "de", "f"});
-        CAppendFile::SetAppendWriteDir(out.Path());
+        job.m_settings = {out.Path(), c.mode};
         test_support::FlushRecorder recorder;
         job.Append();
         EXPECT_EQ(job.GetRunEnd(), CAppendFile::RunEnd::kCompleted);
@@ -567,9 +564,9 @@ TEST_F(AppendFileTest, WhereTheJoinedFileGoesDecidesWhetherTheRunFlushesIt) {
 // Asking for the disk that holds a piece invites taking out the one that holds the target
 // too: what the target holds is on its disk first, even with never.
 TEST_F(AppendFileTest, AskingForAPieceFlushesTheTargetFirstEvenWithNever) {
-    COutputFlush::m_mode = COutputFlush::Mode::kNever;
     CAppendFile job;
     MakeTarget(job, {"abc", "de"});
+    job.m_settings.flush = COutputFlush::Mode::kNever;
     std::filesystem::remove(m_dir / "movie.001");
     test_support::FlushRecorder recorder;
     std::size_t flushedAtQuestion = 0;
@@ -688,7 +685,7 @@ TEST_F(AppendFileTest, AFullDiskEndsTheRun) {
     MakeTarget(job, {"abc", "de"});
     // A link to /dev/full would be replaced; the device itself is written.
     job.m_strName = "full";
-    CAppendFile::SetAppendWriteDir("/dev");
+    job.m_settings.writeDir = "/dev";
     ScriptedPrompt prompt({{IDP_OVERWRITE, kYesNo, IDYES}, {IDP_DISK_FULL, kStopped, IDOK}});
     job.Append();
     EXPECT_EQ(job.GetRunEnd(), CAppendFile::RunEnd::kFailed);

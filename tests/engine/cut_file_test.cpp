@@ -46,18 +46,11 @@ class CutFileTest : public test_support::JobTest {
 protected:
     void TearDown() override {
         JobTest::TearDown();
-        CCutFile::m_dwCutSize = 1457152;
-        CCutFile::m_bTextCutMode = false;
-        CCutFile::m_nExtStart = 0;
-        CCutFile::m_bLogging = true;
-        CCutFile::m_nPieceCount = 0;
-        CCutFile::m_logEncoding = LogEncoding::kUtf8;
-        CCutFile::m_bChecksum = false;
-        CCutFile::m_nJobs = 0;
-        CCutFile::SetCutWriteDir("");
-        COutputFlush::m_mode = COutputFlush::Mode::kAutomatic;
         COutputFlush::m_media = platform::RemovableMedia();
     }
+
+    // What the test's jobs are made with.
+    CutSettings m_settings;
 
     std::string Source(const std::string& name, const std::string& bytes) {
         WriteFile(m_dir / name, bytes);
@@ -107,7 +100,7 @@ TEST_F(CutFileTest, ASourceThatCannotBeOpenedOrMappedMakesNoJob) {
     };
     for (const auto& c : cases) {
         ScriptedPrompt prompt({{c.message, kOk, IDOK}});
-        EXPECT_THROW(CCutFile job(c.path), CCutFile::CCutFileException) << c.path;
+        EXPECT_THROW(CCutFile job(c.path, m_settings), CCutFile::CCutFileException) << c.path;
     }
 }
 
@@ -168,13 +161,13 @@ TEST_F(CutFileTest, PiecesPartitionTheSourceAndTheLogNamesThem) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        CCutFile::m_dwCutSize = c.cutSize;
-        CCutFile::m_bTextCutMode = c.textMode;
+        m_settings.cutSize = c.cutSize;
+        m_settings.textCutMode = c.textMode;
         test_support::TempDir dir;
         const std::string path = dir / "movie.avi";
         WriteFile(path, c.bytes);
         m_positions.clear();
-        CCutFile job(path);
+        CCutFile job(path, m_settings);
         EXPECT_EQ(job.CountPieces(), c.sizes.size());
         EXPECT_TRUE(job.Cut());
         EXPECT_EQ(job.GetRunEnd(), CCutFile::RunEnd::kCompleted);
@@ -210,12 +203,12 @@ TEST_F(CutFileTest, APieceCountCutsIntoThatManyPiecesOfNearlyEqualSize) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.size) + " bytes into " + std::to_string(c.count));
-        CCutFile::m_nPieceCount = c.count;
-        CCutFile::m_bTextCutMode = c.textMode;
+        m_settings.pieceCount = c.count;
+        m_settings.textCutMode = c.textMode;
         test_support::TempDir dir;
         const std::string bytes = c.textMode ? text : test_support::Pattern(c.size);
         WriteFile(dir / "m.bin", bytes);
-        CCutFile job(dir / "m.bin");
+        CCutFile job(dir / "m.bin", m_settings);
         EXPECT_EQ(job.GetPieceCount(), c.textMode ? c.count : c.sizes.size());
         EXPECT_EQ(job.CountPieces(), c.sizes.size());
         job.Cut();
@@ -226,45 +219,59 @@ TEST_F(CutFileTest, APieceCountCutsIntoThatManyPiecesOfNearlyEqualSize) {
 
 TEST_F(CutFileTest, ThePieceCountFollowsTheCutSize) {
     const std::string path = Source("m.bin", test_support::Pattern(1001));
-    CCutFile job(path);
-    CCutFile::m_dwCutSize = 100;
+    CCutFile job(path, m_settings);
+    job.m_settings.cutSize = 100;
     EXPECT_EQ(job.GetPieceCount(), 11u);
-    CCutFile::m_dwCutSize = 1001;
+    job.m_settings.cutSize = 1001;
     EXPECT_EQ(job.GetPieceCount(), 1u);
-    CCutFile::m_dwCutSize = 1;
+    job.m_settings.cutSize = 1;
     EXPECT_EQ(job.GetPieceCount(), 1001u);
+}
+
+// Each job runs with the settings it holds: one made later with others changes nothing of it.
+TEST_F(CutFileTest, TwoJobsRunWithTheirOwnSettings) {
+    const std::string bytes = test_support::Pattern(250);
+    m_settings.cutSize = 100;
+    CCutFile first(Source("movie.avi", bytes), m_settings);
+    m_settings.cutSize = 40;
+    m_settings.extStart = 1;
+    m_settings.writeDir = "second";
+    CCutFile second(m_dir / "movie.avi", m_settings);
+    first.Cut();
+    second.Cut();
+    ExpectPieces(m_dir / "movie", 0, bytes, {100, 100, 50});
+    ExpectPieces(m_dir / "second/movie", 1, bytes, {40, 40, 40, 40, 40, 40, 10});
 }
 
 TEST_F(CutFileTest, NumbersAndOutputFolders) {
     const std::string bytes = test_support::Pattern(250);
-    CCutFile::m_dwCutSize = 100;
+    m_settings.cutSize = 100;
 
-    CCutFile::m_nExtStart = 998;
-    CCutFile job(Source("movie.avi", bytes));
+    m_settings.extStart = 998;
+    CCutFile job(Source("movie.avi", bytes), m_settings);
     job.Cut();
     ExpectPieces(m_dir / "movie", 998, bytes, {100, 100, 50});
     EXPECT_EQ(ReadFile(m_dir / "movie.kpl"),
               LogBytes("movie.avi", {"movie.998", "movie.999", "movie.1000"}));
 
-    CCutFile::m_nExtStart = 1;
-    CCutFile::SetCutWriteDir("parts");
-    EXPECT_EQ(CCutFile::GetCutWriteDir(), "parts/");
+    job.m_settings.extStart = 1;
+    job.m_settings.writeDir = "parts";
     job.Cut();
     ExpectPieces(m_dir / "parts/movie", 1, bytes, {100, 100, 50});
     EXPECT_EQ(ReadFile(m_dir / "parts/movie.kpl"),
               LogBytes("movie.avi", {"movie.001", "movie.002", "movie.003"}));
 
     test_support::TempDir other;
-    CCutFile::SetCutWriteDir(other.Path());
+    job.m_settings.writeDir = other.Path();
     job.Cut();
     ExpectPieces(other / "movie", 1, bytes, {100, 100, 50});
     EXPECT_TRUE(Exists(other / "movie.kpl"));
 }
 
 TEST_F(CutFileTest, AnOutputFolderThatCannotBeMade) {
-    CCutFile::m_dwCutSize = 100;
-    CCutFile job(Source("movie.avi", test_support::Pattern(250)));
-    CCutFile::SetCutWriteDir(m_dir / "missing/set1");
+    m_settings.cutSize = 100;
+    CCutFile job(Source("movie.avi", test_support::Pattern(250)), m_settings);
+    job.m_settings.writeDir = m_dir / "missing/set1";
     {
         ScriptedPrompt prompt({{IDP_CANNOT_MAKE_FOLDER, kOk, IDOK}});
         job.Cut();
@@ -273,7 +280,7 @@ TEST_F(CutFileTest, AnOutputFolderThatCannotBeMade) {
     EXPECT_FALSE(Exists(m_dir / "missing"));
 
     // Without a log there is no folder step; the first piece cannot be created instead.
-    CCutFile::m_bLogging = false;
+    job.m_settings.logging = false;
     {
         ScriptedPrompt prompt({{IDP_CANNOT_OPEN_WRITE, kRetryCancel, IDRETRY},
                                {IDP_CANNOT_OPEN_WRITE, kRetryCancel, IDCANCEL}});
@@ -286,8 +293,8 @@ TEST_F(CutFileTest, AnOutputFolderThatCannotBeMade) {
 
 TEST_F(CutFileTest, AnExistingPieceIsReplacedOnYesAndEndsTheRunOnNo) {
     const std::string bytes = test_support::Pattern(250);
-    CCutFile::m_dwCutSize = 100;
-    CCutFile job(Source("movie.avi", bytes));
+    m_settings.cutSize = 100;
+    CCutFile job(Source("movie.avi", bytes), m_settings);
 
     WriteFile(m_dir / "movie.000", std::string(500, 'x'));
     {
@@ -314,12 +321,12 @@ TEST_F(CutFileTest, AnExistingPieceIsReplacedOnYesAndEndsTheRunOnNo) {
 
 TEST_F(CutFileTest, DiskFullDeletesThePartialPieceAndRetryWritesItWhole) {
     const std::string bytes = test_support::Pattern(250);
-    CCutFile::m_dwCutSize = 100;
+    m_settings.cutSize = 100;
     for (platform::Answer answer : {IDRETRY, IDCANCEL}) {
         SCOPED_TRACE(answer);
         test_support::TempDir dir;
         WriteFile(dir / "movie.avi", bytes);
-        CCutFile job(dir / "movie.avi");
+        CCutFile job(dir / "movie.avi", m_settings);
         // The second piece lands on a full disk; deleting the link "makes room".
         ASSERT_EQ(::symlink("/dev/full", (dir / "movie.001").c_str()), 0);
         {
@@ -352,7 +359,7 @@ TEST_F(CutFileTest, WhereThePiecesGoDecidesWhetherTheRunFlushesThem) {
         bool removable;
         bool flushed;
     };
-    CCutFile::m_dwCutSize = 100;
+    m_settings.cutSize = 100;
     const std::string bytes = test_support::Pattern(250);
     for (const Case& c : {Case{Mode::kAutomatic, true, true}, Case{Mode::kAutomatic, false, false},
                           Case{Mode::kAlways, false, true}, Case{Mode::kNever, true, false}}) {
@@ -363,10 +370,10 @@ TEST_F(CutFileTest, WhereThePiecesGoDecidesWhetherTheRunFlushesThem) {
             test_support::FakeSysfs sysfs;
             sysfs.PutFileSystemOf(dir.Path(), c.removable);
             COutputFlush::m_media = sysfs.Media();
-            COutputFlush::m_mode = c.mode;
-            CCutFile::m_nJobs = jobs;
+            m_settings.flush = c.mode;
+            m_settings.jobs = jobs;
             WriteFile(dir / "movie.avi", bytes);
-            CCutFile job(dir / "movie.avi");
+            CCutFile job(dir / "movie.avi", m_settings);
             test_support::FlushRecorder recorder;
             job.Cut();
             EXPECT_EQ(job.GetRunEnd(), CCutFile::RunEnd::kCompleted);
@@ -380,14 +387,14 @@ TEST_F(CutFileTest, WhereThePiecesGoDecidesWhetherTheRunFlushesThem) {
 // A question that invites changing the disk comes after what is written is on it, whatever
 // the rule says about the end of the run.
 TEST_F(CutFileTest, AQuestionThatInvitesChangingTheDiskFlushesFirstEvenWithNever) {
-    COutputFlush::m_mode = COutputFlush::Mode::kNever;
-    CCutFile::m_dwCutSize = 100;
+    m_settings.flush = COutputFlush::Mode::kNever;
+    m_settings.cutSize = 100;
     const std::string bytes = test_support::Pattern(250);
     for (const bool diskFull : {true, false}) {
         SCOPED_TRACE(diskFull ? "disk full" : "cannot open");
         test_support::TempDir dir;
         WriteFile(dir / "movie.avi", bytes);
-        CCutFile job(dir / "movie.avi");
+        CCutFile job(dir / "movie.avi", m_settings);
         if (diskFull) {
             ASSERT_EQ(::symlink("/dev/full", (dir / "movie.001").c_str()), 0);
         } else {
@@ -414,9 +421,9 @@ TEST_F(CutFileTest, AQuestionThatInvitesChangingTheDiskFlushesFirstEvenWithNever
 }
 
 TEST_F(CutFileTest, AnyOtherWriteErrorRemovesThePieceItCutShort) {
-    CCutFile::m_dwCutSize = 200;
+    m_settings.cutSize = 200;
     const std::string bytes = test_support::Pattern(450);
-    CCutFile job(Source("movie.avi", bytes));
+    CCutFile job(Source("movie.avi", bytes), m_settings);
     {
         // The first piece's write stops at 150 bytes with EFBIG.
         test_support::FileSizeLimit limit(150);
@@ -448,15 +455,15 @@ TEST_F(CutFileTest, ASourceShortenedAfterTheJobWasMadeFailsTheRunWithoutACrash) 
         {"before the run", false, true, page, {}},
         {"before the run, in text mode", true, true, 2 * page, {}},
     };
-    CCutFile::m_dwCutSize = static_cast<std::uint32_t>(page);
-    CCutFile::m_nJobs = 1;
+    m_settings.cutSize = static_cast<std::uint32_t>(page);
+    m_settings.jobs = 1;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        CCutFile::m_bTextCutMode = c.textMode;
+        m_settings.textCutMode = c.textMode;
         test_support::TempDir dir;
         const std::string source = dir / "movie.avi";
         WriteFile(source, bytes);
-        CCutFile job(source);
+        CCutFile job(source, m_settings);
         if (c.beforeTheRun) {
             ASSERT_EQ(::truncate(source.c_str(), c.shortenedTo), 0);
         }
@@ -486,8 +493,8 @@ TEST_F(CutFileTest, ASourceShortenedAfterTheJobWasMadeFailsTheRunWithoutACrash) 
 
 TEST_F(CutFileTest, ARecutRemovesTheEarlierLogBeforeChangingAPiece) {
     const std::string bytes = test_support::Pattern(500);
-    CCutFile::m_dwCutSize = 100;
-    CCutFile job(Source("movie.avi", bytes));
+    m_settings.cutSize = 100;
+    CCutFile job(Source("movie.avi", bytes), m_settings);
     job.Cut();
     ASSERT_TRUE(Exists(m_dir / "movie.kpl"));
 
@@ -500,7 +507,7 @@ TEST_F(CutFileTest, ARecutRemovesTheEarlierLogBeforeChangingAPiece) {
     EXPECT_TRUE(Exists(m_dir / "movie.kpl"));
 
     // A re-cut at another size that ends early: no log may name its pieces as the earlier run's.
-    CCutFile::m_dwCutSize = 64;
+    job.m_settings.cutSize = 64;
     {
         ScriptedPrompt prompt({{IDP_OVERWRITE, kYesNo, IDYES}, {IDP_OVERWRITE, kYesNo, IDNO}});
         job.Cut();
@@ -510,12 +517,12 @@ TEST_F(CutFileTest, ARecutRemovesTheEarlierLogBeforeChangingAPiece) {
     EXPECT_FALSE(Exists(m_dir / "movie.kpl"));
 
     // A re-cut that writes no log of its own still changes the pieces an earlier log names.
-    CCutFile::m_dwCutSize = 100;
-    CCutFile clip(Source("clip.avi", bytes.substr(0, 200)));
+    m_settings.cutSize = 100;
+    CCutFile clip(Source("clip.avi", bytes.substr(0, 200)), m_settings);
     clip.Cut();
     ASSERT_TRUE(Exists(m_dir / "clip.kpl"));
-    CCutFile::m_dwCutSize = 150;
-    CCutFile::m_bLogging = false;
+    clip.m_settings.cutSize = 150;
+    clip.m_settings.logging = false;
     {
         ScriptedPrompt prompt({{IDP_OVERWRITE, kYesNo, IDYES}, {IDP_OVERWRITE, kYesNo, IDYES}});
         clip.Cut();
@@ -525,9 +532,9 @@ TEST_F(CutFileTest, ARecutRemovesTheEarlierLogBeforeChangingAPiece) {
 }
 
 TEST_F(CutFileTest, ALogIsWholeOrAbsentAndNeverWrittenThroughALink) {
-    CCutFile::m_dwCutSize = 100;
+    m_settings.cutSize = 100;
     const std::string bytes = test_support::Pattern(250);
-    CCutFile job(Source("movie.avi", bytes));
+    CCutFile job(Source("movie.avi", bytes), m_settings);
     test_support::TempDir elsewhere;
     WriteFile(elsewhere / "victim", "keep");
     ASSERT_EQ(::symlink((elsewhere / "victim").c_str(), (m_dir / "movie.kpl").c_str()), 0);
@@ -540,8 +547,8 @@ TEST_F(CutFileTest, ALogIsWholeOrAbsentAndNeverWrittenThroughALink) {
 
     // A log that cannot be written leaves nothing, not an empty log; the earlier one went
     // before the pieces changed.
-    CCutFile::m_dwCutSize = 20;
-    CCutFile small(Source("tiny.avi", bytes.substr(0, 50)));
+    m_settings.cutSize = 20;
+    CCutFile small(Source("tiny.avi", bytes.substr(0, 50)), m_settings);
     small.Cut();
     ASSERT_TRUE(Exists(m_dir / "tiny.kpl"));
     {
@@ -563,14 +570,14 @@ TEST_F(CutFileTest, ALogIsWholeOrAbsentAndNeverWrittenThroughALink) {
 
 TEST_F(CutFileTest, CancelDuringTheThirdPieceFinishesItAndStops) {
     const std::string bytes = test_support::Pattern(500);
-    CCutFile::m_dwCutSize = 100;
+    m_settings.cutSize = 100;
     for (const unsigned jobs : {1U, 4U}) {
         SCOPED_TRACE(jobs);
-        CCutFile::m_nJobs = jobs;
+        m_settings.jobs = jobs;
         for (int i = 0; i < 5; ++i) std::filesystem::remove(m_dir / ("movie" + PieceExtension(i)));
         m_positions.clear();
         m_closed = 0;
-        CCutFile job(Source("movie.avi", bytes));
+        CCutFile job(Source("movie.avi", bytes), m_settings);
         // The third piece exists, so its question holds the worker inside that piece while the
         // user presses Cancel after the second step.
         WriteFile(m_dir / "movie.002", "old");
@@ -604,11 +611,11 @@ TEST_F(CutFileTest, CancelDuringTheThirdPieceFinishesItAndStops) {
 // disk and none after it touched: in piece order, as one writer asks them.
 TEST_F(CutFileTest, SeveralWritersAskAboutExistingPiecesInPieceOrder) {
     const std::string bytes = test_support::Pattern(1000);
-    CCutFile::m_dwCutSize = 100;
-    CCutFile::m_nJobs = 4;
+    m_settings.cutSize = 100;
+    m_settings.jobs = 4;
     const std::vector<int> existing = {2, 4, 7};
     for (int i : existing) WriteFile(m_dir / ("movie" + PieceExtension(i)), "old");
-    CCutFile job(Source("movie.avi", bytes));
+    CCutFile job(Source("movie.avi", bytes), m_settings);
     auto asked = [&](int k) {
         return [&, k] {
             for (int i = 0; i < k; ++i) {
@@ -645,13 +652,13 @@ TEST_F(CutFileTest, SeveralWritersAskAboutExistingPiecesInPieceOrder) {
 // Retry writes it whole and the run goes on, writing the others that failed again.
 TEST_F(CutFileTest, AFullDiskUnderSeveralWritersAsksForTheLowestFailedPiece) {
     const std::string bytes = test_support::Pattern(1000);
-    CCutFile::m_dwCutSize = 100;
-    CCutFile::m_nJobs = 4;
+    m_settings.cutSize = 100;
+    m_settings.jobs = 4;
     for (const platform::Answer answer : {IDRETRY, IDCANCEL}) {
         SCOPED_TRACE(answer);
         for (int i = 0; i < 10; ++i) std::filesystem::remove(m_dir / ("movie" + PieceExtension(i)));
         m_positions.clear();
-        CCutFile job(Source("movie.avi", bytes));
+        CCutFile job(Source("movie.avi", bytes), m_settings);
         std::atomic<bool> full{true};
         test_support::WriteHook disk([&](std::string_view name) {
             return full && (name == "movie.003" || name == "movie.006") ? ENOSPC : 0;
@@ -688,9 +695,9 @@ TEST_F(CutFileTest, AFullDiskUnderSeveralWritersAsksForTheLowestFailedPiece) {
 TEST_F(CutFileTest, AWriteErrorUnderSeveralWritersShowsOneMessageAndLeavesOnlyWholePieces) {
     // Four full pieces stop at 60 bytes with EFBIG; only the last one, of 50 bytes, fits.
     const std::string bytes = test_support::Pattern(450);
-    CCutFile::m_dwCutSize = 100;
-    CCutFile::m_nJobs = 4;
-    CCutFile job(Source("movie.avi", bytes));
+    m_settings.cutSize = 100;
+    m_settings.jobs = 4;
+    CCutFile job(Source("movie.avi", bytes), m_settings);
     {
         test_support::FileSizeLimit limit(60);
         ScriptedPrompt prompt({{IDP_WRITE_FAILED, kOk, IDOK}});
@@ -709,9 +716,9 @@ TEST_F(CutFileTest, AWriteErrorUnderSeveralWritersShowsOneMessageAndLeavesOnlyWh
 // whole pieces stay, each reported, without a log.
 TEST_F(CutFileTest, CancelWithPiecesInFlightFinishesThem) {
     const std::string bytes = test_support::Pattern(3000);
-    CCutFile::m_dwCutSize = 100;
-    CCutFile::m_nJobs = 4;
-    CCutFile job(Source("movie.avi", bytes));
+    m_settings.cutSize = 100;
+    m_settings.jobs = 4;
+    CCutFile job(Source("movie.avi", bytes), m_settings);
     // From the third piece on, writes wait for Cancel: the run cannot end before it. Cancel
     // is pressed once a writer is inside the fourth piece, so pieces are surely in flight.
     std::promise<void> fourthInFlight;
@@ -765,16 +772,16 @@ TEST_F(CutFileTest, SeveralWritersWriteWhatOneWriterWrites) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        CCutFile::m_dwCutSize = c.cutSize;
-        CCutFile::m_bTextCutMode = c.textMode;
-        CCutFile::m_nPieceCount = c.pieceCount;
+        m_settings.cutSize = c.cutSize;
+        m_settings.textCutMode = c.textMode;
+        m_settings.pieceCount = c.pieceCount;
         std::vector<std::string> runs;
         for (const unsigned jobs : {1U, 4U, 8U}) {
-            CCutFile::m_nJobs = jobs;
+            m_settings.jobs = jobs;
             test_support::TempDir dir;
             WriteFile(dir / "movie.avi", c.bytes);
             {
-                CCutFile job(dir / "movie.avi");
+                CCutFile job(dir / "movie.avi", m_settings);
                 job.Cut();
                 EXPECT_EQ(job.GetRunEnd(), CCutFile::RunEnd::kCompleted) << jobs;
             }
@@ -800,16 +807,16 @@ TEST_F(CutFileTest, SeveralWritersWriteWhatOneWriterWrites) {
 }
 
 TEST_F(CutFileTest, ALogInCp932HoldsShiftJisAndANameItCannotHoldWritesNothing) {
-    CCutFile::m_logEncoding = LogEncoding::kCp932;
-    CCutFile::m_dwCutSize = 2;
-    CCutFile table(Source("表.bin", "abc"));
+    m_settings.logEncoding = LogEncoding::kCp932;
+    m_settings.cutSize = 2;
+    CCutFile table(Source("表.bin", "abc"), m_settings);
     EXPECT_TRUE(table.CanLogNames());
     table.Cut();
     EXPECT_EQ(table.GetRunEnd(), CCutFile::RunEnd::kCompleted);
     EXPECT_EQ(ReadFile(m_dir / "表.kpl"),
               LogBytes("\x95\x5C.bin", {"\x95\x5C.000", "\x95\x5C.001"}));
 
-    CCutFile smile(Source("😀.bin", "abc"));
+    CCutFile smile(Source("😀.bin", "abc"), m_settings);
     EXPECT_FALSE(smile.CanLogNames());
     {
         ScriptedPrompt prompt({{IDP_CANNOT_WRITE_LOG, kOk, IDOK}});
@@ -822,9 +829,9 @@ TEST_F(CutFileTest, ALogInCp932HoldsShiftJisAndANameItCannotHoldWritesNothing) {
 
 TEST_F(CutFileTest, AChecksumFileOnlyAfterACompletedRun) {
     const std::string bytes = test_support::Pattern(250);
-    CCutFile::m_dwCutSize = 100;
-    CCutFile::m_bChecksum = true;
-    CCutFile job(Source("movie.avi", bytes));
+    m_settings.cutSize = 100;
+    m_settings.checksum = true;
+    CCutFile job(Source("movie.avi", bytes), m_settings);
     job.Cut();
     EXPECT_EQ(job.GetRunEnd(), CCutFile::RunEnd::kCompleted);
     CChecksumFile sums;
@@ -851,10 +858,10 @@ TEST_F(CutFileTest, AChecksumFileOnlyAfterACompletedRun) {
 }
 
 TEST_F(CutFileTest, LoggingOffWritesNoLog) {
-    CCutFile::m_dwCutSize = 100;
-    CCutFile::m_bLogging = false;
+    m_settings.cutSize = 100;
+    m_settings.logging = false;
     const std::string bytes = test_support::Pattern(250);
-    CCutFile job(Source("movie.avi", bytes));
+    CCutFile job(Source("movie.avi", bytes), m_settings);
     job.Cut();
     EXPECT_EQ(job.GetRunEnd(), CCutFile::RunEnd::kCompleted);
     ExpectPieces(m_dir / "movie", 0, bytes, {100, 100, 50});
@@ -863,10 +870,10 @@ TEST_F(CutFileTest, LoggingOffWritesNoLog) {
 
 TEST_F(CutFileTest, CuttingTwiceLogsOnlyTheSecondRun) {
     const std::string bytes = test_support::Pattern(250);
-    CCutFile::m_dwCutSize = 100;
-    CCutFile job(Source("movie.avi", bytes));
+    m_settings.cutSize = 100;
+    CCutFile job(Source("movie.avi", bytes), m_settings);
     job.Cut();
-    CCutFile::m_dwCutSize = 200;
+    job.m_settings.cutSize = 200;
     {
         // Both pieces exist from the first run; the log is replaced without a question.
         ScriptedPrompt prompt({{IDP_OVERWRITE, kYesNo, IDYES}, {IDP_OVERWRITE, kYesNo, IDYES}});
@@ -878,11 +885,11 @@ TEST_F(CutFileTest, CuttingTwiceLogsOnlyTheSecondRun) {
 }
 
 TEST_F(CutFileTest, ACutNeverWritesOverItsOwnSource) {
-    CCutFile::m_dwCutSize = 100;
+    m_settings.cutSize = 100;
     const std::string bytes = test_support::Pattern(250);
     {
         SCOPED_TRACE("the first piece is the source by name");
-        CCutFile job(Source("movie.000", bytes));
+        CCutFile job(Source("movie.000", bytes), m_settings);
         ScriptedPrompt prompt({{IDP_CANNOT_OPEN_WRITE, kRetryCancel, IDRETRY},
                                {IDP_CANNOT_OPEN_WRITE, kRetryCancel, IDCANCEL}});
         job.Cut();
@@ -892,7 +899,7 @@ TEST_F(CutFileTest, ACutNeverWritesOverItsOwnSource) {
     }
     {
         SCOPED_TRACE("a later piece is a hard link to the source");
-        CCutFile job(Source("clip.avi", bytes));
+        CCutFile job(Source("clip.avi", bytes), m_settings);
         ASSERT_EQ(::link((m_dir / "clip.avi").c_str(), (m_dir / "clip.001").c_str()), 0);
         ScriptedPrompt prompt({{IDP_CANNOT_OPEN_WRITE, kRetryCancel, IDCANCEL}});
         job.Cut();
@@ -902,7 +909,7 @@ TEST_F(CutFileTest, ACutNeverWritesOverItsOwnSource) {
     }
     {
         SCOPED_TRACE("the log path is the source");
-        CCutFile job(Source("old.kpl", bytes));
+        CCutFile job(Source("old.kpl", bytes), m_settings);
         ScriptedPrompt prompt({{IDP_CANNOT_WRITE_LOG, kOk, IDOK}});
         job.Cut();
         EXPECT_EQ(job.GetRunEnd(), CCutFile::RunEnd::kFailed);
@@ -911,8 +918,8 @@ TEST_F(CutFileTest, ACutNeverWritesOverItsOwnSource) {
     }
     {
         SCOPED_TRACE("the checksum file's path is the source");
-        CCutFile::m_bChecksum = true;
-        CCutFile job(Source("sums.sha256", bytes));
+        m_settings.checksum = true;
+        CCutFile job(Source("sums.sha256", bytes), m_settings);
         ScriptedPrompt prompt({{IDP_CANNOT_WRITE_LOG, kOk, IDOK}});
         job.Cut();
         EXPECT_EQ(job.GetRunEnd(), CCutFile::RunEnd::kFailed);
@@ -922,8 +929,8 @@ TEST_F(CutFileTest, ACutNeverWritesOverItsOwnSource) {
 }
 
 TEST_F(CutFileTest, AWorkerThatCannotStartShowsNoDialogAndWritesNothing) {
-    CCutFile::m_dwCutSize = 100;
-    CCutFile job(Source("movie.avi", test_support::Pattern(250)));
+    m_settings.cutSize = 100;
+    CCutFile job(Source("movie.avi", test_support::Pattern(250)), m_settings);
     ScriptedPrompt prompt;  // no question either
     bool result;
     {
@@ -950,8 +957,8 @@ TEST_F(CutFileTest, SourcesBeyond4GiBAreCutWholeWithTheRightSteps) {
     test_support::WriteSparseFile(path, size, "tail");
     ASSERT_EQ(::symlink("/dev/null", (m_dir / "big.000").c_str()), 0);
     ASSERT_EQ(::symlink("/dev/null", (m_dir / "big.001").c_str()), 0);
-    CCutFile::m_dwCutSize = 0x80000000u;
-    CCutFile job(path);
+    m_settings.cutSize = 0x80000000u;
+    CCutFile job(path, m_settings);
     {
         ScriptedPrompt prompt({{IDP_OVERWRITE, kYesNo, IDYES}, {IDP_OVERWRITE, kYesNo, IDYES}});
         job.Cut();

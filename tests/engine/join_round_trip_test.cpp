@@ -40,13 +40,7 @@ std::string RandomBytes(std::size_t size, bool text, bool lineFeeds, std::uint32
 class JoinRoundTripTest : public ::testing::Test {
 protected:
     void SetUp() override { platform::SetModalHost(&m_host); }
-    void TearDown() override {
-        platform::SetModalHost(nullptr);
-        CCutFile::m_dwCutSize = 1457152;
-        CCutFile::m_bTextCutMode = false;
-        CCutFile::SetCutWriteDir("");
-        CAppendFile::SetAppendWriteDir("");
-    }
+    void TearDown() override { platform::SetModalHost(nullptr); }
 
     CHeadlessModalHost m_host;
 };
@@ -79,12 +73,13 @@ TEST_F(JoinRoundTripTest, CutThenJoinGivesTheSourceBack) {
         TempDir dir;
         const std::string source = RandomBytes(c.size, c.text, c.lineFeeds, seed++);
         WriteFile(dir / "data.bin", source);
-        CCutFile::m_dwCutSize = c.cutSize;
-        CCutFile::m_bTextCutMode = c.text;
-        CCutFile::SetCutWriteDir("parts");
+        CutSettings settings;
+        settings.cutSize = c.cutSize;
+        settings.textCutMode = c.text;
+        settings.writeDir = "parts";
         test_support::ScriptedPrompt prompt;  // nothing to ask on either side
         {
-            CCutFile cut(dir / "data.bin");
+            CCutFile cut(dir / "data.bin", settings);
             cut.Cut();
             ASSERT_EQ(cut.GetRunEnd(), CCutFile::RunEnd::kCompleted);
         }
@@ -97,7 +92,7 @@ TEST_F(JoinRoundTripTest, CutThenJoinGivesTheSourceBack) {
             CArchive ar(file, CArchive::load, log);
             join.Serialize(ar);
         }
-        CAppendFile::SetAppendWriteDir(dir / "joined");
+        join.m_settings.writeDir = dir / "joined";
         join.Append();
         ASSERT_EQ(join.GetRunEnd(), CAppendFile::RunEnd::kCompleted);
         EXPECT_TRUE(ReadFile(dir / "joined/data.bin") == source);

@@ -72,21 +72,20 @@ protected:
         file.close();
         CQtModalHost::Install();
         CMessageBox::Install();
-        CCutFile::m_dwCutSize = 100;
-        CCutFile::m_bLogging = false;
+        m_settings.cutSize = 100;
+        m_settings.logging = false;
     }
 
     void TearDown() override {
         platform::SetModalHost(nullptr);
         platform::SetPromptHandler({});
-        CCutFile::m_dwCutSize = 1457152;
-        CCutFile::m_bLogging = true;
     }
 
     bool Exists(const char* name) const { return QFile::exists(m_dir.filePath(name)); }
 
     QTemporaryDir m_dir;
     std::string m_source;
+    CutSettings m_settings;
 };
 
 TEST_F(ProgressWindowTest, ACutShowsItsTextAndStepsAndClosesWhenTheWorkerEnds) {
@@ -106,7 +105,7 @@ TEST_F(ProgressWindowTest, ACutShowsItsTextAndStepsAndClosesWhenTheWorkerEnds) {
         QTest::mouseClick(button, Qt::LeftButton);
     };
 
-    CCutFile job(m_source);
+    CCutFile job(m_source, m_settings);
     job.Cut();
 
     EXPECT_EQ(watcher.caption, "ファイルを分割中");
@@ -170,7 +169,7 @@ TEST_F(ProgressWindowTest, CancelWhileTheWorkerAsksIsTakenBeforeTheNextPiece) {
         });
         user.start(0);
 
-        CCutFile job(m_source);
+        CCutFile job(m_source, m_settings);
         job.Cut();
         user.stop();
 

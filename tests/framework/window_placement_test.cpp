@@ -179,8 +179,9 @@ TEST_F(WindowPlacementTest, TheProgressDialogOpensInTheMiddleOfTheMainWindow) {
     file.write(QByteArray(250, 'k'));
     file.close();
     CQtModalHost::Install();
-    CCutFile::m_dwCutSize = 100;
-    CCutFile::m_bLogging = false;
+    CutSettings settings;
+    settings.cutSize = 100;
+    settings.logging = false;
 
     QRect frame;
     bool placed = false;
@@ -192,11 +193,9 @@ TEST_F(WindowPlacementTest, TheProgressDialogOpensInTheMiddleOfTheMainWindow) {
         placed = pProgress->testAttribute(Qt::WA_Moved);
         parent = pProgress->parentWidget();
     });
-    CCutFile job(source.toStdString());
+    CCutFile job(source.toStdString(), settings);
     job.Cut();
     platform::SetModalHost(nullptr);
-    CCutFile::m_dwCutSize = 1457152;
-    CCutFile::m_bLogging = true;
     EXPECT_EQ(parent, &m_owner);
     ExpectOnOwner(frame, placed);
 }

@@ -40,7 +40,6 @@ void AppTest::TearDown() {
     if (m_pApp) End();
     platform::SetPromptHandler({});
     platform::SetModalHost(nullptr);
-    CCutFile::m_dwCutSize = 1457152;
 }
 
 void AppTest::Start(std::list<std::string> files) {
@@ -49,7 +48,7 @@ void AppTest::Start(std::list<std::string> files) {
     arguments.insert(arguments.end(), files.begin(), files.end());
     m_pApp->SetArguments(std::move(arguments));
     ASSERT_TRUE(m_pApp->InitInstance());
-    CCutFile::m_dwCutSize = kCutSize;
+    ChangeCutSettings([](CutSettings& settings) { settings.cutSize = kCutSize; });
     Frame().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
 }
@@ -61,6 +60,11 @@ void AppTest::End() {
 
 CKestrupDoc& AppTest::Doc() const {
     return *m_pApp->GetDocument();
+}
+
+void AppTest::ChangeCutSettings(const std::function<void(CutSettings&)>& change) const {
+    change(Doc().m_cutSettings);
+    for (const auto& pJob : Doc().m_CutList) change(pJob->m_settings);
 }
 
 CMainFrame& AppTest::Frame() const {

@@ -4,11 +4,13 @@
 
 #include <QPoint>
 #include <QString>
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/cut_settings.h"
 #include "tests/support/temp_dir.h"
 
 class CFileListCtrl;
@@ -40,6 +42,9 @@ protected:
     void End();
 
     CKestrupDoc& Doc() const;
+    // Changes the document's cut settings and those its jobs hold, as the options sheet's OK
+    // would.
+    void ChangeCutSettings(const std::function<void(CutSettings&)>& change) const;
     CMainFrame& Frame() const;
     CKestrupView& View() const;
     CFileListCtrl& List() const;

@@ -413,12 +413,11 @@ TEST_F(CutListTest, AFileShortenedAfterItWasAddedFailsItsCutAndTheOthersRun) {
     const Paths files = {Path("a.bin"), MakeFile("b.bin", 250), MakeFile("c.bin", 250)};
     Add(files);
     ASSERT_EQ(::truncate(files[0].c_str(), static_cast<off_t>(page)), 0);
-    CCutFile::m_bTextCutMode = true;
+    ChangeCutSettings([](CutSettings& settings) { settings.textCutMode = true; });
     {
         ScriptedPrompt prompt({{IDP_SOURCE_CHANGED, MB_OK, IDOK}});
         Key(Qt::Key_C);
     }
-    CCutFile::m_bTextCutMode = false;
     EXPECT_FALSE(Exists(Path("a.000")));
     EXPECT_FALSE(Exists(Path("a.kpl")));
     EXPECT_EQ(ReadFile(files[0]), std::string(page, 'a'));

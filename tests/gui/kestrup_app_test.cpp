@@ -106,6 +106,7 @@ public:
     StartWatcher() { qApp->installEventFilter(this); }
     ~StartWatcher() override { qApp->removeEventFilter(this); }
 
+    const CKestrupApp* m_pApp = nullptr;
     std::uint32_t m_dwCutSizeAtFrame = 0;
     std::vector<std::string> m_rowsAtShow;
     int m_nPageAtShow = -1;
@@ -113,8 +114,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         // The first event a main window receives comes while it is constructed.
-        if (!m_dwCutSizeAtFrame && watched->inherits("QMainWindow")) {
-            m_dwCutSizeAtFrame = CCutFile::m_dwCutSize;
+        if (!m_dwCutSizeAtFrame && watched->inherits("QMainWindow") && m_pApp) {
+            const CKestrupDoc* pDoc = m_pApp->GetDocument();
+            m_dwCutSizeAtFrame = pDoc ? pDoc->m_cutSettings.cutSize : 0;
         }
         auto* pFrame = dynamic_cast<CMainFrame*>(watched);
         if (event->type() == QEvent::Show && pFrame && m_nPageAtShow == -1) {
@@ -136,10 +138,10 @@ TEST_F(KestrupAppTest, SettingsComeBeforeTheWindowAndFilesNamedAreListedWhenItFi
     profile::WriteProfileInt("Settings", "Size", 0);
     // The Join page was shown last: a file to cut brings the Cut page.
     profile::WriteProfileInt("KestrupSheet", "ActivePage", 1);
-    CCutFile::m_dwCutSize = 1457152;
 
     StartWatcher watcher;
     CKestrupApp app;
+    watcher.m_pApp = &app;
     app.SetArguments({"kestrup", dir / "a.txt", dir / "b.bin"});
     ASSERT_TRUE(app.InitInstance());
     EXPECT_EQ(watcher.m_dwCutSizeAtFrame, 637952u);

@@ -20,16 +20,7 @@ class KestrupDocTest : public ::testing::Test {
 protected:
     void SetUp() override { Reset(); }
 
-    static void Reset() {
-        Profile().clear();
-        // The engine's class-wide values as a fresh process has them.
-        CCutFile::m_dwCutSize = 1457152;
-        CCutFile::m_nExtStart = 0;
-        CCutFile::m_bLogging = true;
-        CCutFile::m_bTextCutMode = false;
-        CCutFile::SetCutWriteDir("");
-        CAppendFile::SetAppendWriteDir("");
-    }
+    static void Reset() { Profile().clear(); }
 
     static void Set(const char* entry, int value) {
         profile::WriteProfileInt("Settings", entry, value);
@@ -46,11 +37,11 @@ TEST_F(KestrupDocTest, FirstStartTakesTheDefaultsAndWritesAllNineAtTheEnd) {
         EXPECT_EQ(doc.m_dwFreeSize, 512000u);
         EXPECT_FALSE(doc.m_bCutSelectOnly);
         EXPECT_FALSE(doc.m_bLogFileSave);
-        EXPECT_EQ(CCutFile::m_dwCutSize, 1457152u);
-        EXPECT_EQ(CCutFile::m_nExtStart, 0);
-        EXPECT_TRUE(CCutFile::m_bLogging);
-        EXPECT_FALSE(CCutFile::m_bTextCutMode);
-        EXPECT_EQ(CCutFile::GetCutWriteDir(), "");
+        EXPECT_EQ(doc.m_cutSettings.cutSize, 1457152u);
+        EXPECT_EQ(doc.m_cutSettings.extStart, 0);
+        EXPECT_TRUE(doc.m_cutSettings.logging);
+        EXPECT_FALSE(doc.m_cutSettings.textCutMode);
+        EXPECT_EQ(doc.m_cutSettings.writeDir, "");
         // Nothing is written while the program runs.
         EXPECT_TRUE(Profile().allKeys().isEmpty());
     }
@@ -87,7 +78,7 @@ TEST_F(KestrupDocTest, SizeSettingGivesTheCutSizeAndIsWrittenBackAsRead) {
         Set("Size", c.size);
         Set("FreeSize", c.freeSize);
         auto doc = std::make_unique<CKestrupDoc>();
-        EXPECT_EQ(CCutFile::m_dwCutSize, c.cutSize);
+        EXPECT_EQ(doc->m_cutSettings.cutSize, c.cutSize);
         doc.reset();
         EXPECT_EQ(Stored("Size"), c.size);
         EXPECT_EQ(Stored("FreeSize"), c.freeSize);
@@ -107,13 +98,13 @@ TEST_F(KestrupDocTest, StoredValuesReachTheDocumentAndTheEngine) {
     EXPECT_EQ(doc.m_dwFreeSize, 300000u);
     EXPECT_TRUE(doc.m_bCutSelectOnly);
     EXPECT_TRUE(doc.m_bLogFileSave);
-    EXPECT_EQ(CCutFile::m_nExtStart, 1);
-    EXPECT_FALSE(CCutFile::m_bLogging);
-    EXPECT_TRUE(CCutFile::m_bTextCutMode);
-    EXPECT_EQ(CCutFile::m_dwCutSize, 730112u);
+    EXPECT_EQ(doc.m_cutSettings.extStart, 1);
+    EXPECT_FALSE(doc.m_cutSettings.logging);
+    EXPECT_TRUE(doc.m_cutSettings.textCutMode);
+    EXPECT_EQ(doc.m_cutSettings.cutSize, 730112u);
 }
 
-// The folders pass through the engine's setters: one native separator is added where missing
+// The folders are read in their stored form: one native separator is added where missing
 // (a Windows folder such as D:\out gains a '/', not a backslash), and that form is written back.
 TEST_F(KestrupDocTest, FoldersAreReadNormalisedAndWrittenBackSo) {
     const struct {
@@ -129,8 +120,8 @@ TEST_F(KestrupDocTest, FoldersAreReadNormalisedAndWrittenBackSo) {
         profile::WriteProfileString("Settings", "CutWriteDir", c.stored);
         profile::WriteProfileString("Settings", "AppendWriteDir", c.stored);
         auto doc = std::make_unique<CKestrupDoc>();
-        EXPECT_EQ(CCutFile::GetCutWriteDir(), c.used);
-        EXPECT_EQ(CAppendFile::GetAppendWriteDir(), c.used);
+        EXPECT_EQ(doc->m_cutSettings.writeDir, c.used);
+        EXPECT_EQ(doc->m_joinSettings.writeDir, c.used);
         doc.reset();
         EXPECT_EQ(profile::GetProfileString("Settings", "CutWriteDir", "?"), c.used);
         EXPECT_EQ(profile::GetProfileString("Settings", "AppendWriteDir", "?"), c.used);
@@ -140,11 +131,11 @@ TEST_F(KestrupDocTest, FoldersAreReadNormalisedAndWrittenBackSo) {
 TEST_F(KestrupDocTest, ChangesReachTheProfileOnlyWhenTheDocumentGoes) {
     profile::WriteProfileString("Settings", "CutWriteDir", "/tmp/pieces");
     auto doc = std::make_unique<CKestrupDoc>();
-    EXPECT_EQ(CCutFile::GetCutWriteDir(), "/tmp/pieces/");
+    EXPECT_EQ(doc->m_cutSettings.writeDir, "/tmp/pieces/");
 
     doc->m_nSize = 1;
     doc->m_bLogFileSave = true;
-    CCutFile::m_nExtStart = 1;
+    doc->m_cutSettings.extStart = 1;
     EXPECT_EQ(Stored("Size"), -12345);
     EXPECT_EQ(profile::GetProfileString("Settings", "CutWriteDir", ""), "/tmp/pieces");
 

@@ -251,7 +251,7 @@ TEST_F(OptionsSheetTest, OkTakesTheSizesBackAndSetsTheCutSizeAtOnce) {
         });
         EXPECT_EQ(Doc().m_nSize, c.nSize);
         EXPECT_EQ(Doc().m_dwFreeSize, QString(c.freeSize).toUInt());
-        EXPECT_EQ(CCutFile::m_dwCutSize, c.cutSize);
+        EXPECT_EQ(Doc().m_cutSettings.cutSize, c.cutSize);
     }
 }
 
@@ -295,9 +295,10 @@ TEST_F(OptionsSheetTest, AnInvalidFreeSizeKeepsTheSheetOpenOnThePage) {
             sheet.Ok();
             EXPECT_FALSE(sheet.Window().isVisible());
         });
-        EXPECT_EQ(CCutFile::m_dwCutSize, 5u);
-        EXPECT_TRUE(CCutFile::m_bTextCutMode);
-        CCutFile::m_bTextCutMode = false;
+        EXPECT_EQ(Doc().m_cutSettings.cutSize, 5u);
+        EXPECT_TRUE(Doc().m_cutSettings.textCutMode);
+        // The next case ticks it again.
+        Doc().m_cutSettings.textCutMode = false;
     }
 }
 
@@ -322,10 +323,10 @@ TEST_F(OptionsSheetTest, CancelEscAndTheCloseBoxChangeNothing) {
         });
         EXPECT_EQ(Doc().m_nSize, 3);
         EXPECT_EQ(Doc().m_dwFreeSize, 512000u);
-        EXPECT_EQ(CCutFile::m_nExtStart, 0);
-        EXPECT_TRUE(CCutFile::m_bLogging);
-        EXPECT_EQ(CCutFile::GetCutWriteDir(), "");
-        EXPECT_EQ(CAppendFile::GetAppendWriteDir(), "");
+        EXPECT_EQ(Doc().m_cutSettings.extStart, 0);
+        EXPECT_TRUE(Doc().m_cutSettings.logging);
+        EXPECT_EQ(Doc().m_cutSettings.writeDir, "");
+        EXPECT_EQ(Doc().m_joinSettings.writeDir, "");
         EXPECT_FALSE(Doc().m_bLogFileSave);
     }
 }
@@ -342,9 +343,9 @@ TEST_F(OptionsSheetTest, TypedFoldersComeBackWithTheirSeparator) {
         sheet.Click(sheet.Check(IDC_LOGFILESAVE));
         sheet.Ok();
     });
-    EXPECT_EQ(CCutFile::GetCutWriteDir(), "out/");
-    EXPECT_EQ(CAppendFile::GetAppendWriteDir(), "/tmp/結合/");
-    EXPECT_EQ(CCutFile::m_nExtStart, 1);
+    EXPECT_EQ(Doc().m_cutSettings.writeDir, "out/");
+    EXPECT_EQ(Doc().m_joinSettings.writeDir, "/tmp/結合/");
+    EXPECT_EQ(Doc().m_cutSettings.extStart, 1);
     EXPECT_TRUE(Doc().m_bCutSelectOnly);
     EXPECT_TRUE(Doc().m_bLogFileSave);
     EXPECT_EQ(profile::GetProfileString("Settings", "CutWriteDir", "none"), "none");
@@ -392,10 +393,10 @@ TEST_F(OptionsSheetTest, BrowseChangesOnlyTheFolderText) {
             });
             const std::string expected = ok ? chosen.toStdString() + "/" : "";
             if (nPage == 0) {
-                EXPECT_EQ(CCutFile::GetCutWriteDir(), expected);
-                EXPECT_EQ(CCutFile::m_bTextCutMode, ok);
+                EXPECT_EQ(Doc().m_cutSettings.writeDir, expected);
+                EXPECT_EQ(Doc().m_cutSettings.textCutMode, ok);
             } else {
-                EXPECT_EQ(CAppendFile::GetAppendWriteDir(), expected);
+                EXPECT_EQ(Doc().m_joinSettings.writeDir, expected);
                 EXPECT_EQ(Doc().m_bLogFileSave, ok);
             }
         }
@@ -406,7 +407,7 @@ TEST_F(OptionsSheetTest, BrowseChangesOnlyTheFolderText) {
 // choice stores -1 and leaves the cut size.
 TEST_F(OptionsSheetTest, ASizeOutsideTheTableShowsNoPresetAndKeepsTheCutSize) {
     RestartWith("Size", 9);
-    CCutFile::m_dwCutSize = 4242;
+    Doc().m_cutSettings.cutSize = 4242;
     Options([](const Sheet& sheet) {
         for (int id : {IDC_SIZE_640K, IDC_SIZE_720K, IDC_SIZE_12M, IDC_SIZE_144M, IDC_SIZE_FREE}) {
             EXPECT_FALSE(sheet.Radio(id)->isChecked()) << id;
@@ -415,7 +416,7 @@ TEST_F(OptionsSheetTest, ASizeOutsideTheTableShowsNoPresetAndKeepsTheCutSize) {
         sheet.Ok();
     });
     EXPECT_EQ(Doc().m_nSize, -1);
-    EXPECT_EQ(CCutFile::m_dwCutSize, 4242u);
+    EXPECT_EQ(Doc().m_cutSettings.cutSize, 4242u);
     End();
     EXPECT_EQ(profile::GetProfileInt("Settings", "Size", 0), -1);
 }
@@ -478,7 +479,7 @@ TEST_F(OptionsSheetTest, TheAdvancedPageReachesTheNextCutAndTheNextStart) {
         sheet.Type(IDC_JOBS, "3");
         sheet.Ok();
     });
-    EXPECT_EQ(CCutFile::m_nJobs, 3u);
+    EXPECT_EQ(Doc().m_cutSettings.jobs, 3u);
     ASSERT_TRUE(Frame().OnCommand(ID_CUT));
     const std::string log = ReadFile(Path("動画.kpl"));
     EXPECT_NE(log.find("\x93\xae\x89\xe6.bin"), std::string::npos);
@@ -514,26 +515,26 @@ TEST_F(OptionsSheetTest, TheFlushChoiceReachesTheEngineAndTheNextStart) {
         sheet.Click(sheet.Radio(IDC_FLUSH_NEVER));
         sheet.Ok();
     });
-    EXPECT_EQ(COutputFlush::m_mode, COutputFlush::Mode::kNever);
+    EXPECT_EQ(Doc().m_cutSettings.flush, COutputFlush::Mode::kNever);
+    EXPECT_EQ(Doc().m_joinSettings.flush, COutputFlush::Mode::kNever);
     Options([](const Sheet& sheet) {
         sheet.ClickTab(2);
         EXPECT_TRUE(sheet.Radio(IDC_FLUSH_NEVER)->isChecked());
         sheet.Click(sheet.Radio(IDC_FLUSH_ALWAYS));
         sheet.Ok();
     });
-    EXPECT_EQ(COutputFlush::m_mode, COutputFlush::Mode::kAlways);
+    EXPECT_EQ(Doc().m_cutSettings.flush, COutputFlush::Mode::kAlways);
     End();
     EXPECT_EQ(profile::GetProfileInt("Advanced", "Flush", -1), 1);
-    COutputFlush::m_mode = COutputFlush::Mode::kAutomatic;
     Start();
-    EXPECT_EQ(COutputFlush::m_mode, COutputFlush::Mode::kAlways);
+    EXPECT_EQ(Doc().m_cutSettings.flush, COutputFlush::Mode::kAlways);
     Options([](const Sheet& sheet) {
         sheet.ClickTab(2);
         EXPECT_TRUE(sheet.Radio(IDC_FLUSH_ALWAYS)->isChecked());
         sheet.Click(sheet.Radio(IDC_FLUSH_AUTO));
         sheet.Ok();
     });
-    EXPECT_EQ(COutputFlush::m_mode, COutputFlush::Mode::kAutomatic);
+    EXPECT_EQ(Doc().m_cutSettings.flush, COutputFlush::Mode::kAutomatic);
 }
 
 // The number of writers is checked as the free size is: the sheet stays open on the page.
@@ -551,7 +552,7 @@ TEST_F(OptionsSheetTest, AWriterCountOutsideItsRangeKeepsTheSheetOpen) {
             sheet.Type(IDC_JOBS, "64");
             sheet.Ok();
         });
-        EXPECT_EQ(CCutFile::m_nJobs, 64u);
+        EXPECT_EQ(Doc().m_cutSettings.jobs, 64u);
     }
 }
 
