@@ -228,7 +228,6 @@ bool CKestrupDoc::OpenLogFile(const std::string& strPath) {
     std::unique_ptr<CAppendFile> pJob;
     try {
         pJob = std::make_unique<CAppendFile>();
-        pJob->m_settings = m_joinSettings;
         CArchive ar(file, CArchive::load, strPath);
         pJob->Serialize(ar);
     } catch (const std::bad_alloc&) {
@@ -250,6 +249,7 @@ void CKestrupDoc::AddTarget(std::unique_ptr<CAppendFile> pJob) {
         platform::MessageBox(IDP_ALREADY_ADDED, MB_OK);
         return;
     }
+    pJob->m_settings = m_joinSettings;
     m_AppendList.push_back(std::move(pJob));
     if (CFileTreePort* pTree = GetFileTree()) pTree->AddTarget(*m_AppendList.back());
 }
@@ -415,7 +415,7 @@ void CKestrupDoc::AppendChecked(CAppendFile& job) {
     if (CChecksumCheck::CheckJoined(sidecar, job) != CChecksumCheck::State::kBad) return;
     const std::string strJoined =
         engine::JoinTargetPath(engine::kNativeStyle, job.m_strName, job.m_strLogDir,
-                               CAppendFile::GetAppendWriteDir())
+                               job.m_settings.writeDir)
             .path;
     platform::MessageBox(IDP_CHECKSUM_MISMATCH, MB_OK | MB_ICONEXCLAMATION,
                          res::FormatString2(IDS_CHECKSUM_FILES, strJoined, strSidecar));

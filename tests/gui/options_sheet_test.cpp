@@ -571,7 +571,7 @@ TEST_F(OptionsSheetTest, TheRecoveryPercentReachesTheNextCutAndTheNextStart) {
         sheet.Type(IDC_RECOVERY, "50");
         sheet.Ok();
     });
-    EXPECT_EQ(CCutFile::m_nRecoveryPercent, 50u);
+    EXPECT_EQ(Doc().m_cutSettings.recoveryPercent, 50u);
     ASSERT_TRUE(Frame().OnCommand(ID_CUT));
     EXPECT_TRUE(Exists(Path("movie.par2")));
     EXPECT_TRUE(Exists(Path("movie.vol000+01.par2")));
@@ -589,7 +589,7 @@ TEST_F(OptionsSheetTest, TheRecoveryPercentReachesTheNextCutAndTheNextStart) {
         sheet.Type(IDC_RECOVERY, "0");
         sheet.Ok();
     });
-    EXPECT_EQ(CCutFile::m_nRecoveryPercent, 0u);
+    EXPECT_EQ(Doc().m_cutSettings.recoveryPercent, 0u);
 }
 
 }  // namespace
