@@ -1,6 +1,7 @@
 #include "document/kestrup_doc.h"
 
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <algorithm>
 #include <iterator>
 #include <new>
@@ -352,7 +353,9 @@ void CKestrupDoc::OnCut() {
             std::find(selected.begin(), selected.end(), pJob->GetPathName()) == selected.end()) {
             continue;
         }
+        const auto start = std::chrono::steady_clock::now();
         pJob->Cut();
+        NotifyEnd(IDS_NOTIFY_CUT, pJob->GetPathName(), pJob->GetRunEnd(), false, start);
     }
 }
 
@@ -400,25 +403,47 @@ void CKestrupDoc::OnAppend() {
     // change the list meanwhile; how a run ended does not stop the others.
     for (const std::unique_ptr<CAppendFile>& pJob : m_AppendList) {
         if (platform::TerminationRequested()) break;
-        AppendChecked(*pJob);
+        const auto start = std::chrono::steady_clock::now();
+        const bool bMismatch = AppendChecked(*pJob);
+        NotifyEnd(IDS_NOTIFY_JOIN, pJob->GetName(), pJob->GetRunEnd(), bMismatch, start);
     }
 }
 
-void CKestrupDoc::AppendChecked(CAppendFile& job) {
+bool CKestrupDoc::AppendChecked(CAppendFile& job) {
     // As kestrup-cli join does: a checksum file that cannot be read checks nothing.
     CChecksumFile sidecar;
     const std::string strSidecar = CChecksumCheck::SidecarFor(job);
     job.m_bHashTarget =
         sidecar.Read(strSidecar, job.m_PieceList.size()) == CChecksumFile::ReadResult::kRead;
     job.Append();
-    if (!job.m_bHashTarget || job.GetRunEnd() != CAppendFile::RunEnd::kCompleted) return;
-    if (CChecksumCheck::CheckJoined(sidecar, job) != CChecksumCheck::State::kBad) return;
+    if (!job.m_bHashTarget || job.GetRunEnd() != CAppendFile::RunEnd::kCompleted) return false;
+    if (CChecksumCheck::CheckJoined(sidecar, job) != CChecksumCheck::State::kBad) return false;
     const std::string strJoined =
         engine::JoinTargetPath(engine::kNativeStyle, job.m_strName, job.m_strLogDir,
                                job.m_settings.writeDir)
             .path;
     platform::MessageBox(IDP_CHECKSUM_MISMATCH, MB_OK | MB_ICONEXCLAMATION,
                          res::FormatString2(IDS_CHECKSUM_FILES, strJoined, strSidecar));
+    return true;
+}
+
+void CKestrupDoc::NotifyEnd(unsigned nWhatId, const std::string& strName, RunEnd end,
+                            bool bMismatch, std::chrono::steady_clock::time_point start) {
+    if (end == RunEnd::kNone || std::chrono::steady_clock::now() - start < m_notifyAfter) return;
+    const bool bAway = m_fnUserAway ? m_fnUserAway()
+                                    : QGuiApplication::applicationState() != Qt::ApplicationActive;
+    if (!bAway) return;
+    unsigned nHowId = IDS_END_FAILED;
+    if (bMismatch) {
+        nHowId = IDS_END_MISMATCH;
+    } else if (end == RunEnd::kCompleted) {
+        nHowId = IDS_END_COMPLETED;
+    } else if (end != RunEnd::kFailed) {
+        nHowId = IDS_END_CANCELLED;
+    }
+    m_notifier.Notify(
+        framework::LoadText(AFX_IDS_APP_TITLE),
+        framework::Utf8(res::FormatString2(nWhatId, strName, res::LoadString(nHowId))));
 }
 
 void CKestrupDoc::OnUpdateAppend(CCmdUI& cmdUI) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <list>
@@ -9,6 +10,7 @@
 #include "document/list_actions.h"
 #include "engine/append_file.h"
 #include "engine/cut_file.h"
+#include "framework/desktop_notifier.h"
 #include "framework/document.h"
 #include "settings/stored_values.h"
 
@@ -84,6 +86,13 @@ public:
 
     // How ID_CUT_ADD, ID_APPEND_OPENLOG and ID_APPEND_ADD ask for the files; the system's
     // file dialog unless replaced.
+    // Where the end of a long job is told while the user is away: the desktop's notification
+    // service; after how long a job is worth it; and whether the user is away (by default: no
+    // window of the program is active).
+    CDesktopNotifier m_notifier;
+    std::chrono::milliseconds m_notifyAfter{5000};
+    std::function<bool()> m_fnUserAway;
+
     ChooseFiles m_fnChooseCutFiles;
     ChooseFiles m_fnChooseLogFiles;
     ChooseFiles m_fnChoosePieceFiles;
@@ -133,8 +142,12 @@ private:
     // Adds a target at the end unless its name is in the list (IDP_ALREADY_ADDED).
     void AddTarget(std::unique_ptr<CAppendFile> pJob);
     // One target's run, checked against the checksum file beside its log when there is one: a
-    // joined file that does not match is kept and named in a warning.
-    void AppendChecked(CAppendFile& job);
+    // joined file that does not match is kept and named in a warning. True on a mismatch.
+    bool AppendChecked(CAppendFile& job);
+    // A job that ran from start until now ended as end: told by a desktop notification when it
+    // took at least m_notifyAfter and the user is away.
+    void NotifyEnd(unsigned nWhatId, const std::string& strName, RunEnd end, bool bMismatch,
+                   std::chrono::steady_clock::time_point start);
 
     // The Cut page's list and the Join page's tree; nullptr without a view.
     CFileListPort* GetFileList() const;

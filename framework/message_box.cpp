@@ -206,8 +206,7 @@ platform::Answer CMessageBox::Show(const std::string& text, platform::PromptStyl
 
 void CMessageBox::Install() {
     // The window keeps the program's own texts; what a question is about is for the terminal.
-    platform::SetPromptHandler([](unsigned id, platform::PromptStyle style, std::string_view arg,
-                                  const platform::PromptSubject&) {
-        return Show(res::FormatString(id, arg), style);
-    });
+    platform::SetPromptHandler(
+        [](unsigned id, platform::PromptStyle style, std::string_view arg,
+           const platform::PromptSubject&) { return Show(res::FormatString(id, arg), style); });
 }

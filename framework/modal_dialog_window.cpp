@@ -27,6 +27,7 @@ CModalDialogWindow::CModalDialogWindow(const res::DialogTemplate& dialogTemplate
 
 CModalDialogWindow::~CModalDialogWindow() {
     Detach();
+    m_launcher.Clear();
 }
 
 void CModalDialogWindow::SetCaption(const std::string& caption) {
@@ -57,6 +58,8 @@ void CModalDialogWindow::SetProgressPos(int id, int pos) {
     // A position past either end shows the bar at that end (QProgressBar would ignore it).
     if (auto* bar = qobject_cast<QProgressBar*>(CDialogBuilder::GetDlgItem(this, id))) {
         bar->setValue(std::clamp(pos, bar->minimum(), bar->maximum()));
+        const int span = bar->maximum() - bar->minimum();
+        if (span > 0) m_launcher.SetProgress(double(bar->value() - bar->minimum()) / span);
     }
 }
 
@@ -81,6 +84,7 @@ void CModalDialogWindow::PostCommands(unsigned id, std::size_t count) {
 void CModalDialogWindow::EndDialog(int result) {
     if (m_bEnded) return;
     m_bEnded = true;
+    m_launcher.Clear();
     m_nResult = result;
     if (isVisible()) done(result);
 }

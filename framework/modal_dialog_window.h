@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <mutex>
 
+#include "framework/launcher_entry.h"
 #include "platform/modal_window.h"
 #include "res/dialog_template.h"
 
@@ -42,6 +43,8 @@ private:
     void Deliver(unsigned id);
 
     CModalDialog& m_dialog;
+    // The task manager's entry shows the bar's progress while the dialog is up.
+    CLauncherEntry m_launcher;
     bool m_bEnded = false;
     int m_nResult = 0;
     std::mutex m_mutex;  // guards m_bDetached against a worker's PostCommand

@@ -134,6 +134,13 @@ inline constexpr unsigned IDS_CHECKSUM_FILES = 61271;
 inline constexpr unsigned IDS_CHECKSUM_TIP = 61277;
 // The detail of IDP_PIECE_MISSING: the number missing and the highest there.
 inline constexpr unsigned IDS_PIECE_MISSING_DETAIL = 61274;
+// A desktop notification at the end of a long job: what ended, and how.
+inline constexpr unsigned IDS_NOTIFY_CUT = 61286;
+inline constexpr unsigned IDS_NOTIFY_JOIN = 61287;
+inline constexpr unsigned IDS_END_COMPLETED = 61288;
+inline constexpr unsigned IDS_END_CANCELLED = 61289;
+inline constexpr unsigned IDS_END_FAILED = 61290;
+inline constexpr unsigned IDS_END_MISMATCH = 61291;
 
 // Prompts
 inline constexpr unsigned IDP_CANNOT_OPEN = 61248;

@@ -1,0 +1,26 @@
+#include "framework/desktop_notifier.h"
+
+#include <QDBusMessage>
+#include <QStringList>
+#include <QVariantMap>
+
+namespace {
+
+constexpr const char* kService = "org.freedesktop.Notifications";
+constexpr const char* kPath = "/org/freedesktop/Notifications";
+// The server's own choice of how long it stays.
+constexpr int kDefaultTimeout = -1;
+
+}  // namespace
+
+void CDesktopNotifier::Notify(const QString& strSummary, const QString& strBody) {
+    if (!m_connection) m_connection = QDBusConnection::sessionBus();
+    if (!m_connection->isConnected()) return;
+    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kService, "Notify");
+    // A server that is not there is not started for this.
+    call.setAutoStartService(false);
+    call << QString("Kestrup") << 0u << QString("kestrup") << strSummary << strBody << QStringList()
+         << QVariantMap{{"desktop-entry", QString("kestrup")}} << kDefaultTimeout;
+    // The reply, or the error when nobody serves the name, is not waited for.
+    m_connection->send(call);
+}
