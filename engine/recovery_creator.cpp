@@ -73,7 +73,8 @@ std::size_t CRecoveryCreator::BlocksFor(std::size_t slices, unsigned percent) {
 
 CRecoveryCreator::CRecoveryCreator(const std::vector<Planned>& files, std::uint64_t sliceSize,
                                    std::size_t recoveryBlocks, unsigned threads)
-    : m_added(files.size(), false),
+    : m_claimed(files.size(), false),
+      m_added(files.size(), false),
       m_combiner(recoveryBlocks, static_cast<std::size_t>(sliceSize), threads) {
     m_index.m_nSliceSize = sliceSize;
     for (const Planned& planned : files) {
@@ -101,8 +102,13 @@ CRecoveryCreator::CRecoveryCreator(const std::vector<Planned>& files, std::uint6
 }
 
 bool CRecoveryCreator::AddFile(std::size_t index, const std::string& path) {
-    std::lock_guard lock(m_mutex);
-    if (index >= m_order.size() || m_added[index]) return false;
+    {
+        std::lock_guard lock(m_mutex);
+        if (index >= m_order.size() || m_claimed[index]) return false;
+        m_claimed[index] = true;
+    }
+    // Read and hashed outside the lock, so that several files are at once; only the
+    // combiner takes its inputs one at a time.
     CPar2Index::File& file = m_index.m_files[m_order[index]];
     platform::File input;
     std::uint64_t length = 0;
@@ -137,11 +143,13 @@ bool CRecoveryCreator::AddFile(std::size_t index, const std::string& path) {
             coefficients[r] =
                 field.Exp(static_cast<std::uint32_t>(m_logs[slice] * r % CGf16::kOrder));
         }
+        std::lock_guard lock(m_mutex);
         m_combiner.Add(std::move(block), std::move(coefficients));
     }
     // Bytes read that are not the bytes planned would give the set ids of other files.
     if (head.Final() != file.md5Head) return false;
     file.md5 = whole.Final();
+    std::lock_guard lock(m_mutex);
     m_added[index] = true;
     return true;
 }
@@ -162,7 +170,10 @@ std::string CRecoveryCreator::VolumeName(const std::string& base, std::size_t fi
 bool CRecoveryCreator::Write(const std::string& base, std::size_t blocksPerVolume, bool withIndex,
                              std::vector<std::string>& written) {
     m_combiner.Finish();
-    if (std::find(m_added.begin(), m_added.end(), false) != m_added.end()) return false;
+    {
+        std::lock_guard lock(m_mutex);
+        if (std::find(m_added.begin(), m_added.end(), false) != m_added.end()) return false;
+    }
     const std::string index = m_index.Packets(kCreator);
     const std::string creator = m_index.CreatorPacket(kCreator);
     const std::size_t total = m_combiner.Outputs();

@@ -42,7 +42,8 @@ public:
     CRecoveryCreator(const std::vector<Planned>& files, std::uint64_t sliceSize,
                      std::size_t recoveryBlocks, unsigned threads);
 
-    // Reads planned file index from path. False when it cannot be read or is not as planned.
+    // Reads planned file index from path; several files may be read at once, each once. False
+    // when it cannot be read or is not as planned.
     bool AddFile(std::size_t index, const std::string& path);
     // After every file: writes base.par2 and the volumes base.volNNN+MM.par2 of
     // blocksPerVolume blocks each (the index copied into each when withIndex), each whole or
@@ -65,6 +66,7 @@ private:
 
     CPar2Index m_index;
     std::vector<std::size_t> m_order;  // planned index -> index in m_index.m_files
+    std::vector<bool> m_claimed;       // guarded by m_mutex, as m_added
     std::vector<bool> m_added;
     std::vector<std::uint16_t> m_logs;  // of each input slice's base constant
     CRegionCombiner m_combiner;

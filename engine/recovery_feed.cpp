@@ -10,10 +10,12 @@ CRecoveryFeed::CRecoveryFeed(std::vector<CRecoveryCreator::Planned> plans,
                              std::vector<std::string> paths, const Settings& settings)
     : m_paths(std::move(paths)), m_settings(settings) {
     MakeCreator(plans);
+    // MD5 takes a core at some 600 MB/s here: a few readers keep up with the writers.
+    const unsigned readers = std::clamp(m_settings.threads / 2, 1U, 3U);
     try {
-        m_thread = std::thread([this] { Loop(); });
+        for (unsigned i = 0; i < readers; ++i) m_threads.emplace_back([this] { Loop(); });
     } catch (const std::system_error&) {
-        // Write reads every piece itself.
+        // With none, Write reads every piece itself.
     }
 }
 
@@ -24,7 +26,7 @@ CRecoveryFeed::~CRecoveryFeed() {
         m_queue.clear();
     }
     m_wake.notify_all();
-    if (m_thread.joinable()) m_thread.join();
+    for (std::thread& thread : m_threads) thread.join();
 }
 
 void CRecoveryFeed::MakeCreator(const std::vector<CRecoveryCreator::Planned>& plans) {
@@ -80,8 +82,9 @@ bool CRecoveryFeed::Write(const std::string& base, std::vector<std::string>& wri
         m_closed = true;
     }
     m_wake.notify_all();
-    if (m_thread.joinable()) {
-        m_thread.join();
+    if (!m_threads.empty()) {
+        for (std::thread& thread : m_threads) thread.join();
+        m_threads.clear();
     } else {
         for (std::size_t i = 0; i < m_paths.size() && !m_failed; ++i) {
             m_failed = !m_creator->AddFile(i, m_paths[i]);

@@ -13,10 +13,10 @@
 #include "engine/recovery_creator.h"
 
 // The recovery data of a cut, computed while its pieces are written: each piece, once it is
-// whole on the disk, is read back by a thread of its own (from the bytes written) and its
-// slices go to the creator's threads. The pieces are planned before the first is written;
-// should one not be as planned when it is read, the data is computed again from the pieces
-// as they are.
+// whole on the disk, is read back and hashed by one of a few threads of the feed's own (from
+// the bytes written) and its slices go to the creator's threads. The pieces are planned before the
+// first is written; should one not be as planned when it is read, the data is computed again from
+// the pieces as they are.
 class CRecoveryFeed {
 public:
     struct Settings {
@@ -56,5 +56,5 @@ private:
     std::size_t m_nNext = 0;  // the index of the next piece written
     bool m_closed = false;
     bool m_failed = false;  // a piece was not as planned
-    std::thread m_thread;
+    std::vector<std::thread> m_threads;
 };
