@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/kestrup_app.h"
+#include "engine/sha256.h"
 #include "framework/qt_locale.h"
 #include "framework/qt_options.h"
 #include "platform/process_setup.h"
@@ -55,6 +56,7 @@ std::vector<char*> WithoutQtOptions(int argc, char* argv[]) {
 
 int main(int argc, char* argv[]) {
     platform::PrepareProcess();
+    CSha256::Preload();
     const Need need = WhatIsNeeded(std::vector<std::string>(argv, argv + argc));
     std::vector<char*> kept;
     std::unique_ptr<QCoreApplication> application;

@@ -4,8 +4,9 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
-#include <stdexcept>
+#include <system_error>
 
 #include "platform/modal_window.h"
 #include "platform/termination.h"
@@ -25,10 +26,20 @@ sigset_t InterruptSet() {
 }  // namespace
 
 CInterruptWatcher::CInterruptWatcher() {
-    if (::pipe2(m_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
+    if (::pipe2(m_pipe, O_CLOEXEC) != 0) {
+        throw std::system_error(errno, std::generic_category(), "cannot make a pipe");
+    }
     const sigset_t set = InterruptSet();
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
-    m_thread = std::thread(&CInterruptWatcher::Main, this);
+    try {
+        m_thread = std::thread(&CInterruptWatcher::Main, this);
+    } catch (const std::system_error& e) {
+        // Left as it was found: the signals end the process again.
+        pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+        ::close(m_pipe[0]);
+        ::close(m_pipe[1]);
+        throw std::system_error(e.code(), "cannot start a thread");
+    }
 }
 
 CInterruptWatcher::~CInterruptWatcher() {

@@ -12,7 +12,8 @@ class CModalWindow;
 // context: it may lock, post to the window and wake a waiting question like any other thread.
 class CInterruptWatcher {
 public:
-    // Must be made before any other thread, which then inherits the blocked signals.
+    // Must be made before any other thread, which then inherits the blocked signals. Throws
+    // std::system_error when its pipe or its thread cannot be had.
     CInterruptWatcher();
     ~CInterruptWatcher();
     CInterruptWatcher(const CInterruptWatcher&) = delete;

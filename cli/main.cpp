@@ -2,7 +2,9 @@
 #include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "cli/cli_texts.h"
@@ -12,6 +14,7 @@
 #include "cli/repair_command.h"
 #include "cli/show_command.h"
 #include "cli/verify_command.h"
+#include "engine/sha256.h"
 #include "platform/process_setup.h"
 #include "res/version_info.h"
 
@@ -56,6 +59,20 @@ void PrintVersion() {
                 static_cast<int>(info.legalCopyright.size()), info.legalCopyright.data());
 }
 
+// Out of memory or of threads outside a run (the terminal session's own thread, the lists of
+// jobs) is an error like any other: said, with exit status 1, never an abort.
+int Run(const Command& command, const std::vector<std::string>& args) {
+    try {
+        CSha256::Preload();
+        return command.run(args);
+    } catch (const std::bad_alloc&) {
+        std::fputs("kestrup-cli: out of memory\n", stderr);
+    } catch (const std::system_error& e) {
+        std::fprintf(stderr, "kestrup-cli: %s\n", e.what());
+    }
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -79,7 +96,7 @@ int main(int argc, char** argv) {
     }
     for (const Command& command : kCommands) {
         if (std::strcmp(argv[1], command.name) == 0) {
-            return command.run(std::vector<std::string>(argv + 2, argv + argc));
+            return Run(command, std::vector<std::string>(argv + 2, argv + argc));
         }
     }
     std::fprintf(stderr, "kestrup-cli: %s\n%s\n",

@@ -7,7 +7,9 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <string_view>
+#include <system_error>
 #include <thread>
 
 #include "engine/archive.h"
@@ -250,7 +252,17 @@ bool CAppendFile::Append() {
 
 unsigned CAppendFile::AppendThreadProc(void* pParam) {
     auto* job = static_cast<CAppendFile*>(pParam);
-    return job->EndRun(job->Join());
+    // Out of memory or of threads ends the run as any failure does: said, and the target
+    // keeps what reached it.
+    try {
+        return job->EndRun(job->Join());
+    } catch (const std::bad_alloc&) {
+        platform::MessageBox(IDP_OUT_OF_MEMORY, kStopped, platform::PromptSubject{job->m_strName});
+    } catch (const std::system_error&) {
+        platform::MessageBox(IDP_CANNOT_START_THREAD, kStopped,
+                             platform::PromptSubject{job->m_strName});
+    }
+    return job->EndRun(RunEnd::kFailed);
 }
 
 void CAppendFile::OfferRepair() const {

@@ -1,6 +1,7 @@
 #include "engine/checksum_pool.h"
 
 #include <algorithm>
+#include <new>
 #include <system_error>
 #include <utility>
 
@@ -64,31 +65,43 @@ CChecksumPool::Result CChecksumPool::Finish() {
     std::lock_guard lock(m_mutex);
     Result result = std::move(m_result);
     if (m_wholeAdded && !m_wholeFailed) result.whole = m_wholeSha.Final();
+    result.outOfMemory = m_outOfMemory.load();
     m_result = {};
     return result;
 }
 
 void CChecksumPool::ItemLoop() {
-    CSha256 sha;
-    std::vector<char> buffer(kChunk);
-    Range range;
-    while (Take(m_items, range)) {
-        const bool read = HashRange(range, sha, buffer);
-        // Final also starts the next item afresh after one that broke off.
-        const Digest value = sha.Final();
-        std::optional<Digest> digest;
-        if (read) digest = value;
-        std::lock_guard lock(m_mutex);
-        m_result.items[range.index] = digest;
+    try {
+        CSha256 sha;
+        std::vector<char> buffer(kChunk);
+        Range range;
+        while (Take(m_items, range)) {
+            const bool read = HashRange(range, sha, buffer);
+            // Final also starts the next item afresh after one that broke off.
+            const Digest value = sha.Final();
+            std::optional<Digest> digest;
+            if (read) digest = value;
+            std::lock_guard lock(m_mutex);
+            m_result.items[range.index] = digest;
+        }
+    } catch (const std::bad_alloc&) {
+        // The items it leaves have no digest; Finish tells why.
+        m_outOfMemory = true;
     }
 }
 
 void CChecksumPool::WholeLoop() {
-    std::vector<char> buffer(kChunk);
-    Range range;
-    while (Take(m_whole, range)) {
-        // After a range that could not be read, the stream is broken: the rest is only drained.
-        if (!m_wholeFailed && !HashRange(range, m_wholeSha, buffer)) m_wholeFailed = true;
+    try {
+        std::vector<char> buffer(kChunk);
+        Range range;
+        while (Take(m_whole, range)) {
+            // After a range that could not be read, the stream is broken: the rest is only
+            // drained.
+            if (!m_wholeFailed && !HashRange(range, m_wholeSha, buffer)) m_wholeFailed = true;
+        }
+    } catch (const std::bad_alloc&) {
+        m_wholeFailed = true;
+        m_outOfMemory = true;
     }
 }
 

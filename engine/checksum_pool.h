@@ -25,6 +25,8 @@ public:
     struct Result {
         std::vector<std::optional<Digest>> items;  // in the order added
         std::optional<Digest> whole;               // nullopt also when nothing was added to it
+        // A thread had no memory to hash with: what it would have hashed has no digest.
+        bool outOfMemory = false;
     };
 
     // itemThreads: threads for the items besides the whole's one. Threads that cannot be
@@ -62,6 +64,7 @@ private:
     std::deque<Range> m_whole;
     bool m_closed = false;
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_outOfMemory{false};
     Result m_result;  // guarded by m_mutex
     bool m_wholeAdded = false;
     bool m_wholeFailed = false;  // touched by whoever hashes the whole

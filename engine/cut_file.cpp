@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -39,8 +42,11 @@ bool CCutFile::MapFile() {
         return false;
     }
     // The mapping outlives the descriptor, which a run opens again.
-    if (file.GetStamp(m_sourceStamp) != Error::kNone || m_hFileMap.Map(file) != Error::kNone) {
-        platform::MessageBox(IDP_MAPPING_FAILED, MB_OK, platform::FailureOf(m_strPathName));
+    const Error mapped =
+        file.GetStamp(m_sourceStamp) != Error::kNone ? Error::kOther : m_hFileMap.Map(file);
+    if (mapped != Error::kNone) {
+        platform::MessageBox(mapped == Error::kOutOfMemory ? IDP_OUT_OF_MEMORY : IDP_MAPPING_FAILED,
+                             MB_OK, platform::FailureOf(m_strPathName));
         return false;
     }
     m_nFileSize = m_hFileMap.Size();
@@ -84,7 +90,21 @@ std::string CCutFile::GetPieceName(int nNumber) const {
 }
 
 unsigned CCutFile::CutThreadProc(void* pParam) {
-    return static_cast<CCutFile*>(pParam)->Run();
+    auto* job = static_cast<CCutFile*>(pParam);
+    // Out of memory or of threads outside the pieces (which take it as a failed piece) ends
+    // the run as any failure does: said, nothing half done left.
+    try {
+        return job->Run();
+    } catch (const std::bad_alloc&) {
+        platform::MessageBox(IDP_OUT_OF_MEMORY, MB_OK, platform::PromptSubject{job->m_strPathName});
+    } catch (const std::system_error&) {
+        platform::MessageBox(IDP_CANNOT_START_THREAD, MB_OK,
+                             platform::PromptSubject{job->m_strPathName});
+    }
+    job->m_flight.clear();
+    job->m_carried.clear();
+    job->m_pChecksums = nullptr;
+    return job->EndRun(RunEnd::kFailed);
 }
 
 unsigned CCutFile::Run() {
@@ -147,7 +167,13 @@ unsigned CCutFile::Run() {
         const unsigned jobs = m_settings.jobs != 0 ? m_settings.jobs : DefaultJobs();
         // With one job no thread but this one: it writes each piece itself, as it always has.
         platform::TaskPool writers(jobs > 1 ? jobs : 0);
-        end = CutPieces(writers);
+        try {
+            end = CutPieces(writers);
+        } catch (const std::bad_alloc&) {
+            // As any failed piece: the writers finish theirs, and the run ends as below.
+            platform::MessageBox(IDP_OUT_OF_MEMORY, MB_OK, platform::PromptSubject{m_strPathName});
+            end = RunEnd::kFailed;
+        }
     }
     // Kept only for the run's life; nothing is in flight by now.
     m_flight.clear();
@@ -166,7 +192,8 @@ unsigned CCutFile::Run() {
         return EndRun(RunEnd::kFailed);
     }
     // The checksum file first: a run that cannot write it ends without a log file.
-    if ((checksums && !WriteChecksumFile(*checksums)) || (m_settings.logging && !WriteLogFile())) {
+    if (checksums && !WriteChecksumFile(*checksums)) return EndRun(RunEnd::kFailed);
+    if (m_settings.logging && !WriteLogFile()) {
         platform::MessageBox(IDP_CANNOT_WRITE_LOG, MB_OK, platform::FailureOf(m_strLogFile));
         return EndRun(RunEnd::kFailed);
     }
@@ -175,20 +202,32 @@ unsigned CCutFile::Run() {
 
 bool CCutFile::WriteChecksumFile(CChecksumPool& checksums) const {
     const CChecksumPool::Result digests = checksums.Finish();
+    // A digest missing for want of memory, or because the source could not be read, is told
+    // as such, about the source: the checksum file itself is not at fault.
+    const auto missing = [&] {
+        platform::MessageBox(
+            digests.outOfMemory ? IDP_OUT_OF_MEMORY : IDP_CANNOT_OPEN, MB_OK,
+            platform::PromptSubject{m_strPathName, digests.outOfMemory ? ENOMEM : 0});
+        return false;
+    };
     CChecksumFile file;
     auto name = m_PieceList.begin();
     for (const std::optional<CSha256::Digest>& digest : digests.items) {
-        if (!digest) return false;
+        if (!digest) return missing();
         file.Add(*name++, *digest);
     }
-    if (!digests.whole) return false;
+    if (!digests.whole) return missing();
     file.Add(std::string(engine::FileNamePart(engine::kNativeStyle, m_strPathName)),
              *digests.whole);
     const engine::OutputPath out = engine::CutOutputPath(
         engine::kNativeStyle,
         engine::ReplaceExtension(engine::kNativeStyle, m_strPathName, ".sha256"), WriteDir());
     // As for the log: a source named movie.sha256 must not be replaced by its checksums.
-    return !NamesSource(out.path) && file.Write(out.path);
+    if (NamesSource(out.path) || !file.Write(out.path)) {
+        platform::MessageBox(IDP_CANNOT_WRITE_LOG, MB_OK, platform::FailureOf(out.path));
+        return false;
+    }
+    return true;
 }
 
 std::unique_ptr<CRecoveryFeed> CCutFile::PlanRecovery(unsigned writers) {

@@ -138,6 +138,7 @@ private:
     // The output folder in its stored form, with its separator.
     std::string WriteDir() const;
     bool WriteLogFile();
+    // False, once the user has been told why, when the checksum file was not written.
     bool WriteChecksumFile(CChecksumPool& checksums) const;
     // The pieces a run will write, planned from the source, for recovery data computed while
     // they are written; nullptr when the source cannot be read.

@@ -27,6 +27,8 @@ int CProgressDlg::RunWorker(std::int64_t nUpper, std::int64_t nStep, std::string
         platform::SetBeforeQuestion({});
         return result;
     });
+    // No dialog without its worker, but the user is told why nothing happens.
+    if (!m_pThread) platform::MessageBox(IDP_CANNOT_START_THREAD, MB_OK);
     return DoModal();
 }
 

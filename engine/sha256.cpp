@@ -15,6 +15,10 @@ CSha256::~CSha256() {
     EVP_MD_CTX_free(m_context);
 }
 
+void CSha256::Preload() {
+    CSha256 first;
+}
+
 void CSha256::Update(const void* data, std::size_t size) {
     EVP_DigestUpdate(m_context, data, size);
 }

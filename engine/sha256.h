@@ -22,6 +22,11 @@ public:
     // The digest of everything fed so far; the object then starts afresh.
     Digest Final();
 
+    // Sets up the library once, before any worker needs it: left to set itself up at first
+    // use, on a thread that then finds no memory, it crashes. Throws std::bad_alloc when it
+    // cannot.
+    static void Preload();
+
     // 64 lower-case hex digits, as sha256sum writes them.
     static std::string ToHex(const Digest& digest);
     // 64 hex digits in either case; nullopt for anything else.

@@ -22,6 +22,8 @@ Error ErrorFromErrno(int err) {
         case EMFILE:
         case ENFILE:
             return Error::kTooManyFiles;
+        case ENOMEM:
+            return Error::kOutOfMemory;
         default:
             return Error::kOther;
     }

@@ -13,6 +13,8 @@ enum class Error {
     kTerminated,
     // EMFILE or ENFILE: the process (or the system) has as many files open as it may.
     kTooManyFiles,
+    // ENOMEM: no memory (or address space) for what was asked, as a mapping.
+    kOutOfMemory,
     kOther,
 };
 

@@ -1,18 +1,19 @@
 #include "platform/worker_thread.h"
 
-#include <system_error>
+#include <exception>
 #include <utility>
 
 namespace platform {
 
 std::unique_ptr<WorkerThread> WorkerThread::CreateSuspended(Proc proc) {
-    std::unique_ptr<WorkerThread> worker(new WorkerThread(std::move(proc)));
     try {
+        std::unique_ptr<WorkerThread> worker(new WorkerThread(std::move(proc)));
         worker->m_thread = std::thread(&WorkerThread::Main, worker.get());
-    } catch (const std::system_error&) {
+        return worker;
+    } catch (const std::exception&) {
+        // std::system_error for the thread, std::bad_alloc for the object.
         return nullptr;
     }
-    return worker;
 }
 
 WorkerThread::WorkerThread(Proc proc) : m_proc(std::move(proc)) {}

@@ -13,7 +13,7 @@ class WorkerThread {
 public:
     using Proc = std::function<unsigned()>;
 
-    // nullptr when the system cannot start another thread.
+    // nullptr when the system cannot start another thread, or has no memory for it.
     static std::unique_ptr<WorkerThread> CreateSuspended(Proc proc);
 
     // A thread never resumed ends without running its procedure.

@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "engine/path_rules.h"
+#include "res/resource.h"
+#include "res/string_table.h"
 #include "tests/cli/cli_process.h"
 #include "tests/support/file_util.h"
 #include "tests/support/temp_dir.h"
@@ -12,11 +19,20 @@ using cli_test::Contains;
 using cli_test::Launch;
 using cli_test::Result;
 using cli_test::RunCli;
+using engine::PieceExtension;
 using test_support::Exists;
 using test_support::Pattern;
 using test_support::ReadFile;
 using test_support::TempDir;
 using test_support::WriteFile;
+
+namespace {
+
+std::string Message(unsigned id) {
+    return std::string(res::LoadString(id));
+}
+
+}  // namespace
 
 // Each job opens its source only for its run: thirty files are cut with twenty descriptors
 // (`ulimit -n 20`), by the default pool of writers.
@@ -48,4 +64,75 @@ TEST(CliLimits, NoDescriptorLeftIsSaidAsSuch) {
         r.err, "kestrup-cli: cannot open '" + (dir / "m.avi") + "': Too many open files\n"))
         << r.err;
     EXPECT_FALSE(Exists(dir / "m.000"));
+}
+
+// Under `ulimit -v` at every level from the least the program starts with to well past what a
+// cut with checksums and eight writers needs (and a join of what it left), each run ends with
+// exit status 0, or 1 with a message that says why; never by a signal. What a failed cut leaves
+// is its first pieces, whole, and no log file.
+TEST(CliLimits, LowMemoryEndsARunWithAMessageNeverAnAbort) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer reserves far more address space than the limits tried";
+#else
+    TempDir dir;
+    const std::string bytes = Pattern(3000000, 5);
+    WriteFile(dir / "m.avi", bytes);
+    // The least address space (in KiB) the program starts in, found by halving.
+    std::uint64_t low = 1 << 10;
+    std::uint64_t high = 1 << 20;
+    while (high - low > 256) {
+        const std::uint64_t mid = (low + high) / 2;
+        const Result r = RunCli(dir, {"--version"}, Launch::Limited(RLIMIT_AS, mid << 10));
+        (r.status == 0 ? high : low) = mid;
+    }
+    // In either language the command line speaks.
+    const std::vector<std::string> reasons = {Message(IDP_OUT_OF_MEMORY),
+                                              Message(IDP_CANNOT_START_THREAD),
+                                              "out of memory",
+                                              "cannot start a thread",
+                                              std::strerror(ENOMEM),
+                                              std::strerror(EAGAIN)};
+    bool completed = false;
+    for (std::uint64_t limit = high; limit < high + (64 << 10) && !completed; limit += 2 << 10) {
+        SCOPED_TRACE("ulimit -v " + std::to_string(limit));
+        for (const char* name : {"m.kpl", "m.sha256"}) std::filesystem::remove(dir / name);
+        for (int i = 0; i < 30; ++i) std::filesystem::remove(dir / ("m" + PieceExtension(i)));
+        const Result r =
+            RunCli(dir, {"cut", "--size", "100K", "--checksum", "--jobs", "8", dir / "m.avi"},
+                   Launch::Limited(RLIMIT_AS, limit << 10));
+        ASSERT_TRUE(r.status == 0 || r.status == 1) << r.status << "\n" << r.err;
+        completed = r.status == 0;
+        if (!completed) {
+            EXPECT_TRUE(std::any_of(reasons.begin(), reasons.end(), [&](const std::string& why) {
+                return Contains(r.err, why);
+            })) << r.err;
+            EXPECT_FALSE(Exists(dir / "m.kpl"));
+        }
+        int pieces = 0;
+        while (Exists(dir / ("m" + PieceExtension(pieces)))) ++pieces;
+        for (int i = 0; i < pieces; ++i) {
+            EXPECT_EQ(ReadFile(dir / ("m" + PieceExtension(i))), bytes.substr(i * 102400, 102400))
+                << i;
+        }
+        for (int i = pieces; i < 30; ++i) EXPECT_FALSE(Exists(dir / ("m" + PieceExtension(i))));
+    }
+    ASSERT_TRUE(completed) << "not even 64 MiB past the least the program starts in";
+    // A join under the same levels.
+    std::filesystem::rename(dir / "m.avi", dir / "source.avi");
+    bool joined = false;
+    for (std::uint64_t limit = high; limit < high + (64 << 10) && !joined; limit += 2 << 10) {
+        SCOPED_TRACE("join, ulimit -v " + std::to_string(limit));
+        const Result r =
+            RunCli(dir, {"join", "--yes", dir / "m.kpl"}, Launch::Limited(RLIMIT_AS, limit << 10));
+        ASSERT_TRUE(r.status == 0 || r.status == 1) << r.status << "\n" << r.err;
+        joined = r.status == 0;
+        if (!joined) {
+            EXPECT_TRUE(std::any_of(reasons.begin(), reasons.end(), [&](const std::string& why) {
+                return Contains(r.err, why);
+            })) << r.err;
+        }
+    }
+    ASSERT_TRUE(joined);
+    EXPECT_EQ(ReadFile(dir / "m.avi"), bytes);
+#endif
 }

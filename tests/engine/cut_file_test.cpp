@@ -928,10 +928,10 @@ TEST_F(CutFileTest, ACutNeverWritesOverItsOwnSource) {
     }
 }
 
-TEST_F(CutFileTest, AWorkerThatCannotStartShowsNoDialogAndWritesNothing) {
+TEST_F(CutFileTest, AWorkerThatCannotStartShowsNoDialogSaysSoAndWritesNothing) {
     m_settings.cutSize = 100;
     CCutFile job(Source("movie.avi", test_support::Pattern(250)), m_settings);
-    ScriptedPrompt prompt;  // no question either
+    ScriptedPrompt prompt({{IDP_CANNOT_START_THREAD, kOk, IDOK}});
     bool result;
     {
         test_support::ThreadCreationBlocker noThreads;
