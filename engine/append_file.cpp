@@ -242,6 +242,8 @@ Error CAppendFile::OpenPiece(const std::string& entry, platform::File& file) con
 bool CAppendFile::Append() {
     // Stays so when no worker can be started: no dialog, nothing written.
     m_runEnd = RunEnd::kFailed;
+    // Known before the dialog shows its first figures.
+    m_dlgProgress.SetTotalBytes(PiecesSize());
     m_dlgProgress.RunWorker(
         static_cast<std::int64_t>(m_PieceList.size()), 1,
         res::FormatString(IDS_JOINING_TEXT,
@@ -327,7 +329,6 @@ CAppendFile::RunEnd CAppendFile::JoinInto(platform::File& target,
     }
 
     platform::FileCopier copier;
-    m_dlgProgress.SetTotalBytes(PiecesSize());
     // The next piece, opened while the one before it is copied.
     platform::File ahead;
     std::uint64_t joined = 0;

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# The window as a person drives it, under a real X server with a window manager: the program
+# started with a log file on its command line, Ctrl+P, the overwrite question answered from
+# the keyboard, and the joined bytes compared. E2E_SHOTS=DIR keeps a screenshot of the screen
+# with the window up and one with the question. Usage: e2e_join_test.sh KESTRUP KESTRUP_CLI
+set -euo pipefail
+kestrup=$(realpath "$1")
+cli=$(realpath "$2")
+for tool in Xvfb openbox xdotool; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+# Polls a command for up to 20 seconds.
+await() { for _ in $(seq 200); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done; return 1; }
+
+export HOME=$work/home XDG_DATA_HOME=$work/home/data XDG_CONFIG_HOME=$work/home/config
+export XDG_RUNTIME_DIR=$work/run
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY
+n=90
+while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+export DISPLAY=:$n
+Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+await xdotool getdisplaygeometry || fail "Xvfb did not come up on $DISPLAY"
+openbox >/dev/null 2>&1 &
+pids+=($!)
+await xdotool search --class openbox || true
+
+# A set and its log; an older, different file stands where the join writes.
+cd "$work"
+head -c 700000 /dev/urandom >movie.avi
+"$cli" cut --size 200K --yes movie.avi >/dev/null || fail "kestrup-cli cut"
+mv movie.avi expected.avi
+echo "an older movie.avi" >movie.avi
+
+"$kestrup" movie.kpl >"$work/kestrup.log" 2>&1 &
+program=$!
+pids+=($program)
+await xdotool search --onlyvisible --class '^kestrup$' || fail "no window"
+main=$(xdotool search --onlyvisible --class '^kestrup$' | head -n 1)
+xdotool windowactivate --sync "$main" 2>/dev/null || true
+[ -n "${E2E_SHOTS:-}" ] && import -window root "$E2E_SHOTS/window.png"
+xdotool key --clearmodifiers ctrl+p
+
+# The question is a window of its own, given the focus: answered there with はい(&Y).
+question() {
+  local id
+  for id in $(xdotool search --onlyvisible --class '^kestrup$'); do
+    [ "$id" != "$main" ] && [ "$(xdotool getwindowname "$id")" = Kestrup ] && echo "$id" && return 0
+  done
+  return 1
+}
+await question || fail "no overwrite question after Ctrl+P"
+box=$(question)
+await test "$(xdotool getactivewindow)" = "$box" || fail "the question does not have the focus"
+[ -n "${E2E_SHOTS:-}" ] && import -window root "$E2E_SHOTS/question.png"
+xdotool key --clearmodifiers alt+y
+
+await cmp -s movie.avi expected.avi || fail "the joined file differs from the source"
+kill -TERM "$program"
+wait "$program" || fail "the program did not end cleanly on SIGTERM: $(cat "$work/kestrup.log")"
+echo "PASS"
