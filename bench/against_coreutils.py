@@ -10,9 +10,12 @@ command is timed bare and followed by `sync`. The commands alternate and their o
 reversed every other round; a first round is a warm-up and is not counted. Reported per
 command: median, min and max wall time, peak resident size (getrusage of the child), the
 ratio kestrup/peer as the median of the per-round ratios with their min and max, and the
-load average seen during the rounds.
+load average seen during the rounds (the 1-minute average before and after each command).
+A ratio is printed only when every round of both commands ran at a load up to --max-load
+(default 2, printed in the header); otherwise the line says it is refused and why: on a busy
+machine the other programs, not the two compared, set the ratio.
 
-    bench/against_coreutils.py [--quick] [SERIES...]
+    bench/against_coreutils.py [--quick] [--max-load L] [--cpus LIST] [SERIES...]
 
 SERIES (default: main scale small; checksum on demand):
   main   a 2 GiB file of random bytes in 1474 pieces of 1457152 bytes, cached and uncached,
@@ -21,6 +24,10 @@ SERIES (default: main scale small; checksum on demand):
   small  64 MiB in 16384 pieces of 4096 bytes, cached, bare: the cost per piece
   checksum  what cut --checksum costs: a 2 GiB random file cut with and without it (with
          --jobs 1 and with the default pool), cached, bare, 9 rounds
+
+In the main series the rows with sync also run `cut --sync` and `join --sync` (a flush before
+the end on any disk, as on removable media), against `split && sync` and `cat && sync`.
+--cpus pins this script and every command to those CPUs (as taskset -c LIST).
 
 --quick shrinks the main series to 256 MiB and 3 rounds and the others to 3 rounds (scale
 without 8 GiB). Files are made under --dir (default build/bench-data, the repository's
@@ -130,12 +137,12 @@ class Command:
             return elapsed, int(f.read().split()[-1]) * 1024
 
 
-def has_jobs_option(cli):
+def has_option(cli, option):
     usage = subprocess.run([cli, "cut", "--help"], capture_output=True, text=True).stdout
-    return "--jobs" in usage
+    return option in usage
 
 
-def make_commands(cli, jobs, data, source, pieces, piece, count, syncs):
+def make_commands(cli, jobs, flag_sync, data, source, pieces, piece, count, syncs):
     """The cut and join commands over one source and its reference pieces."""
     cut_out, split_out = os.path.join(data, "cut"), os.path.join(data, "split")
     join_out, cat_out = os.path.join(data, "joined"), os.path.join(data, "cat.out")
@@ -143,16 +150,19 @@ def make_commands(cli, jobs, data, source, pieces, piece, count, syncs):
     cuts = [("cut --jobs 1", ["--jobs", "1"]), ("cut", [])] if jobs else [("cut", [])]
     commands = []
     for sync in syncs:
-        for name, extra in cuts:
+        flushes = [("", [])] + ([(" --sync", ["--sync"])] if sync and flag_sync else [])
+        for (name, extra), (flush, flag) in [(c, f) for f in flushes for c in cuts]:
+            name, extra = name + flush, extra + flag
             commands.append(Command(
                 name, [cli, "cut", "--yes", "--size", str(piece), *extra, "--out", cut_out,
                        source], [source], [cut_out], sync=sync, peer="split"))
         commands.append(Command(
             "split", ["split", "-b", str(piece), "-a", "5", source, split_out + "/src."],
             [source], [split_out], sync=sync))
-        commands.append(Command(
-            "join", [cli, "join", "--yes", "--out", join_out, ref_log], pieces, [join_out],
-            sync=sync, peer="cat"))
+        for flush, flag in flushes:
+            commands.append(Command(
+                "join" + flush, [cli, "join", "--yes", *flag, "--out", join_out, ref_log], pieces,
+                [join_out], sync=sync, peer="cat"))
         commands.append(Command("cat", ["cat", *pieces], pieces, [cat_out], stdout_to=cat_out,
                                 sync=sync))
     return commands
@@ -180,16 +190,17 @@ def run_rounds(commands, rounds, cached, condition, env, rss_file, progress):
         order = commands if r % 2 == 0 else commands[::-1]
         for command in order:
             command.prepare(cached, condition)
+            before = os.getloadavg()[0]
             elapsed, rss = command.run(env, rss_file)
             if r > 0:
                 command.times.append(elapsed)
                 command.rss.append(rss)
-                command.loads.append(os.getloadavg()[0])
+                command.loads.append(max(before, os.getloadavg()[0]))
         progress("round %d of %d done (%s)" % (r, rounds, uptime()) if r else
                  "warm-up round done (%s)" % uptime())
 
 
-def report(title, commands, per, per_label):
+def report(title, commands, per, per_label, max_load):
     print("\n" + title)
     print("  %-22s %9s %9s %9s %8s %8s  %-24s %s" % (
         "command", "median", "min", "max", per_label, "peak RSS", "ratio: median (min-max)",
@@ -201,8 +212,12 @@ def report(title, commands, per, per_label):
         if c.peer:
             peer = by_name[c.peer]
             ratios = [a / b for a, b in zip(c.times, peer.times)]
-            ratio = "%.2f (%.2f-%.2f) x %s" % (statistics.median(ratios), min(ratios),
-                                              max(ratios), c.peer)
+            busiest = max(c.loads + peer.loads)
+            if busiest > max_load:
+                ratio = "refused: load %.1f > %.1f" % (busiest, max_load)
+            else:
+                ratio = "%.2f (%.2f-%.2f) x %s" % (statistics.median(ratios), min(ratios),
+                                                  max(ratios), c.peer)
         print("  %-22s %7.0fms %7.0fms %7.0fms %8.2f %5.0fMiB  %-24s %.1f-%.1f" % (
             c.name, med * 1000, min(c.times) * 1000, max(c.times) * 1000, med / per,
             max(c.rss) / MiB, ratio, min(c.loads), max(c.loads)))
@@ -216,7 +231,7 @@ def verify(source, commands):
             if subprocess.run(["sha256sum", "-c", "--quiet", "--ignore-missing", "src.sha256"],
                               cwd=c.output[0]).returncode != 0:
                 sys.exit("the pieces do not match their checksum file")
-        if c.name == "join":
+        if c.name.startswith("join"):
             joined = os.path.join(c.output[0], "src")
             if subprocess.run(["cmp", "-s", source, joined]).returncode != 0:
                 sys.exit("the joined file differs from the source")
@@ -251,8 +266,8 @@ def measure(args, env, label, size, piece, rounds, modes, syncs, sparse=False, p
     try:
         for cached in modes:
             commands = (make_checksum_commands(args.cli, args.jobs, data, source) if checksum else
-                        make_commands(args.cli, args.jobs, data, source, pieces, piece, count,
-                                      syncs))
+                        make_commands(args.cli, args.jobs, args.sync, data, source, pieces, piece,
+                                      count, syncs))
             run_rounds(commands, rounds, cached, condition, env, os.path.join(data, "rss"),
                        lambda text: print("  %s, %s: %s" % (label, "cached" if cached else
                                                              "uncached", text),
@@ -260,7 +275,7 @@ def measure(args, env, label, size, piece, rounds, modes, syncs, sparse=False, p
             verify(source, commands)
             report("%s, %d pieces of %d bytes, %s, %d rounds" % (
                 label, count, piece, "cached" if cached else "uncached", rounds), commands,
-                per_value, per_label)
+                per_value, per_label, args.max_load)
             for c in commands:
                 for path in c.output:
                     remove(path)
@@ -276,6 +291,9 @@ def main():
     parser.add_argument("--rounds", type=int, help="rounds per series (default 9, quick 3)")
     parser.add_argument("--cli", default=os.path.join(REPO, "build/default/cli/kestrup-cli"))
     parser.add_argument("--dir", default=os.path.join(REPO, "build/bench-data"))
+    parser.add_argument("--max-load", type=float, default=2.0,
+                        help="the highest load average at which a ratio is printed (default 2)")
+    parser.add_argument("--cpus", help="CPUs to run on, as taskset -c takes them (0-3,8)")
     parser.add_argument("--condition", type=int,
                         help="MiB of memory touched before each command (default twice the "
                              "file, 1 to 4 GiB)")
@@ -284,12 +302,21 @@ def main():
         sys.exit("no kestrup-cli at %s (build it, or give --cli)" % args.cli)
     args.cli = os.path.abspath(args.cli)
     args.dir = os.path.abspath(args.dir)
-    args.jobs = has_jobs_option(args.cli)
+    if args.cpus:
+        cpus = set()
+        for part in args.cpus.split(","):
+            first, _, last = part.partition("-")
+            cpus.update(range(int(first), int(last or first) + 1))
+        # Inherited by every command started from here.
+        os.sched_setaffinity(0, cpus)
+    args.jobs = has_option(args.cli, "--jobs")
+    args.sync = has_option(args.cli, "--no-sync")
     os.makedirs(args.dir, exist_ok=True)
     env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(args.dir, "config"))
     quick = args.quick
     rounds = args.rounds or (3 if quick else 9)
-    print("kestrup-cli %s, %d cores, %s" % (args.cli, os.cpu_count(), uptime()))
+    print("kestrup-cli %s, %d cores (%d to run on), %s; ratios only at load <= %.1f" % (
+        args.cli, os.cpu_count(), len(os.sched_getaffinity(0)), uptime(), args.max_load))
     try:
         if "main" in args.series:
             size = 256 * MiB if quick else 2 * GiB
