@@ -85,7 +85,10 @@ std::string CCutFile::GetPieceName(int nNumber) const {
                                                        engine::PieceExtension(nNumber)),
                               WriteDir());
     // Ignored here: a folder that cannot be made shows when the piece cannot be created.
-    if (!out.folder.empty()) platform::CreateDirectory(out.folder);
+    if (!out.folder.empty() && out.folder != m_strMadeFolder) {
+        platform::CreateDirectory(out.folder);
+        m_strMadeFolder = out.folder;
+    }
     return out.path;
 }
 
@@ -109,6 +112,8 @@ unsigned CCutFile::CutThreadProc(void* pParam) {
 
 unsigned CCutFile::Run() {
     m_bEarlierLogRemoved = false;
+    // Made afresh by this run, should it have gone since the last one.
+    m_strMadeFolder.clear();
     if (const unsigned problem = OpenSource(m_source)) {
         // A source changed since it was added failed no call.
         platform::MessageBox(
@@ -149,7 +154,7 @@ unsigned CCutFile::Run() {
         checksums->AddToWhole(m_strPathName, 0, m_nFileSize);
     }
     m_pChecksums = checksums ? &*checksums : nullptr;
-    const unsigned jobs = m_settings.jobs != 0 ? m_settings.jobs : DefaultJobs();
+    const unsigned jobs = Writers();
     m_recoveryFiles.clear();
     std::unique_ptr<CRecoveryFeed> recovery;
     if (m_settings.recoveryPercent != 0 || m_settings.recoveryBlocks != 0) {
@@ -164,7 +169,6 @@ unsigned CCutFile::Run() {
 
     RunEnd end = RunEnd::kNone;
     {
-        const unsigned jobs = m_settings.jobs != 0 ? m_settings.jobs : DefaultJobs();
         // With one job no thread but this one: it writes each piece itself, as it always has.
         platform::TaskPool writers(jobs > 1 ? jobs : 0);
         try {
@@ -272,6 +276,15 @@ bool CCutFile::WriteRecovery(CRecoveryFeed& recovery) {
     return recovery.Write(index.path.substr(0, index.path.size() - 5), m_recoveryFiles);
 }
 
+unsigned CCutFile::Writers() const {
+    if (m_settings.jobs != 0) return m_settings.jobs;
+    // Small pieces cost their creation, which one folder serialises, and the hand-over to a
+    // writer and back costs more than the write: 16384 pieces of 4 KiB cut in 1.9-2.7 s on
+    // the worker alone against 2.3-6.2 s with the pool (loaded machine, alternating runs).
+    constexpr std::uint64_t kPoolPieceAtLeast = std::uint64_t{256} << 10;
+    return CutSize() < kPoolPieceAtLeast ? 1U : DefaultJobs();
+}
+
 unsigned CCutFile::DefaultJobs() {
     // The CPUs the process may use, not those online: under taskset or a container's limit more
     // writers than CPUs only take turns.
@@ -283,6 +296,8 @@ CCutFile::RunEnd CCutFile::CutPieces(platform::TaskPool& writers) {
     m_flight.clear();
     m_carried.clear();
     m_nBytesInFlight = 0;
+    m_nFreeSeen = 0;
+    m_nDispatchedSinceFree = 0;
     m_nReleased = 0;
     // A second piece queued per writer keeps it busy while this thread creates the next.
     const std::size_t queued = 2 * std::size_t{writers.Size()};
@@ -338,17 +353,26 @@ CCutFile::RunEnd CCutFile::Dispatch(Piece piece, platform::TaskPool& writers) {
         // Only while the disk holds every piece in flight and this one: near a full disk the
         // pieces go one by one, so a full disk is met by one piece, asked about and retried
         // exactly as by the sequential writer.
-        std::uint64_t free = 0;
-        const std::string folder(engine::FolderPart(engine::kNativeStyle, piece.path));
-        const bool fits =
-            platform::GetFreeSpace(folder.empty() ? "." : folder, free) == Error::kNone &&
-            free >= m_nBytesInFlight + piece.length;
+        // Read again at least every 64 MiB, for other programs that fill the disk meanwhile.
+        constexpr std::uint64_t kFreeSpaceInterval = std::uint64_t{64} << 20;
+        const std::uint64_t needed = m_nBytesInFlight + piece.length;
+        bool fits = m_nDispatchedSinceFree < kFreeSpaceInterval &&
+                    m_nFreeSeen >= m_nDispatchedSinceFree + needed;
+        if (!fits) {
+            const std::string folder(engine::FolderPart(engine::kNativeStyle, piece.path));
+            m_nDispatchedSinceFree = 0;
+            fits = platform::GetFreeSpace(folder.empty() ? "." : folder, m_nFreeSeen) ==
+                       Error::kNone &&
+                   m_nFreeSeen >= needed;
+            if (!fits) m_nFreeSeen = 0;
+        }
         bool existed = false;
         if (fits && piece.file.OpenAlways(piece.path, existed) == Error::kNone && !existed &&
             !IsSource(piece.file)) {
             RemoveEarlierLog();
             piece.state = Piece::State::kWriting;
             m_nBytesInFlight += piece.length;
+            m_nDispatchedSinceFree += piece.length;
             m_flight.push_back(std::move(piece));
             // The deque keeps its elements in place while others come and go at its ends.
             Piece& queued = m_flight.back();

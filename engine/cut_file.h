@@ -91,6 +91,9 @@ private:
     };
 
     unsigned Run();
+    // The writers of a run: as set, or by default DefaultJobs(), or 1 for pieces under
+    // 256 KiB.
+    unsigned Writers() const;
     // The pieces of a run, in order; kNone when every one is written.
     RunEnd CutPieces(platform::TaskPool& writers);
     // Hands a quietly created piece to a writer, or writes it here: alone when the writers are
@@ -168,6 +171,13 @@ private:
     std::deque<Piece> m_flight;
     std::deque<Piece> m_carried;
     std::uint64_t m_nBytesInFlight = 0;
+    // The free space last read, and the bytes handed to the writers since: while what was read
+    // less what went since covers the pieces in flight, the disk is not asked again (one
+    // statfs a piece is a good part of a small piece's cost).
+    std::uint64_t m_nFreeSeen = 0;
+    std::uint64_t m_nDispatchedSinceFree = 0;
+    // The output folder this run has made; each piece's name would make it again.
+    mutable std::string m_strMadeFolder;
     // The source up to here is dropped from the process's resident pages.
     std::uint64_t m_nReleased = 0;
     // During a run with checksums: where each finished piece is hashed.

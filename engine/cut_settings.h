@@ -35,7 +35,7 @@ struct CutSettings {
     unsigned recoveryPercent = 0;
     std::size_t recoveryBlocks = 0;
     // How many threads write pieces at once; 1 writes them one after another on the worker,
-    // 0 takes CCutFile::DefaultJobs().
+    // 0 takes CCutFile::DefaultJobs(), or 1 for pieces under 256 KiB.
     unsigned jobs = 0;
     // The output folder as stored: empty for the source's own folder.
     std::string writeDir;

@@ -35,10 +35,12 @@ Error FileMapping::WriteRange(File& file, std::uint64_t offset, std::uint64_t si
     // A few writers with a window each stay far below 100 MiB resident; larger windows
     // measured no faster.
     constexpr std::uint64_t kWindow = std::uint64_t{8} << 20;
+    constexpr std::uint64_t kPrefaultAtLeast = std::uint64_t{64} << 10;
     const bool drop = size >= (std::uint64_t{2} << 20);
     while (size > 0) {
         const std::uint64_t length = std::min(size, kWindow);
-        Prefault(offset, length);
+        // A few pages fault in as cheaply as the call that would map them in first.
+        if (length >= kPrefaultAtLeast) Prefault(offset, length);
         const Error error = file.WriteAll(m_data + offset, static_cast<std::size_t>(length));
         if (drop) Release(offset, length);
         if (error != Error::kNone) return error;
