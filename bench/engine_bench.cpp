@@ -1,4 +1,5 @@
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -53,6 +54,37 @@ void ReadLog100000(benchmark::State& state) {
     }
 }
 BENCHMARK(ReadLog100000)->Unit(benchmark::kMillisecond);
+
+// A log of 2 MB declaring 2,000,000 empty names (the count in its 32-bit form): the time to read
+// it, and the heap the job then holds per byte of the log (heap_per_log_byte).
+void ReadLogOfEmptyNames(benchmark::State& state) {
+    constexpr std::uint32_t kNames = 2000000;
+    char folder[] = "/tmp/kestrup-bench-XXXXXX";
+    if (::mkdtemp(folder) == nullptr) std::abort();
+    const std::string path = std::string(folder) + "/empty.kpl";
+    std::string bytes = {1, 'x', '\xff', '\xff'};
+    for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>(kNames >> shift);
+    bytes.append(kNames, '\0');
+    if (std::FILE* out = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(bytes.data(), 1, bytes.size(), out);
+        std::fclose(out);
+    }
+    double held = 0;
+    for (auto _ : state) {
+        const std::size_t before = ::mallinfo2().uordblks;
+        platform::File file;
+        if (file.OpenForRead(path) != platform::Error::kNone) std::abort();
+        CArchive ar(file, CArchive::load, path);
+        CAppendFile job;
+        job.Serialize(ar);
+        held = static_cast<double>(::mallinfo2().uordblks - before);
+        benchmark::DoNotOptimize(job.m_PieceList.size());
+    }
+    state.counters["heap_per_log_byte"] = held / static_cast<double>(bytes.size());
+    ::unlink(path.c_str());
+    ::rmdir(folder);
+}
+BENCHMARK(ReadLogOfEmptyNames)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void Sort10000(benchmark::State& state) {
     // Full paths in one folder, case mixed, in random order, as pieces dropped by hand come.

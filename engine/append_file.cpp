@@ -206,21 +206,17 @@ void CAppendFile::Serialize(CArchive& ar) {
     // The writer never stores a folder: each entry reduced to its last component is looked up
     // in the log's own folder, whatever a crafted log says ("../../etc/passwd", "/etc/passwd").
     // In CP932 as in UTF-8 no byte of another character is a '/'.
-    std::list<std::string> stored;
+    // One pass and one copy of each name: a log declaring millions of names holds them once.
     for (std::uint64_t i = 0; i < count; ++i) {
-        stored.emplace_back(FileNamePart(kNativeStyle, ar.ReadString()));
-        m_PieceList.emplace_back(FileNamePart(kNativeStyle, codec.Decode(stored.back())));
+        const std::string stored(FileNamePart(kNativeStyle, ar.ReadString()));
+        const std::string name(FileNamePart(kNativeStyle, codec.Decode(stored)));
+        if (name != stored) m_RawPieceNames.emplace(m_strLogDir + name, m_strLogDir + stored);
+        m_PieceList.push_back(m_strLogDir + name);
     }
     if (m_strName == kShellNew) {
         const std::string_view file = FileNamePart(kNativeStyle, m_strLogFile);
         m_strName = std::string(file.substr(
             0, file.size() > kLogExtensionLength ? file.size() - kLogExtensionLength : 0));
-    }
-    auto raw = stored.begin();
-    for (std::string& piece : m_PieceList) {
-        if (piece != *raw) m_RawPieceNames.emplace(m_strLogDir + piece, m_strLogDir + *raw);
-        piece.insert(0, m_strLogDir);
-        ++raw;
     }
 }
 
@@ -236,6 +232,12 @@ std::string CAppendFile::PiecePath(const std::string& entry) const {
 }
 
 Error CAppendFile::OpenPiece(const std::string& entry, platform::File& file) const {
+    // An entry without a file name (a log may declare millions) names the folder: no piece,
+    // known without a call for each.
+    if (engine::FileNamePart(engine::kNativeStyle, entry).empty()) {
+        file.Close();
+        return platform::ErrorFromErrno(EISDIR);
+    }
     return file.OpenForRead(PiecePath(entry));
 }
 
