@@ -42,6 +42,7 @@ CFileListCtrl::CFileListCtrl(QWidget* pParent)
     // A report list: several rows selectable, never sorted, no tree decoration, and header
     // dividers the user drags without the columns stretching or moving.
     setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setAccessibleName(framework::LoadText(IDS_ACC_FILELIST));
     setSortingEnabled(false);
     setRootIsDecorated(false);
     setItemsExpandable(false);

@@ -47,6 +47,7 @@ CFileTreeCtrl::CFileTreeCtrl(QWidget* pParent)
     setHeaderHidden(true);
     setColumnCount(1);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    setAccessibleName(framework::LoadText(IDS_ACC_FILETREE));
     setSortingEnabled(false);
     setUniformRowHeights(true);
     setIconSize(QSize(16, 16));

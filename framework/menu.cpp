@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QString>
 #include <string_view>
 
@@ -54,6 +55,9 @@ bool CMenu::LoadMenu(unsigned id, CCommandActions& actions, QWidget* parent) {
     if (!menu) return false;
     for (const res::MenuItem& dropDownItem : menu->items) {
         auto* dropDown = new QMenu(framework::Utf8(dropDownItem.label), parent);
+        // A screen reader names the open drop-down by its title, without the mnemonic.
+        QString name = dropDown->title();
+        dropDown->setAccessibleName(name.remove(QRegularExpression("\\(&.\\)")).remove('&'));
         AddItems(dropDown, dropDownItem.items, actions);
         QObject::connect(dropDown, &QMenu::aboutToShow, dropDown, [&actions] { actions.Update(); });
         m_dropDowns.emplace_back(dropDown);

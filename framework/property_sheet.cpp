@@ -59,6 +59,7 @@ int CPropertySheet::DoModal() {
 void CPropertySheet::Build() {
     m_pTabs = new QTabWidget(this);
     m_pTabs->setObjectName("AFX_IDC_TAB_CONTROL");
+    m_pTabs->setAccessibleName(windowTitle());
     for (CPropertyPage* pPage : m_pages) {
         pPage->Create(m_pTabs);
         m_pTabs->addTab(pPage, pPage->GetCaption());

@@ -141,6 +141,9 @@ inline constexpr unsigned IDS_END_COMPLETED = 61288;
 inline constexpr unsigned IDS_END_CANCELLED = 61289;
 inline constexpr unsigned IDS_END_FAILED = 61290;
 inline constexpr unsigned IDS_END_MISMATCH = 61291;
+// The screen reader's names of the cut list and the join tree.
+inline constexpr unsigned IDS_ACC_FILELIST = 61292;
+inline constexpr unsigned IDS_ACC_FILETREE = 61293;
 
 // Prompts
 inline constexpr unsigned IDP_CANNOT_OPEN = 61248;

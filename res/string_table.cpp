@@ -94,6 +94,8 @@ constexpr std::array kStrings = std::to_array<Entry>({
     {IDS_END_CANCELLED, "中止しました"},
     {IDS_END_FAILED, "失敗しました"},
     {IDS_END_MISMATCH, "ﾁｪｯｸｻﾑﾌｧｲﾙと一致しません"},
+    {IDS_ACC_FILELIST, "分割するﾌｧｲﾙ"},
+    {IDS_ACC_FILETREE, "結合するﾌｧｲﾙ"},
     {IDS_PROGRESS_FIGURES, "%1 / %2 ・ %3 ・ 残り %4"},
     {AFX_IDP_ARCH_ENDOFFILE, "%1 の読み込み中に、予期しないファイルの終わりに達しました。"},
     {AFX_IDP_FILE_GENERIC, "%1 へのアクセス中に予期しないエラーが発生しました。"},
