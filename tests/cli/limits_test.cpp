@@ -73,7 +73,7 @@ TEST(CliLimits, NoDescriptorLeftIsSaidAsSuch) {
 TEST(CliLimits, LowMemoryEndsARunWithAMessageNeverAnAbort) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "a sanitizer reserves far more address space than the limits tried";
-#else
+#endif
     TempDir dir;
     const std::string bytes = Pattern(3000000, 5);
     WriteFile(dir / "m.avi", bytes);
@@ -134,5 +134,4 @@ TEST(CliLimits, LowMemoryEndsARunWithAMessageNeverAnAbort) {
     }
     ASSERT_TRUE(joined);
     EXPECT_EQ(ReadFile(dir / "m.avi"), bytes);
-#endif
 }
