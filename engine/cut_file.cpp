@@ -28,6 +28,23 @@
 
 using platform::Error;
 
+namespace {
+
+// Whether a folder entry is a temporary file of a run over the pieces stem.NNN, stem.kpl or
+// stem.sha256.
+bool IsTemporaryOfSet(std::string_view entry, const std::string& stem) {
+    bool shortened = false;
+    const std::optional<std::string_view> name = platform::File::TemporaryFor(entry, shortened);
+    if (!name || !name->starts_with(stem + ".")) return false;
+    const std::string_view extension = name->substr(stem.size() + 1);
+    if (shortened) return true;
+    if (extension == "kpl" || extension == "sha256") return true;
+    return extension.size() >= 3 &&
+           extension.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+}  // namespace
+
 CCutFile::CCutFile(std::string strPathName, CutSettings settings)
     : m_settings(std::move(settings)), m_strPathName(std::move(strPathName)) {
     if (!MapFile()) throw CCutFileException();
@@ -146,6 +163,8 @@ unsigned CCutFile::Run() {
         }
     }
 
+    RemoveStaleTemporaries();
+
     // Hashed on other cores while the pieces are written: each piece from the range of the
     // source it was cut from, and the whole source from its start.
     std::optional<CChecksumPool> checksums;
@@ -179,7 +198,9 @@ unsigned CCutFile::Run() {
             end = RunEnd::kFailed;
         }
     }
-    // Kept only for the run's life; nothing is in flight by now.
+    // Nothing is in flight by now. What is left never had its turn: the run ended before it.
+    for (Piece& piece : m_flight) Discard(piece);
+    for (Piece& piece : m_carried) Discard(piece);
     m_flight.clear();
     m_carried.clear();
     m_pChecksums = nullptr;
@@ -366,9 +387,9 @@ CCutFile::RunEnd CCutFile::Dispatch(Piece piece, platform::TaskPool& writers) {
                    m_nFreeSeen >= needed;
             if (!fits) m_nFreeSeen = 0;
         }
-        bool existed = false;
-        if (fits && piece.file.OpenAlways(piece.path, existed) == Error::kNone && !existed &&
-            !IsSource(piece.file)) {
+        // A name already taken is asked about in piece order, on this thread.
+        if (fits && !platform::NameTaken(piece.path) &&
+            piece.file.CreateTemporaryBeside(piece.path, piece.temporary) == Error::kNone) {
             RemoveEarlierLog();
             piece.state = Piece::State::kWriting;
             m_nBytesInFlight += piece.length;
@@ -376,10 +397,8 @@ CCutFile::RunEnd CCutFile::Dispatch(Piece piece, platform::TaskPool& writers) {
             m_flight.push_back(std::move(piece));
             // The deque keeps its elements in place while others come and go at its ends.
             Piece& queued = m_flight.back();
-            // Created by this open, so there is nothing to empty.
-            writers.Submit([this, &queued] {
-                return FillPiece(queued.file, false, queued.offset, queued.length);
-            });
+            writers.Submit(
+                [this, &queued] { return FillPiece(queued.file, queued.offset, queued.length); });
             return RunEnd::kNone;
         }
         piece.file.Close();
@@ -392,9 +411,8 @@ CCutFile::RunEnd CCutFile::Dispatch(Piece piece, platform::TaskPool& writers) {
             return RunEnd::kNone;
         }
     }
-    const RunEnd end = WritePiece(piece.path, piece.offset, piece.length);
-    if (end == RunEnd::kNone) Finished(piece);
-    return end;
+    const RunEnd end = WritePiece(piece);
+    return end == RunEnd::kNone ? Finished(piece) : end;
 }
 
 CCutFile::RunEnd CCutFile::Collect(platform::TaskPool& writers, std::size_t nLeft) {
@@ -414,10 +432,32 @@ CCutFile::RunEnd CCutFile::Collect(platform::TaskPool& writers, std::size_t nLef
                 continue;
             }
         }
-        Finished(front);
+        const RunEnd end = Finished(front);
         m_flight.pop_front();
+        if (end != RunEnd::kNone) {
+            // No piece after one that failed may take its name.
+            DiscardFlight(writers);
+            return end;
+        }
     }
     return RunEnd::kNone;
+}
+
+void CCutFile::DiscardFlight(platform::TaskPool& writers) {
+    for (Piece& piece : m_flight) {
+        if (piece.state == Piece::State::kWriting) {
+            writers.CollectOldest();
+            m_nBytesInFlight -= piece.length;
+        }
+        Discard(piece);
+    }
+    m_flight.clear();
+}
+
+void CCutFile::Discard(Piece& piece) {
+    piece.file.Close();
+    if (!piece.temporary.empty()) platform::DeleteFile(piece.temporary);
+    piece.temporary.clear();
 }
 
 CCutFile::RunEnd CCutFile::HandleFailure(platform::TaskPool& writers, Piece failed, Error error,
@@ -430,9 +470,8 @@ CCutFile::RunEnd CCutFile::HandleFailure(platform::TaskPool& writers, Piece fail
             if (later == Error::kNone) {
                 piece.state = Piece::State::kWritten;
             } else {
-                // Not left short: written again once the failed piece is dealt with.
-                piece.file.Close();
-                platform::DeleteFile(piece.path);
+                // Written again once the failed piece is dealt with.
+                Discard(piece);
                 piece.state = Piece::State::kNew;
             }
         }
@@ -441,17 +480,26 @@ CCutFile::RunEnd CCutFile::HandleFailure(platform::TaskPool& writers, Piece fail
     m_flight.clear();
     m_carried.insert(m_carried.begin(), std::make_move_iterator(ahead.begin()),
                      std::make_move_iterator(ahead.end()));
-    platform::DeleteFile(failed.path);
+    platform::DeleteFile(failed.temporary);
+    failed.temporary.clear();
     // No questions once the process is to end.
     if (platform::TerminationRequested()) error = Error::kTerminated;
     RunEnd end = PieceFailed(failed.path, failed.file, error, reason);
     if (end != RunEnd::kNone) return end;
-    end = WritePiece(failed.path, failed.offset, failed.length);
-    if (end == RunEnd::kNone) Finished(failed);
-    return end;
+    end = WritePiece(failed);
+    return end == RunEnd::kNone ? Finished(failed) : end;
 }
 
-void CCutFile::Finished(Piece& piece) {
+CCutFile::RunEnd CCutFile::Finished(Piece& piece) {
+    // Whole, and every piece before it is in place: only now may it take its name, so that the
+    // names on the disk are always the run's first pieces, each whole.
+    if (platform::RenameFile(piece.temporary, piece.path) != Error::kNone) {
+        const platform::PromptSubject subject{piece.path, platform::GetLastError()};
+        Discard(piece);
+        platform::MessageBox(IDP_WRITE_FAILED, MB_OK, subject);
+        return RunEnd::kFailed;
+    }
+    piece.temporary.clear();
     m_dlgProgress.AddBytes(piece.length);
     m_dlgProgress.Step();
     if (m_pChecksums != nullptr) m_pChecksums->AddItem(m_strPathName, piece.offset, piece.length);
@@ -468,19 +516,23 @@ void CCutFile::Finished(Piece& piece) {
         m_hFileMap.Release(m_nReleased, end - m_nReleased);
         m_nReleased = end;
     }
+    return RunEnd::kNone;
 }
 
-CCutFile::RunEnd CCutFile::WritePiece(const std::string& strPiece, std::uint64_t nOffset,
-                                      std::uint64_t nLength) {
+CCutFile::RunEnd CCutFile::WritePiece(Piece& piece) {
+    bool accepted = false;
     for (;;) {
-        platform::File file;
-        bool existed = false;
-        // The source itself (by any name) counts as a file that cannot be opened: emptying it
-        // would destroy the data still to be cut.
-        const bool opened = file.OpenAlways(strPiece, existed) == Error::kNone;
-        if (!opened || IsSource(file)) {
-            const platform::PromptSubject subject{strPiece, opened ? 0 : platform::GetLastError()};
-            file.Close();
+        // The source itself (by name or a hard link) counts as a file that cannot be opened:
+        // its name must not be taken from it. So does anything but a file or a link (a folder,
+        // a device), which is not the user's to give up for a piece.
+        const bool taken = platform::NameTaken(piece.path);
+        const bool refused =
+            taken && (NamesSource(piece.path) || !platform::IsFileOrLink(piece.path));
+        if (refused ||
+            piece.file.CreateTemporaryBeside(piece.path, piece.temporary) != Error::kNone) {
+            const platform::PromptSubject subject{piece.path,
+                                                  refused ? 0 : platform::GetLastError()};
+            piece.file.Close();
             // The user may change the disk before Retry.
             FlushPieces(true);
             if (platform::MessageBox(IDP_CANNOT_OPEN_WRITE, MB_RETRYCANCEL | MB_ICONEXCLAMATION,
@@ -489,31 +541,36 @@ CCutFile::RunEnd CCutFile::WritePiece(const std::string& strPiece, std::uint64_t
             }
             return RunEnd::kFailed;
         }
-        if (existed && platform::MessageBox(IDP_OVERWRITE, MB_YESNO | MB_ICONEXCLAMATION,
-                                            platform::PromptSubject{strPiece}) != IDYES) {
-            return RunEnd::kRefused;
+        if (taken && !accepted) {
+            if (platform::MessageBox(IDP_OVERWRITE, MB_YESNO | MB_ICONEXCLAMATION,
+                                     platform::PromptSubject{piece.path}) != IDYES) {
+                Discard(piece);
+                return RunEnd::kRefused;
+            }
+            accepted = true;
         }
         RemoveEarlierLog();
-        const Error error = FillPiece(file, existed, nOffset, nLength);
-        if (error == Error::kNone) {
-            m_lastPiece = std::move(file);
-            return RunEnd::kNone;
-        }
+        // Yes gives up the old file: its name goes before the piece is written, so a piece
+        // never needs room for two copies (a floppy disk), and whatever a link there points to,
+        // or another name of the same file, keeps its bytes.
+        if (taken) platform::DeleteFile(piece.path);
+        const Error error = FillPiece(piece.file, piece.offset, piece.length);
+        if (error == Error::kNone) return RunEnd::kNone;
         const int reason = platform::GetLastError();
         // A piece is whole under its name or not there at all: a short one would join into a
         // corrupt file.
-        platform::DeleteFile(strPiece);
-        const RunEnd end = PieceFailed(strPiece, file, error, reason);
+        platform::DeleteFile(piece.temporary);
+        piece.temporary.clear();
+        const RunEnd end = PieceFailed(piece.path, piece.file, error, reason);
         if (end != RunEnd::kNone) return end;
     }
 }
 
-Error CCutFile::FillPiece(platform::File& file, bool bExisted, std::uint64_t nOffset,
+Error CCutFile::FillPiece(platform::File& file, std::uint64_t nOffset,
                           std::uint64_t nLength) const {
-    Error error = bExisted ? file.Truncate() : Error::kNone;
     // Written by the kernel from the mapping: past the end of a shortened source the copy
     // fails with EFAULT, where reading it here would raise SIGBUS.
-    if (error == Error::kNone) error = m_hFileMap.WriteRange(file, nOffset, nLength);
+    Error error = m_hFileMap.WriteRange(file, nOffset, nLength);
     // A piece under way when termination is asked for is removed, not finished.
     if (error == Error::kNone && platform::TerminationRequested()) error = Error::kTerminated;
     // On its way to the disk while the next pieces are written, so that the flush at the end
@@ -641,6 +698,19 @@ void CCutFile::RemoveEarlierLog() {
     if (!NamesSource(m_strLogFile)) platform::DeleteFile(m_strLogFile);
 }
 
+void CCutFile::RemoveStaleTemporaries() const {
+    const std::string folder(engine::FolderPart(engine::kNativeStyle, m_strLogFile));
+    const std::string_view log = engine::FileNamePart(engine::kNativeStyle, m_strLogFile);
+    const std::string stem(log.substr(0, log.size() - std::string_view(".kpl").size()));
+    std::vector<std::string> names;
+    if (platform::ListDirectory(folder.empty() ? "." : folder, names) != Error::kNone) return;
+    for (const std::string& name : names) {
+        if (IsTemporaryOfSet(name, stem) && platform::IsFileOrLink(folder + name)) {
+            platform::DeleteFile(folder + name);
+        }
+    }
+}
+
 bool CCutFile::NamesSource(const std::string& strPath) const {
     platform::File::Id id;
     return platform::GetLinkId(strPath, id) == Error::kNone && id == m_sourceStamp.id;
@@ -674,11 +744,6 @@ unsigned CCutFile::EndRun(RunEnd end) {
     // The last act of the worker: after this post the job may be destroyed.
     m_dlgProgress.PostCommand(IDOK);
     return end == RunEnd::kCompleted ? 1 : 0;
-}
-
-bool CCutFile::IsSource(const platform::File& file) const {
-    platform::File::Id id;
-    return file.GetId(id) != Error::kNone || id == m_sourceStamp.id;
 }
 
 std::string CCutFile::WriteDir() const {

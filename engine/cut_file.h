@@ -84,6 +84,9 @@ private:
             kWritten,  // whole, waiting for the pieces before it
         };
         std::string path;
+        // Where it is written until it is whole and every piece before it is in place; empty
+        // once it has its name.
+        std::string temporary;
         std::uint64_t offset = 0;
         std::uint64_t length = 0;
         State state = State::kNew;
@@ -108,12 +111,17 @@ private:
     // reason: the writer's errno.
     RunEnd HandleFailure(platform::TaskPool& writers, Piece failed, platform::Error error,
                          int reason);
-    void Finished(Piece& piece);
-    // Creates and fills one piece from the source's bytes at nOffset; kNone when it was
-    // written whole, else how the run ends. A piece that cannot be written whole is removed.
-    RunEnd WritePiece(const std::string& strPiece, std::uint64_t nOffset, std::uint64_t nLength);
+    // Gives a whole piece its name and reports it; the pieces before it have theirs.
+    RunEnd Finished(Piece& piece);
+    // Waits for the pieces in flight and removes them: the run ends before their turn.
+    void DiscardFlight(platform::TaskPool& writers);
+    static void Discard(Piece& piece);
+    // Writes one piece (under its temporary name) from the source's bytes, asking about a name
+    // already taken; kNone when it was written whole, else how the run ends. A piece that
+    // cannot be written whole is removed.
+    RunEnd WritePiece(Piece& piece);
     // Fills a created piece; on any thread.
-    platform::Error FillPiece(platform::File& file, bool bExisted, std::uint64_t nOffset,
+    platform::Error FillPiece(platform::File& file, std::uint64_t nOffset,
                               std::uint64_t nLength) const;
     // After the piece strPiece failed with error (reason: the errno) and was removed: kNone to
     // write it again (Retry on a full disk), else how the run ends.
@@ -128,11 +136,13 @@ private:
     // Removes this run's log path once, before the run first changes a piece, so that no log
     // ever names pieces a later run has changed.
     void RemoveEarlierLog();
+    // Removes what a run over the same names left under temporary names when it was killed
+    // (its pieces, log and checksum file in the making).
+    void RemoveStaleTemporaries() const;
     // Brings what the run wrote so far to the disk: before a question that invites changing
     // the disk always, before the end where the run's rule says so.
     platform::Error FlushPieces(bool bQuestion) const;
     unsigned EndRun(RunEnd end);
-    bool IsSource(const platform::File& file) const;
     // Opens the source by its path into file: 0, or the prompt that says why not (it is no
     // longer the file the job was made for, among others).
     unsigned OpenSource(platform::File& file) const;

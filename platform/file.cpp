@@ -164,6 +164,25 @@ Error File::CreateTemporaryBeside(const std::string& path, std::string& temporar
     }
 }
 
+std::optional<std::string_view> File::TemporaryFor(std::string_view entry, bool& shortened) {
+    // "." name "." pid "-" count
+    auto digitsBefore = [&entry](std::size_t end) {
+        std::size_t begin = end;
+        while (begin > 0 && entry[begin - 1] >= '0' && entry[begin - 1] <= '9') --begin;
+        return begin < end ? begin : std::string_view::npos;
+    };
+    const std::size_t count = digitsBefore(entry.size());
+    if (count == std::string_view::npos || count < 2 || entry[count - 1] != '-') {
+        return std::nullopt;
+    }
+    const std::size_t pid = digitsBefore(count - 1);
+    if (pid == std::string_view::npos || pid < 3 || entry[pid - 1] != '.' || entry[0] != '.') {
+        return std::nullopt;
+    }
+    shortened = entry.size() == kNameMax;
+    return entry.substr(1, pid - 2);
+}
+
 Error File::GetSize(std::uint64_t& size) const {
     struct stat st;
     if (::fstat(m_fd, &st) != 0) return ErrorFromErrno(errno);

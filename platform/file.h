@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/error.h"
 
@@ -45,6 +47,10 @@ public:
     // Creates a new file of its own in the folder of path, named after it, never through a
     // link; temporaryPath is its name, to be renamed into place or deleted.
     Error CreateTemporaryBeside(const std::string& path, std::string& temporaryPath);
+    // For a folder entry named as CreateTemporaryBeside names its files, the name it stands in
+    // for (only its start when the entry is as long as a name can be, and cut it short); else
+    // nullopt.
+    static std::optional<std::string_view> TemporaryFor(std::string_view entry, bool& shortened);
 
     bool IsOpen() const { return m_fd >= 0; }
     int Descriptor() const { return m_fd; }

@@ -69,6 +69,17 @@ Error RenameFile(const std::string& from, const std::string& to) {
     return Error::kNone;
 }
 
+bool NameTaken(const std::string& path) {
+    struct stat st;
+    return NamesAFile(path) && ::lstat(path.c_str(), &st) == 0;
+}
+
+bool IsFileOrLink(const std::string& path) {
+    struct stat st;
+    return NamesAFile(path) && ::lstat(path.c_str(), &st) == 0 &&
+           (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode));
+}
+
 Error GetLinkId(const std::string& path, File::Id& id) {
     if (!NamesAFile(path)) return ErrorFromErrno(EINVAL);
     struct stat st;

@@ -24,6 +24,12 @@ Error ListDirectory(const std::string& path, std::vector<std::string>& names);
 // points to).
 Error RenameFile(const std::string& from, const std::string& to);
 
+// Whether anything stands at path: a file, a folder, a link (even a dangling one), a device.
+bool NameTaken(const std::string& path);
+
+// Whether path names a regular file or a symbolic link (of any kind).
+bool IsFileOrLink(const std::string& path);
+
 // The identity of what stands at path: the link itself when it is a symbolic link.
 Error GetLinkId(const std::string& path, File::Id& id);
 // The identity of the file path names, links followed.

@@ -127,16 +127,18 @@ TEST(CliCut, CtrlCFinishesThePieceUnderWayAndEndsTheRun) {
     const std::string bytes = test_support::Pattern(3 * kPiece);
     WriteFile(dir / "m.avi", bytes);
     WriteFile(dir / "z.avi", "later");
-    // Ctrl+C comes while the second piece is under way.
-    cli_test::HeldFile held(dir / "m.001");
-    CliProcess process(dir, {"cut", "--size", "200K", "--yes", dir / "m.avi", dir / "z.avi"});
-    ASSERT_TRUE(process.WaitForErr(" -> Yes")) << process.Err();
+    // Ctrl+C comes while the second piece, over an earlier one, is under way.
+    WriteFile(dir / "m.001", "earlier");
+    const cli_test::WriteHold hold(dir.Path());
+    CliProcess process(dir, {"cut", "--size", "200K", "--yes", dir / "m.avi", dir / "z.avi"},
+                       cli_test::Launch::HoldingWrite("m.001", 0, hold));
+    ASSERT_TRUE(hold.WaitUntilHeld()) << process.Err();
     process.Interrupt();
     ASSERT_TRUE(process.WaitForErr("cancelled; the piece under way is finished first"))
         << process.Err();
-    const std::string piece = held.Drain();
+    hold.Release();
     EXPECT_EQ(process.Wait(), 1) << process.Err();
-    EXPECT_EQ(piece, bytes.substr(kPiece, kPiece));
+    EXPECT_EQ(ReadFile(dir / "m.001"), bytes.substr(kPiece, kPiece));
     EXPECT_EQ(ReadFile(dir / "m.000"), bytes.substr(0, kPiece));
     EXPECT_FALSE(Exists(dir / "m.002"));
     EXPECT_FALSE(Exists(dir / "m.kpl"));

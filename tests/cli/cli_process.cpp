@@ -57,6 +57,30 @@ Launch Launch::Limited(int resource, std::uint64_t limit) {
     return launch;
 }
 
+Launch Launch::HoldingWrite(const std::string& name, int skip, const WriteHold& hold) {
+    Launch launch;
+    launch.writeRule = name + "|" + std::to_string(skip) + "|hold:" + hold.Folder();
+    return launch;
+}
+
+Launch Launch::FailingWrites(const std::string& name, int error) {
+    Launch launch;
+    launch.writeRule = name + "|0|errno:" + std::to_string(error);
+    return launch;
+}
+
+bool WriteHold::WaitUntilHeld() const {
+    for (int i = 0; i < 6000; ++i) {
+        if (test_support::Exists(m_folder + "/held")) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+void WriteHold::Release() const {
+    test_support::WriteFile(m_folder + "/release", "");
+}
+
 std::string ConfigHome(const test_support::TempDir& dir) {
     return dir / "config";
 }
@@ -90,6 +114,15 @@ CliProcess::CliProcess(const test_support::TempDir& dir, const std::vector<std::
         // a descriptor limit means the same to it in every test runner.
         ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
         if (!launch.workingDir.empty() && ::chdir(launch.workingDir.c_str()) != 0) ::_exit(126);
+        if (!launch.writeRule.empty()) {
+            ::setenv("KESTRUP_TEST_WRITE_RULE", launch.writeRule.c_str(), 1);
+            ::setenv("LD_PRELOAD", KESTRUP_WRITE_INTERPOSER_PATH, 1);
+            // AddressSanitizer's runtime then comes second, which it accepts when told.
+            const char* asan = std::getenv("ASAN_OPTIONS");
+            const std::string options =
+                std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0";
+            ::setenv("ASAN_OPTIONS", options.c_str(), 1);
+        }
         if (launch.fileSizeLimit != 0) {
             const struct rlimit limit = {launch.fileSizeLimit, RLIM_INFINITY};
             ::signal(SIGXFSZ, SIG_DFL);
@@ -203,25 +236,6 @@ bool CliProcess::WaitForErr(const std::string& text) const {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
-}
-
-HeldFile::HeldFile(const std::string& path) {
-    if (::mkfifo(path.c_str(), 0644) != 0) throw std::runtime_error("mkfifo failed");
-    // Open before the writer comes, so that the writer's open does not fail.
-    m_fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (m_fd < 0) throw std::runtime_error("cannot open the FIFO");
-}
-
-HeldFile::~HeldFile() {
-    if (m_fd >= 0) ::close(m_fd);
-}
-
-std::string HeldFile::Drain() {
-    ::fcntl(m_fd, F_SETFL, 0);
-    std::string bytes;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(m_fd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
-    return bytes;
 }
 
 Result RunCli(const test_support::TempDir& dir, const std::vector<std::string>& args,

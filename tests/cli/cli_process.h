@@ -38,6 +38,8 @@ struct Launch {
     // Resource limits (RLIMIT_AS, RLIMIT_NOFILE...) set as both soft and hard limit, as a
     // shell's `ulimit` sets them.
     std::vector<std::pair<int, std::uint64_t>> limits;
+    // When set, writes into one file are held or fail (tests/support/write_interposer.cpp).
+    std::string writeRule;
 
     static Launch OnTerminal();
     static Launch WithFileSizeLimit(std::uint64_t limit);
@@ -45,6 +47,24 @@ struct Launch {
     static Launch In(std::string folder);
     static Launch InLocale(std::string locale);
     static Launch Limited(int resource, std::uint64_t limit);
+    // The first write into a file whose name holds name, after skip such writes, waits until
+    // WriteHold::Release; meanwhile hold.Held() is true.
+    static Launch HoldingWrite(const std::string& name, int skip, const class WriteHold& hold);
+    // Every write into a file whose name holds name fails with error.
+    static Launch FailingWrites(const std::string& name, int error);
+};
+
+// Where a held write says it is held and learns it may go on: a folder of the test's.
+class WriteHold {
+public:
+    explicit WriteHold(std::string folder) : m_folder(std::move(folder)) {}
+    const std::string& Folder() const { return m_folder; }
+    // Waits (up to a minute) until the write is held.
+    bool WaitUntilHeld() const;
+    void Release() const;
+
+private:
+    std::string m_folder;
 };
 
 // kestrup-cli started with its output in files of the test's folder and its profile under the
@@ -83,22 +103,6 @@ private:
     int m_terminal = -1;
     pid_t m_pid = -1;
     bool m_traced = false;
-};
-
-// A named pipe standing where a piece or a joined file goes: a write larger than a pipe holds
-// stays under way until Drain reads it, so that a signal can come meanwhile.
-class HeldFile {
-public:
-    explicit HeldFile(const std::string& path);
-    ~HeldFile();
-    HeldFile(const HeldFile&) = delete;
-    HeldFile& operator=(const HeldFile&) = delete;
-
-    // Everything written into it, once the writer has closed it.
-    std::string Drain();
-
-private:
-    int m_fd = -1;
 };
 
 struct Result {

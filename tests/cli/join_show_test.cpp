@@ -149,14 +149,18 @@ TEST(CliJoin, ASignalEndsTheRunAfterTheWholePiecesSoFar) {
         const std::string log =
             MakeLog(dir, "m", "m.avi", {Pattern(kPiece, 1), Pattern(kPiece, 2)});
         const std::string later = MakeLog(dir, "z", "z.avi", {"later"});
-        // The signal comes while the first piece is under way into the target.
-        cli_test::HeldFile held(dir / "m.avi");
-        CliProcess process(dir, {"join", "--yes", log, later});
-        ASSERT_TRUE(process.WaitForErr(" -> Yes")) << process.Err();
+        // The signal comes while the first piece is under way into the target, which replaces
+        // an earlier file.
+        WriteFile(dir / "m.avi", "earlier");
+        const cli_test::WriteHold hold(dir.Path());
+        CliProcess process(dir, {"join", "--yes", log, later},
+                           cli_test::Launch::HoldingWrite("m.avi", 0, hold));
+        ASSERT_TRUE(hold.WaitUntilHeld()) << process.Err();
         process.Signal(c.signal);
         ASSERT_TRUE(process.WaitForErr(c.said)) << process.Err();
-        const std::string joined = held.Drain();
+        hold.Release();
         EXPECT_EQ(process.Wait(), 1) << process.Err();
+        const std::string joined = ReadFile(dir / "m.avi");
         const std::string first = Pattern(kPiece, 1);
         if (c.bWholePiece) {
             EXPECT_TRUE(joined == first);

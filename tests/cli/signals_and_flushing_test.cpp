@@ -6,8 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "res/resource.h"
@@ -59,6 +62,32 @@ std::size_t FindLast(const std::vector<std::string>& lines, const std::vector<st
     return found;
 }
 
+// The names in a folder, sorted.
+std::vector<std::string> Names(const TempDir& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Waits (up to a minute) until a file whose name holds part, under a temporary name or its
+// own, has size bytes.
+bool WaitForWhole(const TempDir& dir, const std::string& part, std::size_t size) {
+    for (int i = 0; i < 6000; ++i) {
+        for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+            std::error_code error;
+            if (Contains(entry.path().filename().string(), part) &&
+                std::filesystem::file_size(entry.path(), error) == size) {
+                return true;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
 constexpr const char* kTraced =
     "write,pwrite64,splice,fdatasync,fsync,syncfs,sync_file_range,rename,renameat,renameat2";
 
@@ -86,11 +115,15 @@ TEST(CliFlush, SyncFlushesBeforeTheEndAndNoSyncLeavesItToTheKernel) {
         ASSERT_LT(renamed, reported);
         EXPECT_EQ(ReadFile(dir / "m.kpl"), LogBytes("m.avi", {"m.000", "m.001", "m.002"}));
         if (flag == "--sync") {
-            // Each piece's write-back starts once it is whole, while the next is written.
-            for (const std::string& piece : {dir / "m.000>", dir / "m.001>", dir / "m.002>"}) {
-                const std::size_t last = FindLast(trace, {"write(", piece});
+            // Each piece's write-back starts once it is whole, while the next is written; each
+            // is written under a temporary name and renamed into place when whole.
+            for (const std::string piece : {"m.000", "m.001", "m.002"}) {
+                const std::string temporary = "/." + piece + ".";
+                const std::size_t last = FindLast(trace, {"write(", temporary});
                 ASSERT_LT(last, trace.size()) << piece;
-                EXPECT_LT(Find(trace, last, {"sync_file_range(", piece}), reported) << piece;
+                EXPECT_LT(Find(trace, last, {"sync_file_range(", temporary}), reported) << piece;
+                EXPECT_LT(Find(trace, last, {"rename", temporary, dir / (piece + "\"")}), reported)
+                    << piece;
             }
             EXPECT_LT(Find(trace, renamed, {"syncfs("}), reported)
                 << "pieces and the log's name flushed before completed is shown";
@@ -103,12 +136,14 @@ TEST(CliFlush, SyncFlushesBeforeTheEndAndNoSyncLeavesItToTheKernel) {
     // A full disk: what is on the disk is flushed before the question that invites changing it,
     // even with --no-sync.
     WriteFile(dir / "d.avi", bytes);
-    ASSERT_EQ(::symlink("/dev/full", (dir / "d.001").c_str()), 0);
+    Launch fullDisk = Launch::FailingWrites("d.001", ENOSPC);
+    fullDisk.traceCalls = kTraced;
+    fullDisk.traceFile = dir / "trace";
     const Result full =
-        RunCli(dir, {"cut", "--no-sync", "--size", "1K", "--yes", dir / "d.avi"}, traced);
+        RunCli(dir, {"cut", "--no-sync", "--size", "1K", "--jobs", "1", dir / "d.avi"}, fullDisk);
     EXPECT_EQ(full.status, 1);
     std::vector<std::string> trace = Lines(ReadFile(dir / "trace"));
-    const std::size_t firstPiece = FindLast(trace, {"write(", dir / "d.000>"});
+    const std::size_t firstPiece = Find(trace, 0, {"rename", dir / "d.000\""});
     const std::size_t asked = Find(trace, 0, {"write(2", " -> Cancel"});
     ASSERT_LT(asked, trace.size()) << full.err;
     EXPECT_LT(firstPiece, asked);
@@ -178,14 +213,16 @@ TEST(CliTerminate, SigtermAndSighupRemoveThePieceUnderWayAndEndTheRun) {
         const std::string bytes = Pattern(3 * kPiece);
         WriteFile(dir / "m.avi", bytes);
         WriteFile(dir / "z.avi", "later");
-        // The signal comes while the second piece is under way.
-        cli_test::HeldFile held(dir / "m.001");
-        CliProcess process(dir, {"cut", "--size", "200K", "--yes", dir / "m.avi", dir / "z.avi"});
-        ASSERT_TRUE(process.WaitForErr(" -> Yes")) << process.Err();
+        // The signal comes while the second piece, over an earlier one, is under way.
+        WriteFile(dir / "m.001", "earlier");
+        const cli_test::WriteHold hold(dir.Path());
+        CliProcess process(dir, {"cut", "--size", "200K", "--yes", dir / "m.avi", dir / "z.avi"},
+                           Launch::HoldingWrite("m.001", 0, hold));
+        ASSERT_TRUE(hold.WaitUntilHeld()) << process.Err();
         process.Signal(signal);
         ASSERT_TRUE(process.WaitForErr("terminated; the piece under way is removed"))
             << process.Err();
-        held.Drain();
+        hold.Release();
         EXPECT_EQ(process.Wait(), 1) << process.Err();
         EXPECT_EQ(ReadFile(dir / "m.000"), bytes.substr(0, kPiece));
         EXPECT_FALSE(Exists(dir / "m.001"));
@@ -226,5 +263,88 @@ TEST(CliTerminate, ASignalAfterTheLastPieceLeavesACompletedRunCompleted) {
                 << process.Err();
             EXPECT_EQ(ReadFile(dir / "m.avi"), bytes);
         }
+    }
+}
+
+// However a run with several writers ends early, the pieces left are its first ones, each
+// whole, and the outcome counts them: none of the pieces written ahead of the one that failed
+// or was under way is left after a gap.
+TEST(CliEarlyEnd, SeveralWritersLeaveExactlyTheFirstPieces) {
+    {
+        SCOPED_TRACE("a file size limit stops the first piece, the second one fits");
+        TempDir dir;
+        const std::string bytes = Pattern(3000000);
+        WriteFile(dir / "m.avi", bytes);
+        const Result r = RunCli(dir, {"cut", "--size", "2M", "--jobs", "8", dir / "m.avi"},
+                                Launch::WithFileSizeLimit(1 << 20));
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_TRUE(Contains(r.err, ": 0 pieces, failed")) << r.err;
+        EXPECT_EQ(Names(dir), (std::vector<std::string>{"cli.stderr", "cli.stdout", "m.avi"}));
+    }
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        TempDir dir;
+        const std::size_t kPiece = 100 << 10;
+        const std::string bytes = Pattern(8 * kPiece);
+        WriteFile(dir / "m.avi", bytes);
+        // The second piece is held while the other writers finish the ones after it.
+        const cli_test::WriteHold hold(dir.Path());
+        CliProcess process(dir, {"cut", "--size", "100K", "--jobs", "4", dir / "m.avi"},
+                           Launch::HoldingWrite("m.001", 0, hold));
+        ASSERT_TRUE(hold.WaitUntilHeld()) << process.Err();
+        ASSERT_TRUE(WaitForWhole(dir, "m.003", kPiece)) << process.Err();
+        process.Signal(signal);
+        ASSERT_TRUE(process.WaitForErr("terminated; the piece under way is removed"))
+            << process.Err();
+        hold.Release();
+        EXPECT_EQ(process.Wait(), 1) << process.Err();
+        EXPECT_TRUE(Contains(process.Err(), ": 1 piece, terminated")) << process.Err();
+        EXPECT_EQ(ReadFile(dir / "m.000"), bytes.substr(0, kPiece));
+        EXPECT_EQ(Names(dir), (std::vector<std::string>{"cli.stderr", "cli.stdout", "held", "m.000",
+                                                        "m.avi", "release"}));
+    }
+}
+
+// A run killed outright (or a power loss) leaves no piece short under its name: the pieces
+// there are whole and join into the start of the source. The next run over the same names
+// removes what the killed one left under temporary names.
+TEST(CliKilled, EveryPieceOnTheDiskIsWholeAndTheNextRunClearsTheRest) {
+    for (const char* jobs : {"1", "4"}) {
+        SCOPED_TRACE(jobs);
+        TempDir dir;
+        const std::size_t kPiece = 100 << 10;
+        const std::string bytes = Pattern(6 * kPiece);
+        WriteFile(dir / "m.avi", bytes);
+        const cli_test::WriteHold hold(dir.Path());
+        {
+            CliProcess process(dir, {"cut", "--size", "100K", "--jobs", jobs, dir / "m.avi"},
+                               Launch::HoldingWrite("m.003", 0, hold));
+            ASSERT_TRUE(hold.WaitUntilHeld()) << process.Err();
+            process.Signal(SIGKILL);
+            EXPECT_EQ(process.Wait(), 128 + SIGKILL);
+        }
+        std::size_t pieces = 0;
+        for (; Exists(dir / ("m.00" + std::to_string(pieces))); ++pieces) {
+            EXPECT_EQ(ReadFile(dir / ("m.00" + std::to_string(pieces))),
+                      bytes.substr(pieces * kPiece, kPiece))
+                << pieces;
+        }
+        EXPECT_LT(pieces, 4u);
+        for (std::size_t i = pieces; i < 6; ++i) {
+            EXPECT_FALSE(Exists(dir / ("m.00" + std::to_string(i)))) << "after a gap: " << i;
+        }
+        EXPECT_FALSE(Exists(dir / "m.kpl"));
+        const Result joined = RunCli(dir, {"join", "--out", dir / "back", dir / "m.000"});
+        if (pieces > 0) {
+            EXPECT_EQ(joined.status, 0) << joined.err;
+            EXPECT_EQ(ReadFile(dir / "back/m"), bytes.substr(0, pieces * kPiece));
+        }
+
+        const Result again = RunCli(dir, {"cut", "--size", "100K", "--yes", dir / "m.avi"});
+        EXPECT_EQ(again.status, 0) << again.err;
+        for (const std::string& name : Names(dir)) {
+            EXPECT_FALSE(name.starts_with(".")) << "left from the killed run: " << name;
+        }
+        EXPECT_EQ(ReadFile(dir / "m.005"), bytes.substr(5 * kPiece));
     }
 }

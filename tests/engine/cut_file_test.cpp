@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <future>
 #include <random>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "engine/checksum_file.h"
@@ -70,6 +72,16 @@ protected:
         }
         EXPECT_EQ(offset, source.size());
         EXPECT_FALSE(Exists(base + PieceExtension(first + static_cast<int>(sizes.size()))));
+    }
+
+    // The names in m_dir that start with a dot: temporary files left behind.
+    std::vector<std::string> HiddenFiles() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(m_dir.Path())) {
+            const std::string name = entry.path().filename().string();
+            if (name.starts_with(".")) names.push_back(name);
+        }
+        return names;
     }
 
     // The numbers of the pieces m_dir/movie.NNN on the disk among the first count, each of
@@ -327,9 +339,13 @@ TEST_F(CutFileTest, DiskFullDeletesThePartialPieceAndRetryWritesItWhole) {
         test_support::TempDir dir;
         WriteFile(dir / "movie.avi", bytes);
         CCutFile job(dir / "movie.avi", m_settings);
-        // The second piece lands on a full disk; deleting the link "makes room".
-        ASSERT_EQ(::symlink("/dev/full", (dir / "movie.001").c_str()), 0);
+        // The second piece, over an earlier one, lands on a full disk once.
+        WriteFile(dir / "movie.001", std::string(500, 'x'));
+        std::atomic<bool> full{true};
         {
+            test_support::WriteHook disk([&](std::string_view name) {
+                return name == "movie.001" && full.exchange(false) ? ENOSPC : 0;
+            });
             ScriptedPrompt prompt(
                 {{IDP_OVERWRITE, kYesNo, IDYES}, {IDP_DISK_FULL, kRetryCancel, answer}});
             job.Cut();
@@ -682,10 +698,11 @@ TEST_F(CutFileTest, AFullDiskUnderSeveralWritersAsksForTheLowestFailedPiece) {
             EXPECT_TRUE(Exists(m_dir / "movie.kpl"));
         } else {
             EXPECT_EQ(job.GetRunEnd(), CCutFile::RunEnd::kFailed);
-            const std::vector<int> whole = WholePieces(bytes, 100, 10);
-            EXPECT_EQ(std::count(whole.begin(), whole.end(), 3), 0);
+            // The pieces written ahead of the failed one go too: no gap.
+            EXPECT_EQ(WholePieces(bytes, 100, 10), (std::vector<int>{0, 1, 2}));
             EXPECT_EQ(m_positions.size(), 3u);
             EXPECT_FALSE(Exists(m_dir / "movie.kpl"));
+            EXPECT_EQ(HiddenFiles(), std::vector<std::string>{});
         }
     }
 }
@@ -704,12 +721,42 @@ TEST_F(CutFileTest, AWriteErrorUnderSeveralWritersShowsOneMessageAndLeavesOnlyWh
         job.Cut();
     }
     EXPECT_EQ(job.GetRunEnd(), CCutFile::RunEnd::kFailed);
-    for (int i = 0; i < 4; ++i) EXPECT_FALSE(Exists(m_dir / ("movie" + PieceExtension(i))));
-    if (Exists(m_dir / "movie.004")) {
-        EXPECT_EQ(ReadFile(m_dir / "movie.004"), bytes.substr(400));
-    }
+    // Not even the last piece, which fits: it would stand alone, after a gap.
+    EXPECT_EQ(WholePieces(bytes, 100, 5), std::vector<int>{});
     EXPECT_TRUE(m_positions.empty());
     EXPECT_FALSE(Exists(m_dir / "movie.kpl"));
+    EXPECT_EQ(HiddenFiles(), std::vector<std::string>{});
+}
+
+// A write error in the middle of the run while the writers have later pieces done: the run
+// keeps exactly the pieces before it, as one writer would.
+TEST_F(CutFileTest, AWriteErrorAfterLaterPiecesAreWrittenLeavesOnlyTheFirstOnes) {
+    const std::string bytes = test_support::Pattern(1000);
+    m_settings.cutSize = 100;
+    m_settings.jobs = 4;
+    CCutFile job(Source("movie.avi", bytes), m_settings);
+    std::atomic<int> later{0};
+    {
+        test_support::WriteHook disk([&](std::string_view name) {
+            if (name != "movie.002") {
+                if (name > "movie.002" && name < "movie.kpl") ++later;
+                return 0;
+            }
+            // Fails once two later pieces are whole.
+            for (int i = 0; i < 5000 && later < 2; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            return EIO;
+        });
+        ScriptedPrompt prompt({{IDP_WRITE_FAILED, kOk, IDOK}});
+        job.Cut();
+    }
+    EXPECT_EQ(job.GetRunEnd(), CCutFile::RunEnd::kFailed);
+    EXPECT_GE(later.load(), 2);
+    EXPECT_EQ(WholePieces(bytes, 100, 10), (std::vector<int>{0, 1}));
+    EXPECT_EQ(m_positions.size(), 2u);
+    EXPECT_EQ(HiddenFiles(), std::vector<std::string>{});
 }
 
 // Cancel while writers hold pieces: those are finished, nothing more is started, and only

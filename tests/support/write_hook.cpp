@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/file.h"
+
 namespace {
 
 // Set and cleared while no run is under way; read by any thread.
@@ -25,6 +27,9 @@ extern "C" ssize_t write(int fd, const void* data, size_t size) {
         if (n > 0) {
             std::string_view name(path, static_cast<std::size_t>(n));
             name = name.substr(name.rfind('/') + 1);
+            // A file written under a temporary name goes by the name it will take.
+            bool shortened = false;
+            if (const auto final = platform::File::TemporaryFor(name, shortened)) name = *final;
             if (const int error = (*hook)(name); error != 0) {
                 errno = error;
                 return -1;
