@@ -60,8 +60,8 @@ bool IsOwnInput(const platform::File& target, const CAppendFile& job) {
     return false;
 }
 
-// Opens the target for the run: a new file, or after Yes an existing one emptied or a link in
-// its place replaced (never written through). kNone when it is open and empty.
+// Opens the target for the run: a new file, or after Yes a new file in the place of what stood
+// there (never written through). kNone when it is open and empty.
 CAppendFile::RunEnd OpenTarget(platform::File& target, const std::string& strPath,
                                const std::function<bool(const platform::File&)>& isOwnInput) {
     bool existed = false;
@@ -81,12 +81,13 @@ CAppendFile::RunEnd OpenTarget(platform::File& target, const std::string& strPat
                              platform::PromptSubject{strPath}) != IDYES) {
         return CAppendFile::RunEnd::kRefused;
     }
-    if (target.IsOpen()) {
-        if (target.Truncate() == Error::kNone) return CAppendFile::RunEnd::kNone;
-        platform::MessageBox(IDP_WRITE_FAILED, kStopped, platform::FailureOf(strPath));
-        return CAppendFile::RunEnd::kFailed;
-    }
-    // A symbolic link: the joined file takes its place.
+    // A device or a pipe standing there is what the user joins into.
+    if (target.IsOpen() && !target.IsRegularFile()) return CAppendFile::RunEnd::kNone;
+    // Yes gives up the old file, so its name goes before anything is written: a file of its
+    // own is made in its place. Whatever a link there points to, and another name of the same
+    // file (a hard link), keep their bytes; and the join never needs room for the old file and
+    // the new one at once (a floppy disk).
+    target.Close();
     for (;;) {
         platform::DeleteFile(strPath);
         const bool opened = target.OpenAlwaysNoFollow(strPath, existed) == Error::kNone;

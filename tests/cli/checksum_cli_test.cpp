@@ -13,6 +13,7 @@
 using cli_test::Contains;
 using cli_test::Result;
 using cli_test::RunCli;
+using cli_test::Shell;
 using test_support::Exists;
 using test_support::Pattern;
 using test_support::ReadFile;
@@ -20,13 +21,6 @@ using test_support::TempDir;
 using test_support::WriteFile;
 
 namespace {
-
-// The exit status of a shell command run in folder, its output in folder/out.txt.
-int Shell(const std::string& folder, const std::string& command) {
-    const int status =
-        std::system(("cd '" + folder + "' && " + command + " >out.txt 2>&1").c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // a.bin of 2500 bytes cut by 1K with --checksum: a.000 to a.002, a.kpl, a.sha256.
 std::string CutWithChecksum(const TempDir& dir) {

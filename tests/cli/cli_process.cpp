@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -247,6 +248,12 @@ Result RunCli(const test_support::TempDir& dir, const std::vector<std::string>& 
 
 bool Contains(const std::string& text, std::string_view part) {
     return text.find(part) != std::string::npos;
+}
+
+int Shell(const std::string& folder, const std::string& command) {
+    const int status =
+        std::system(("cd '" + folder + "' && " + command + " >out.txt 2>&1").c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace cli_test

@@ -116,4 +116,7 @@ Result RunCli(const test_support::TempDir& dir, const std::vector<std::string>& 
 
 bool Contains(const std::string& text, std::string_view part);
 
+// The exit status of a shell command run in folder, its output in folder/out.txt.
+int Shell(const std::string& folder, const std::string& command);
+
 }  // namespace cli_test
