@@ -696,6 +696,10 @@ void CCutFile::RemoveEarlierLog() {
     if (std::exchange(m_bEarlierLogRemoved, true)) return;
     // Not when the log's path is the source itself: that ends the run at the log instead.
     if (!NamesSource(m_strLogFile)) platform::DeleteFile(m_strLogFile);
+    // Nor may an earlier checksum file describe pieces this run changes: a run without one
+    // would leave it to fail a right join, and an early end would leave it beside them.
+    const std::string checksums = CChecksumFile::PathFor(m_strLogFile);
+    if (!NamesSource(checksums)) platform::DeleteFile(checksums);
 }
 
 void CCutFile::RemoveStaleTemporaries() const {

@@ -133,8 +133,8 @@ private:
     // than the job's size.
     bool PieceLength(std::uint64_t nOffset, std::uint64_t nRemaining, std::uint64_t nWritten,
                      std::uint64_t& nLength) const;
-    // Removes this run's log path once, before the run first changes a piece, so that no log
-    // ever names pieces a later run has changed.
+    // Removes this run's log path and checksum file path once, before the run first changes a
+    // piece, so that neither ever describes pieces a later run has changed.
     void RemoveEarlierLog();
     // Removes what a run over the same names left under temporary names when it was killed
     // (its pieces, log and checksum file in the making).

@@ -545,6 +545,23 @@ TEST_F(CutFileTest, ARecutRemovesTheEarlierLogBeforeChangingAPiece) {
     }
     EXPECT_EQ(clip.GetRunEnd(), CCutFile::RunEnd::kCompleted);
     EXPECT_FALSE(Exists(m_dir / "clip.kpl"));
+
+    // Nor may an earlier checksum file describe them: it would fail the right join.
+    CCutFile::m_bLogging = true;
+    CCutFile::m_bChecksum = true;
+    CCutFile::m_dwCutSize = 100;
+    CCutFile sums(Source("sums.avi", bytes.substr(0, 200)));
+    sums.Cut();
+    ASSERT_TRUE(Exists(m_dir / "sums.sha256"));
+    CCutFile::m_bChecksum = false;
+    CCutFile::m_dwCutSize = 150;
+    {
+        ScriptedPrompt prompt({{IDP_OVERWRITE, kYesNo, IDYES}, {IDP_OVERWRITE, kYesNo, IDYES}});
+        sums.Cut();
+    }
+    EXPECT_EQ(sums.GetRunEnd(), CCutFile::RunEnd::kCompleted);
+    EXPECT_TRUE(Exists(m_dir / "sums.kpl"));
+    EXPECT_FALSE(Exists(m_dir / "sums.sha256"));
 }
 
 TEST_F(CutFileTest, ALogIsWholeOrAbsentAndNeverWrittenThroughALink) {
