@@ -294,10 +294,12 @@ CAppendFile::RunEnd CAppendFile::Join() {
     m_targetDigest.reset();
     if (m_settings.offerRepair) OfferRepair();
     platform::File target;
+    // The joined file as written, read back through a descriptor of its own: outlives the hash.
+    platform::File readBack;
     // The joined file is read back and hashed as each piece lands in it, on a thread of its own.
     std::optional<CChecksumPool> hash;
     if (m_bHashTarget) hash.emplace(0);
-    RunEnd end = JoinInto(target, hash);
+    RunEnd end = JoinInto(target, readBack, hash);
     // The joined file reaches a removable disk before the run is reported as ended: the user
     // may take the medium out then.
     if (target.IsOpen() && m_flush.BeforeEnd(target) != Error::kNone && end == RunEnd::kCompleted) {
@@ -308,7 +310,7 @@ CAppendFile::RunEnd CAppendFile::Join() {
     return end;
 }
 
-CAppendFile::RunEnd CAppendFile::JoinInto(platform::File& target,
+CAppendFile::RunEnd CAppendFile::JoinInto(platform::File& target, platform::File& readBack,
                                           std::optional<CChecksumPool>& hash) {
     const engine::OutputPath out =
         engine::JoinTargetPath(engine::kNativeStyle, m_strName, m_strLogDir, WriteDir());
@@ -331,6 +333,11 @@ CAppendFile::RunEnd CAppendFile::JoinInto(platform::File& target,
         return RunEnd::kFailed;
     }
 
+    // Not by its name, which someone may give to another file meanwhile; and a pipe or a
+    // device cannot be read back.
+    if (hash && (!target.IsRegularFile() || readBack.ReopenForRead(target) != Error::kNone)) {
+        hash.reset();
+    }
     platform::FileCopier copier;
     // The next piece, opened while the one before it is copied.
     platform::File ahead;
@@ -347,7 +354,7 @@ CAppendFile::RunEnd CAppendFile::JoinInto(platform::File& target,
         if (end != RunEnd::kNone) return end;
         m_dlgProgress.AddBytes(joined - start);
         m_dlgProgress.Step();
-        if (hash) hash->AddToWhole(out.path, start, joined - start);
+        if (hash) hash->AddToWhole(readBack, start, joined - start);
     }
     return RunEnd::kCompleted;
 }

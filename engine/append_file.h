@@ -91,8 +91,10 @@ private:
     RunEnd Join();
     // With m_settings.offerRepair: the offer, and the repair when it is taken.
     void OfferRepair() const;
-    // Creates the target (left open in target) and copies every piece into it.
-    RunEnd JoinInto(platform::File& target, std::optional<CChecksumPool>& hash);
+    // Creates the target (left open in target) and copies every piece into it; with hash, the
+    // target is read back through readBack as it grows.
+    RunEnd JoinInto(platform::File& target, platform::File& readBack,
+                    std::optional<CChecksumPool>& hash);
     unsigned EndRun(RunEnd end);
     // The bytes of the pieces that can be opened now.
     std::uint64_t PiecesSize() const;

@@ -30,22 +30,41 @@ CChecksumPool::~CChecksumPool() {
 }
 
 std::size_t CChecksumPool::AddItem(std::string path, std::uint64_t offset, std::uint64_t length) {
+    return QueueItem({std::move(path), nullptr, offset, length, 0});
+}
+
+std::size_t CChecksumPool::AddItem(const platform::File& file, std::uint64_t offset,
+                                   std::uint64_t length) {
+    return QueueItem({{}, &file, offset, length, 0});
+}
+
+void CChecksumPool::AddToWhole(std::string path, std::uint64_t offset, std::uint64_t length) {
+    QueueWhole({std::move(path), nullptr, offset, length, 0});
+}
+
+void CChecksumPool::AddToWhole(const platform::File& file, std::uint64_t offset,
+                               std::uint64_t length) {
+    QueueWhole({{}, &file, offset, length, 0});
+}
+
+std::size_t CChecksumPool::QueueItem(Range range) {
     std::size_t index = 0;
     {
         std::lock_guard lock(m_mutex);
         index = m_result.items.size();
+        range.index = index;
         m_result.items.emplace_back();
-        m_items.push_back({std::move(path), offset, length, index});
+        m_items.push_back(std::move(range));
     }
     m_wake.notify_all();
     return index;
 }
 
-void CChecksumPool::AddToWhole(std::string path, std::uint64_t offset, std::uint64_t length) {
+void CChecksumPool::QueueWhole(Range range) {
     {
         std::lock_guard lock(m_mutex);
         m_wholeAdded = true;
-        m_whole.push_back({std::move(path), offset, length, 0});
+        m_whole.push_back(std::move(range));
     }
     m_wake.notify_all();
 }
@@ -115,8 +134,11 @@ bool CChecksumPool::Take(std::deque<Range>& queue, Range& range) {
 }
 
 bool CChecksumPool::HashRange(const Range& range, CSha256& sha, std::vector<char>& buffer) const {
-    platform::File file;
-    if (file.OpenForRead(range.path) != platform::Error::kNone) return false;
+    platform::File opened;
+    if (range.file == nullptr && opened.OpenForRead(range.path) != platform::Error::kNone) {
+        return false;
+    }
+    const platform::File& file = range.file != nullptr ? *range.file : opened;
     for (std::uint64_t done = 0; done < range.length;) {
         if (m_stop.load()) return false;
         const std::size_t want =

@@ -12,6 +12,10 @@
 
 #include "engine/sha256.h"
 
+namespace platform {
+class File;
+}
+
 // SHA-256 digests computed on threads of its own while a run goes on: each item is a range of
 // a file (a piece, or the range of the source it was cut from), hashed by a small pool in any
 // order; the whole is a stream of ranges hashed in the order given, by one thread, since its
@@ -40,17 +44,25 @@ public:
     // The index of the new item in Result::items.
     std::size_t AddItem(std::string path, std::uint64_t offset, std::uint64_t length);
     void AddToWhole(std::string path, std::uint64_t offset, std::uint64_t length);
+    // The same, read from an open file rather than whatever its name stands for by then: a
+    // source renamed over during a cut does not change what is hashed. file must stay open
+    // until Finish has returned or the pool is gone.
+    std::size_t AddItem(const platform::File& file, std::uint64_t offset, std::uint64_t length);
+    void AddToWhole(const platform::File& file, std::uint64_t offset, std::uint64_t length);
     // Waits until everything added is hashed (helping with what is left) and returns it.
     Result Finish();
 
 private:
     struct Range {
         std::string path;
+        const platform::File* file = nullptr;  // read in place of path when set
         std::uint64_t offset = 0;
         std::uint64_t length = 0;
         std::size_t index = 0;
     };
 
+    std::size_t QueueItem(Range range);
+    void QueueWhole(Range range);
     void ItemLoop();
     void WholeLoop();
     // Takes the next range of queue; false once it is empty and closed, or on stop.

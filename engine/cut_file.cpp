@@ -166,11 +166,12 @@ unsigned CCutFile::Run() {
     RemoveStaleTemporaries();
 
     // Hashed on other cores while the pieces are written: each piece from the range of the
-    // source it was cut from, and the whole source from its start.
+    // source it was cut from, and the whole source from its start, through the descriptor the
+    // pieces are cut from, whatever the source's name stands for meanwhile.
     std::optional<CChecksumPool> checksums;
     if (m_settings.checksum) {
         checksums.emplace();
-        checksums->AddToWhole(m_strPathName, 0, m_nFileSize);
+        checksums->AddToWhole(m_source, 0, m_nFileSize);
     }
     m_pChecksums = checksums ? &*checksums : nullptr;
     const unsigned jobs = Writers();
@@ -502,7 +503,7 @@ CCutFile::RunEnd CCutFile::Finished(Piece& piece) {
     piece.temporary.clear();
     m_dlgProgress.AddBytes(piece.length);
     m_dlgProgress.Step();
-    if (m_pChecksums != nullptr) m_pChecksums->AddItem(m_strPathName, piece.offset, piece.length);
+    if (m_pChecksums != nullptr) m_pChecksums->AddItem(m_source, piece.offset, piece.length);
     if (m_pRecovery != nullptr) m_pRecovery->Written(piece.path);
     if (m_settings.logging || m_pChecksums != nullptr) {
         m_PieceList.emplace_back(engine::FileNamePart(engine::kNativeStyle, piece.path));

@@ -139,6 +139,13 @@ Error File::OpenAlwaysNoFollow(const std::string& path, bool& existed) {
     return Error::kNone;
 }
 
+Error File::ReopenForRead(const File& file) {
+    Close();
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/self/fd/%d", file.m_fd);
+    return OpenForRead(path);
+}
+
 Error File::CreateTemporaryBeside(const std::string& path, std::string& temporaryPath) {
     Close();
     static std::atomic<unsigned> counter{0};

@@ -44,6 +44,9 @@ public:
     // As OpenAlways, but a symbolic link in path's place is not followed: it counts as
     // existing, and the file stays closed (IsOpen false) so that nothing is written through it.
     Error OpenAlwaysNoFollow(const std::string& path, bool& existed);
+    // Opens for reading the very file another descriptor has open (not what its name stands
+    // for now).
+    Error ReopenForRead(const File& file);
     // Creates a new file of its own in the folder of path, named after it, never through a
     // link; temporaryPath is its name, to be renamed into place or deleted.
     Error CreateTemporaryBeside(const std::string& path, std::string& temporaryPath);

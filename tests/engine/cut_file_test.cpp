@@ -921,6 +921,47 @@ TEST_F(CutFileTest, AChecksumFileOnlyAfterACompletedRun) {
     EXPECT_FALSE(Exists(m_dir / "movie.kpl"));
 }
 
+// The checksum file describes the pieces on the disk, and the whole they join into, even when
+// the source's name is given to another file while the pieces are cut.
+TEST_F(CutFileTest, ChecksumsAreOfTheBytesCutNotOfWhatTheSourcesNameStandsForLater) {
+    const std::string bytes = test_support::Pattern(250, 1);
+    CCutFile::m_dwCutSize = 100;
+    CCutFile::m_bChecksum = true;
+    for (const unsigned jobs : {1U, 4U}) {
+        SCOPED_TRACE(jobs);
+        CCutFile::m_nJobs = jobs;
+        test_support::TempDir dir;
+        WriteFile(dir / "movie.avi", bytes);
+        WriteFile(dir / "other", test_support::Pattern(250, 2));
+        CCutFile job(dir / "movie.avi");
+        std::atomic<bool> renamed{false};
+        {
+            test_support::WriteHook renamer([&](std::string_view name) {
+                if (name == "movie.000" && !renamed.exchange(true)) {
+                    std::filesystem::rename(dir / "other", dir / "movie.avi");
+                }
+                return 0;
+            });
+            job.Cut();
+        }
+        ASSERT_TRUE(renamed);
+        EXPECT_EQ(job.GetRunEnd(), CCutFile::RunEnd::kCompleted);
+        CChecksumFile sums;
+        ASSERT_EQ(sums.Read(dir / "movie.sha256"), CChecksumFile::ReadResult::kRead);
+        for (const char* piece : {"movie.000", "movie.001", "movie.002"}) {
+            const std::string written = ReadFile(dir / piece);
+            CSha256 sha;
+            sha.Update(written.data(), written.size());
+            ASSERT_NE(sums.Find(piece), nullptr) << piece;
+            EXPECT_EQ(*sums.Find(piece), sha.Final()) << piece;
+        }
+        CSha256 whole;
+        whole.Update(bytes.data(), bytes.size());
+        ASSERT_NE(sums.Find("movie.avi"), nullptr);
+        EXPECT_EQ(*sums.Find("movie.avi"), whole.Final());
+    }
+}
+
 TEST_F(CutFileTest, LoggingOffWritesNoLog) {
     m_settings.cutSize = 100;
     m_settings.logging = false;
