@@ -105,6 +105,7 @@ constexpr EnglishMessage kEnglishMessages[] = {
     {IDP_ALREADY_ADDED, "%1 is named twice"},
     {IDP_CANNOT_WRITE_LOG, "cannot write the log file %1"},
     {IDP_OVERWRITE, "%1 already exists. Replace it?"},
+    {IDP_IN_USE, "%1 is in use by another cut or join"},
     {IDP_TOO_MANY_FILES, "cannot open %1"},
     {IDP_SOURCE_CHANGED, "%1 has changed since it was added"},
     {IDP_CANNOT_START_THREAD, "cannot start a thread for %1"},
@@ -152,7 +153,12 @@ std::string EngineMessage(unsigned id, std::string_view path, int error, Languag
         if (id == IDP_MAPPING_FAILED && error == ENODATA) {
             return file + ": " + std::string(GetText(Text::kEmptyFile, language));
         }
-        line = path.empty() ? std::string(program) : file + ": " + std::string(program);
+        if (program.find("%1") != std::string_view::npos) {
+            // A message that names its file itself.
+            line = Replace(program, {path.empty() ? std::string_view() : file});
+        } else {
+            line = path.empty() ? std::string(program) : file + ": " + std::string(program);
+        }
         if (error != 0) line += " (" + Reason(id, error, language) + ")";
         return line;
     }

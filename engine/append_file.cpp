@@ -324,6 +324,28 @@ CAppendFile::RunEnd CAppendFile::JoinInto(platform::File& target, platform::File
 
     m_flush.Decide(m_settings.flush,
                    std::string(engine::FolderPart(engine::kNativeStyle, out.path)));
+
+    // Two runs into one target would spoil each other's bytes, and a cut of the pieces being
+    // read would change them underfoot: the second run is told and writes nothing. Joins that
+    // only read the same pieces go together.
+    if (m_targetLock.Lock(out.path, false) == platform::FileLock::Result::kBusy) {
+        platform::MessageBox(IDP_IN_USE, kStopped, out.path, platform::PromptSubject{out.path});
+        return RunEnd::kFailed;
+    }
+    // The set goes by its log's name, as a cut of it knows it; named to the user by its log,
+    // or by its first piece when it has none.
+    const std::string first = m_PieceList.empty() ? std::string() : PiecePath(m_PieceList.front());
+    const std::string set = !m_strLogFile.empty() || first.empty()
+                                ? m_strLogFile
+                                : engine::ReplaceExtension(engine::kNativeStyle, first, ".kpl");
+    // A target named as the log (refused further on) holds that lock already.
+    if (!set.empty() && set != out.path &&
+        m_setLock.Lock(set, true) == platform::FileLock::Result::kBusy) {
+        const std::string& named = m_strLogFile.empty() ? first : m_strLogFile;
+        platform::MessageBox(IDP_IN_USE, kStopped, named, platform::PromptSubject{named});
+        return RunEnd::kFailed;
+    }
+
     const RunEnd opened = OpenTarget(
         target, out.path, [this](const platform::File& file) { return IsOwnInput(file, *this); });
     if (opened != RunEnd::kNone) return opened;
@@ -371,6 +393,8 @@ std::uint64_t CAppendFile::PiecesSize() const {
 }
 
 unsigned CAppendFile::EndRun(RunEnd end) {
+    m_targetLock.Unlock();
+    m_setLock.Unlock();
     m_runEnd = end;
     // The last act of the worker, once the target and the pieces are closed: after this post
     // the job may be destroyed.

@@ -12,6 +12,7 @@
 #include "engine/run_end.h"
 #include "engine/sha256.h"
 #include "platform/error.h"
+#include "platform/file_lock.h"
 
 class CArchive;
 class CChecksumPool;
@@ -106,4 +107,7 @@ private:
     std::optional<CSha256::Digest> m_targetDigest;
     // Whether the joined file goes to the disk before the run ends, decided by where it goes.
     COutputFlush m_flush;
+    // Held for a run's life: the target alone, the pieces' set shared with other joins.
+    platform::FileLock m_targetLock;
+    platform::FileLock m_setLock;
 };

@@ -152,15 +152,23 @@ unsigned CCutFile::Run() {
     // Decided by where the pieces go, before the first is written.
     m_flush.Decide(m_settings.flush, std::string(engine::FolderPart(
                                          engine::kNativeStyle, GetPieceName(m_settings.extStart))));
-    if (m_settings.logging) {
-        if (!log.folder.empty()) {
-            const Error error = platform::CreateDirectory(log.folder);
-            if (error != Error::kNone && error != Error::kAlreadyExists) {
-                platform::MessageBox(IDP_CANNOT_MAKE_FOLDER, MB_OK,
-                                     platform::FailureOf(log.folder));
-                return EndRun(RunEnd::kFailed);
-            }
+    if (!log.folder.empty()) {
+        // Without logging made here too, for the lock; a folder that cannot be made then shows
+        // when the first piece cannot be created.
+        const Error error = platform::CreateDirectory(log.folder);
+        if (m_settings.logging && error != Error::kNone && error != Error::kAlreadyExists) {
+            platform::MessageBox(IDP_CANNOT_MAKE_FOLDER, MB_OK, platform::FailureOf(log.folder));
+            return EndRun(RunEnd::kFailed);
         }
+    }
+    // Two runs over one set of pieces (two cuts of a source, or of two sources of one name, or
+    // a join reading them) would spoil each other's files: the second is told and writes
+    // nothing. The set goes by its log's name, which every run over it knows.
+    if (m_runLock.Lock(m_strLogFile, false) == platform::FileLock::Result::kBusy) {
+        const std::string first = GetPieceName(m_settings.extStart);
+        platform::MessageBox(IDP_IN_USE, MB_OK | MB_ICONEXCLAMATION, first,
+                             platform::PromptSubject{first});
+        return EndRun(RunEnd::kFailed);
     }
 
     RemoveStaleTemporaries();
@@ -531,8 +539,11 @@ CCutFile::RunEnd CCutFile::WritePiece(Piece& piece) {
             taken && (NamesSource(piece.path) || !platform::IsFileOrLink(piece.path));
         if (refused ||
             piece.file.CreateTemporaryBeside(piece.path, piece.temporary) != Error::kNone) {
-            const platform::PromptSubject subject{piece.path,
-                                                  refused ? 0 : platform::GetLastError()};
+            // A folder there says so, as opening it for writing would.
+            const int reason = !refused                         ? platform::GetLastError()
+                               : platform::IsFolder(piece.path) ? EISDIR
+                                                                : 0;
+            const platform::PromptSubject subject{piece.path, reason};
             piece.file.Close();
             // The user may change the disk before Retry.
             FlushPieces(true);
@@ -744,6 +755,7 @@ unsigned CCutFile::EndRun(RunEnd end) {
     }
     m_lastPiece.Close();
     m_source.Close();
+    m_runLock.Unlock();
     m_PieceList.clear();
     m_runEnd = end;
     // The last act of the worker: after this post the job may be destroyed.

@@ -14,6 +14,7 @@
 #include "engine/progress_dlg.h"
 #include "engine/run_end.h"
 #include "platform/file.h"
+#include "platform/file_lock.h"
 #include "platform/file_mapping.h"
 #include "platform/task_pool.h"
 
@@ -176,6 +177,8 @@ private:
     // Whether the run's pieces go to the disk before it ends, decided by where they go.
     COutputFlush m_flush;
     bool m_bEarlierLogRemoved = false;
+    // Held for the run's life: no other run works on the same pieces meanwhile.
+    platform::FileLock m_runLock;
     // During a run: the pieces handed to the writers or written ahead, in order, and those to
     // take up again before new ones after a failure.
     std::deque<Piece> m_flight;

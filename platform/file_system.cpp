@@ -80,6 +80,11 @@ bool IsFileOrLink(const std::string& path) {
            (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode));
 }
 
+bool IsFolder(const std::string& path) {
+    struct stat st;
+    return NamesAFile(path) && ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 Error GetLinkId(const std::string& path, File::Id& id) {
     if (!NamesAFile(path)) return ErrorFromErrno(EINVAL);
     struct stat st;

@@ -30,6 +30,9 @@ bool NameTaken(const std::string& path);
 // Whether path names a regular file or a symbolic link (of any kind).
 bool IsFileOrLink(const std::string& path);
 
+// Whether path names a folder itself (not a link to one).
+bool IsFolder(const std::string& path);
+
 // The identity of what stands at path: the link itself when it is a symbolic link.
 Error GetLinkId(const std::string& path, File::Id& id);
 // The identity of the file path names, links followed.

@@ -157,6 +157,8 @@ inline constexpr unsigned IDP_OUT_OF_MEMORY = 61256;
 inline constexpr unsigned IDP_ALREADY_ADDED = 61257;
 inline constexpr unsigned IDP_CANNOT_WRITE_LOG = 61258;
 inline constexpr unsigned IDP_OVERWRITE = 61259;
+// The program's own: another run is using the outputs of this one; %1 names the file
+inline constexpr unsigned IDP_IN_USE = 61260;
 // The program's own: the causes a run ends with that the prompts above do not name.
 inline constexpr unsigned IDP_TOO_MANY_FILES = 61261;
 inline constexpr unsigned IDP_SOURCE_CHANGED = 61262;

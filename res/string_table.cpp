@@ -68,6 +68,7 @@ constexpr std::array kStrings = std::to_array<Entry>({
     {IDP_ALREADY_ADDED, "指定されたﾌｧｲﾙはすでに追加されています。"},
     {IDP_CANNOT_WRITE_LOG, "ﾛｸﾞﾌｧｲﾙに書き込めません。"},
     {IDP_OVERWRITE, "すでにﾌｧｲﾙが存在します。上書きしてもよろしいですか。"},
+    {IDP_IN_USE, "%1 はほかの分割か結合が使用中です。"},
     {IDP_TOO_MANY_FILES, "開いているﾌｧｲﾙが多すぎます。"},
     {IDP_SOURCE_CHANGED, "指定されたﾌｧｲﾙは追加されたあとで変更されています。"},
     {IDP_CANNOT_START_THREAD, "ｽﾚｯﾄﾞを開始できません。"},

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/cli/cli_process.h"
 #include "tests/support/file_util.h"
@@ -63,5 +64,65 @@ TEST(CliOutputNames, ALinkOrAHardLinkWhereAnOutputGoesIsReplacedNotWrittenThroug
         EXPECT_EQ(ReadFile(dir / "back/m.avi"), bytes);
         EXPECT_EQ(ReadFile(dir / "m.000"), bytes.substr(0, 1024));
         EXPECT_EQ(Shell(dir.Path(), "sha256sum -c m.sha256"), 0) << ReadFile(dir / "out.txt");
+    }
+}
+
+// A second run on the outputs of one under way (the same pieces or the same joined file) is
+// told at once, by name, writes nothing and exits 1; the first one ends as if alone.
+TEST(CliLock, ASecondRunOnTheSameOutputsIsRefusedAtOnce) {
+    const std::vector<std::string> cut = {"cut", "--size", "100K", "--yes", "m.avi"};
+    const std::vector<std::string> join = {"join", "--yes", "--out", "back", "m.kpl"};
+    const struct {
+        const char* label;
+        std::vector<std::string> first;
+        const char* held;  // the file the first one is writing
+        std::vector<std::string> second;
+        const char* named;
+    } cases[] = {
+        {"two cuts of one source", cut, "m.001", cut, "/m.000"},
+        {"two joins into one file", join, "m.avi", join, "/back/m.avi"},
+        {"a join of pieces being cut",
+         {"cut", "--size", "100K", "--out", "fresh", "m.avi"},
+         "m.001",
+         {"join", "--out", "other", "fresh/m.000"},
+         "/fresh/m.000"},
+        {"a cut of pieces being joined", join, "m.avi", cut, "/m.000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir dir;
+        const std::size_t kPiece = 100 << 10;
+        const std::string bytes = Pattern(3 * kPiece);
+        WriteFile(dir / "m.avi", bytes);
+        ASSERT_EQ(RunCli(dir, cut, cli_test::Launch::In(dir.Path())).status, 0);
+        std::filesystem::create_directory(dir / "back");
+        std::filesystem::create_directory(dir / "other");
+
+        const cli_test::WriteHold hold(dir / "other");
+        cli_test::Launch holding = cli_test::Launch::HoldingWrite(c.held, 0, hold);
+        holding.workingDir = dir.Path();
+        cli_test::CliProcess first(dir, c.first, holding);
+        ASSERT_TRUE(hold.WaitUntilHeld()) << first.Err();
+        TempDir second;
+        const Result refused = RunCli(second, c.second, cli_test::Launch::In(dir.Path()));
+        EXPECT_EQ(refused.status, 1) << refused.err;
+        EXPECT_TRUE(
+            Contains(refused.err, c.named + std::string("' is in use by another cut or join")))
+            << refused.err;
+        hold.Release();
+        EXPECT_EQ(first.Wait(), 0) << first.Err();
+
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(ReadFile(dir / ("m.00" + std::to_string(i))),
+                      bytes.substr(i * kPiece, kPiece));
+        }
+        EXPECT_FALSE(test_support::Exists(dir / "m.003"));
+        if (c.first == join) {
+            EXPECT_EQ(ReadFile(dir / "back/m.avi"), bytes);
+        }
+        EXPECT_FALSE(test_support::Exists(dir / "other/m.avi"));
+        for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+            EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
+        }
     }
 }

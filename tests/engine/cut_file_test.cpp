@@ -19,6 +19,8 @@
 #include "engine/checksum_file.h"
 #include "engine/path_rules.h"
 #include "engine/sha256.h"
+#include "platform/file_lock.h"
+#include "platform/prompt.h"
 #include "res/resource.h"
 #include "tests/support/fake_sysfs.h"
 #include "tests/support/file_size_limit.h"
@@ -412,10 +414,12 @@ TEST_F(CutFileTest, AQuestionThatInvitesChangingTheDiskFlushesFirstEvenWithNever
         WriteFile(dir / "movie.avi", bytes);
         CCutFile job(dir / "movie.avi", m_settings);
         if (diskFull) {
-            ASSERT_EQ(::symlink("/dev/full", (dir / "movie.001").c_str()), 0);
+            WriteFile(dir / "movie.001", "earlier");
         } else {
             std::filesystem::create_directory(dir / "movie.001");
         }
+        test_support::WriteHook disk(
+            [&](std::string_view name) { return diskFull && name == "movie.001" ? ENOSPC : 0; });
         test_support::FlushRecorder recorder;
         std::size_t flushedAtQuestion = 0;
         const auto atQuestion = [&] { flushedAtQuestion = recorder.FileSystemFlushes(); };
@@ -547,14 +551,14 @@ TEST_F(CutFileTest, ARecutRemovesTheEarlierLogBeforeChangingAPiece) {
     EXPECT_FALSE(Exists(m_dir / "clip.kpl"));
 
     // Nor may an earlier checksum file describe them: it would fail the right join.
-    CCutFile::m_bLogging = true;
-    CCutFile::m_bChecksum = true;
-    CCutFile::m_dwCutSize = 100;
-    CCutFile sums(Source("sums.avi", bytes.substr(0, 200)));
+    m_settings.logging = true;
+    m_settings.checksum = true;
+    m_settings.cutSize = 100;
+    CCutFile sums(Source("sums.avi", bytes.substr(0, 200)), m_settings);
     sums.Cut();
     ASSERT_TRUE(Exists(m_dir / "sums.sha256"));
-    CCutFile::m_bChecksum = false;
-    CCutFile::m_dwCutSize = 150;
+    sums.m_settings.checksum = false;
+    sums.m_settings.cutSize = 150;
     {
         ScriptedPrompt prompt({{IDP_OVERWRITE, kYesNo, IDYES}, {IDP_OVERWRITE, kYesNo, IDYES}});
         sums.Cut();
@@ -925,15 +929,15 @@ TEST_F(CutFileTest, AChecksumFileOnlyAfterACompletedRun) {
 // the source's name is given to another file while the pieces are cut.
 TEST_F(CutFileTest, ChecksumsAreOfTheBytesCutNotOfWhatTheSourcesNameStandsForLater) {
     const std::string bytes = test_support::Pattern(250, 1);
-    CCutFile::m_dwCutSize = 100;
-    CCutFile::m_bChecksum = true;
+    m_settings.cutSize = 100;
+    m_settings.checksum = true;
     for (const unsigned jobs : {1U, 4U}) {
         SCOPED_TRACE(jobs);
-        CCutFile::m_nJobs = jobs;
+        m_settings.jobs = jobs;
         test_support::TempDir dir;
         WriteFile(dir / "movie.avi", bytes);
         WriteFile(dir / "other", test_support::Pattern(250, 2));
-        CCutFile job(dir / "movie.avi");
+        CCutFile job(dir / "movie.avi", m_settings);
         std::atomic<bool> renamed{false};
         {
             test_support::WriteHook renamer([&](std::string_view name) {
@@ -947,7 +951,7 @@ TEST_F(CutFileTest, ChecksumsAreOfTheBytesCutNotOfWhatTheSourcesNameStandsForLat
         ASSERT_TRUE(renamed);
         EXPECT_EQ(job.GetRunEnd(), CCutFile::RunEnd::kCompleted);
         CChecksumFile sums;
-        ASSERT_EQ(sums.Read(dir / "movie.sha256"), CChecksumFile::ReadResult::kRead);
+        ASSERT_EQ(sums.Read(dir / "movie.sha256", 3), CChecksumFile::ReadResult::kRead);
         for (const char* piece : {"movie.000", "movie.001", "movie.002"}) {
             const std::string written = ReadFile(dir / piece);
             CSha256 sha;
@@ -960,6 +964,35 @@ TEST_F(CutFileTest, ChecksumsAreOfTheBytesCutNotOfWhatTheSourcesNameStandsForLat
         ASSERT_NE(sums.Find("movie.avi"), nullptr);
         EXPECT_EQ(*sums.Find("movie.avi"), whole.Final());
     }
+}
+
+// The window's message box as the command line's message: a run whose pieces another run holds
+// says so, naming them, and changes nothing (not even the earlier log).
+TEST_F(CutFileTest, ACutOfPiecesAnotherRunHoldsIsToldAndWritesNothing) {
+    m_settings.cutSize = 100;
+    CCutFile job(Source("movie.avi", test_support::Pattern(250)), m_settings);
+    WriteFile(m_dir / "movie.kpl", "earlier");
+    platform::FileLock join;
+    ASSERT_EQ(join.Lock(m_dir / "movie.kpl", true), platform::FileLock::Result::kLocked);
+    std::string named;
+    platform::SetPromptHandler([&](unsigned id, platform::PromptStyle style, std::string_view arg,
+                                   const platform::PromptSubject&) {
+        EXPECT_EQ(id, IDP_IN_USE);
+        EXPECT_TRUE(style == (MB_OK | MB_ICONEXCLAMATION));
+        named = arg;
+        return IDOK;
+    });
+    job.Cut();
+    platform::SetPromptHandler({});
+    EXPECT_EQ(job.GetRunEnd(), CCutFile::RunEnd::kFailed);
+    EXPECT_EQ(named, m_dir / "movie.000");
+    EXPECT_FALSE(Exists(m_dir / "movie.000"));
+    EXPECT_EQ(ReadFile(m_dir / "movie.kpl"), "earlier");
+
+    join.Unlock();
+    job.Cut();
+    EXPECT_EQ(job.GetRunEnd(), CCutFile::RunEnd::kCompleted);
+    EXPECT_EQ(HiddenFiles(), std::vector<std::string>{}) << "the lock file goes with the run";
 }
 
 TEST_F(CutFileTest, LoggingOffWritesNoLog) {

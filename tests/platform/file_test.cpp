@@ -12,6 +12,7 @@
 #include <future>
 #include <string>
 
+#include "platform/file_lock.h"
 #include "platform/file_mapping.h"
 #include "platform/file_system.h"
 #include "platform/system_info.h"
@@ -279,4 +280,31 @@ TEST(SystemInfo, ReportsTheProcessAndTheSystem) {
     EXPECT_TRUE(std::filesystem::is_regular_file(self));
 
     EXPECT_GE(platform::GetOsMajorVersion(), 3);
+}
+
+TEST(FileLock, SharedHoldersGoTogetherAnExclusiveOneAloneAndTheLastRemovesTheFile) {
+    test_support::TempDir dir;
+    const std::string path = dir / "m.kpl";
+    using Result = platform::FileLock::Result;
+    platform::FileLock a;
+    platform::FileLock b;
+    platform::FileLock c;
+    EXPECT_EQ(a.Lock(path, true), Result::kLocked);
+    EXPECT_EQ(b.Lock(path, true), Result::kLocked);
+    EXPECT_EQ(c.Lock(path, false), Result::kBusy);
+    a.Unlock();
+    EXPECT_TRUE(test_support::Exists(dir / ".m.kpl.lock")) << "b still holds it";
+    b.Unlock();
+    EXPECT_FALSE(test_support::Exists(dir / ".m.kpl.lock"));
+    EXPECT_EQ(c.Lock(path, false), Result::kLocked);
+    EXPECT_EQ(a.Lock(path, true), Result::kBusy);
+    c.Unlock();
+
+    // A link planted where the lock file goes is replaced, not followed.
+    test_support::WriteFile(dir / "victim", "keep");
+    ASSERT_EQ(::symlink((dir / "victim").c_str(), (dir / ".m.kpl.lock").c_str()), 0);
+    EXPECT_EQ(a.Lock(path, false), Result::kLocked);
+    EXPECT_EQ(test_support::ReadFile(dir / "victim"), "keep");
+    a.Unlock();
+    EXPECT_EQ(a.Lock(dir / "missing/m.kpl", false), Result::kUnavailable);
 }

@@ -1,0 +1,78 @@
+#include "platform/file_lock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace platform {
+namespace {
+
+std::string LockPathFor(const std::string& path) {
+    const auto slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    return folder + "." + name + ".lock";
+}
+
+int Flock(int fd, int operation) {
+    int result;
+    do {
+        result = ::flock(fd, operation | LOCK_NB);
+    } while (result != 0 && errno == EINTR);
+    return result;
+}
+
+}  // namespace
+
+FileLock::~FileLock() {
+    Unlock();
+}
+
+FileLock::Result FileLock::Lock(const std::string& path, bool shared) {
+    Unlock();
+    if (path.find('\0') != std::string::npos) return Result::kUnavailable;
+    const std::string lockPath = LockPathFor(path);
+    // A few rounds: a holder that lets go removes the file between our open and our lock.
+    for (int round = 0; round < 8; ++round) {
+        const int fd =
+            ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            // A link planted in its place is no lock of ours.
+            if (errno == ELOOP && ::unlink(lockPath.c_str()) == 0) continue;
+            return Result::kUnavailable;
+        }
+        struct stat held;
+        if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
+            ::close(fd);
+            return Result::kUnavailable;
+        }
+        if (Flock(fd, shared ? LOCK_SH : LOCK_EX) != 0) {
+            const int error = errno;
+            ::close(fd);
+            return error == EWOULDBLOCK ? Result::kBusy : Result::kUnavailable;
+        }
+        struct stat named;
+        if (::lstat(lockPath.c_str(), &named) == 0 && named.st_dev == held.st_dev &&
+            named.st_ino == held.st_ino) {
+            m_fd = fd;
+            m_lockPath = lockPath;
+            return Result::kLocked;
+        }
+        ::close(fd);
+    }
+    return Result::kUnavailable;
+}
+
+void FileLock::Unlock() {
+    if (m_fd < 0) return;
+    // The name goes only with the last holder: one that finds the lock its alone may remove it.
+    if (Flock(m_fd, LOCK_EX) == 0) ::unlink(m_lockPath.c_str());
+    ::close(m_fd);
+    m_fd = -1;
+    m_lockPath.clear();
+}
+
+}  // namespace platform
