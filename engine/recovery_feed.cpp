@@ -38,9 +38,10 @@ void CRecoveryFeed::MakeCreator(const std::vector<CRecoveryCreator::Planned>& pl
     for (const std::uint64_t length : lengths) {
         slices += static_cast<std::size_t>((length + sliceSize - 1) / sliceSize);
     }
-    const std::size_t blocks = m_settings.blocks != 0
-                                   ? m_settings.blocks
-                                   : CRecoveryCreator::BlocksFor(slices, m_settings.percent);
+    // More blocks than slices would rebuild nothing more, and each costs its memory and work.
+    const std::size_t blocks = std::min(
+        slices, m_settings.blocks != 0 ? m_settings.blocks
+                                       : CRecoveryCreator::BlocksFor(slices, m_settings.percent));
     m_creator.reset();
     m_creator = std::make_unique<CRecoveryCreator>(plans, sliceSize, blocks, m_settings.threads);
 }

@@ -130,6 +130,12 @@ TEST(CliRecovery, RepairRebuildsWhatIsLostOrTellsHowManyBlocksItLacks) {
         << r.out;
     EXPECT_FALSE(Exists(dir / Piece(1)));
 
+    // More recovery blocks than the set has slices: as many as it has (every piece may go).
+    WriteFile(dir / "s.bin", RandomBytes(9000, 3));
+    r = RunCli(dir, {"cut", "--size", "4000", "--recovery-blocks", "32768", dir / "s.bin"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Contains(r.err, "s.par2: recovery data, 5 volumes")) << r.err;
+
     r = RunCli(dir, {"repair", dir / "none.kpl"});
     EXPECT_EQ(r.status, 1);
     unlink((dir / "m.par2").c_str());
