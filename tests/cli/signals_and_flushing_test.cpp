@@ -74,6 +74,16 @@ std::vector<std::string> Names(const TempDir& dir) {
 
 // Waits (up to a minute) until a file whose name holds part, under a temporary name or its
 // own, has size bytes.
+// Until a file has exactly this name (a piece takes it only once it is whole).
+bool WaitForName(const TempDir& dir, const std::string& name) {
+    for (int i = 0; i < 6000; ++i) {
+        std::error_code error;
+        if (std::filesystem::exists(dir / name, error)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
 bool WaitForWhole(const TempDir& dir, const std::string& part, std::size_t size) {
     for (int i = 0; i < 6000; ++i) {
         for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
@@ -293,6 +303,9 @@ TEST(CliEarlyEnd, SeveralWritersLeaveExactlyTheFirstPieces) {
                            Launch::HoldingWrite("m.001", 0, hold));
         ASSERT_TRUE(hold.WaitUntilHeld()) << process.Err();
         ASSERT_TRUE(WaitForWhole(dir, "m.003", kPiece)) << process.Err();
+        // The first piece takes its name on the worker, in piece order, some time after its
+        // writer is done: a signal before that leaves no piece at all, which is right too.
+        ASSERT_TRUE(WaitForName(dir, "m.000")) << process.Err();
         process.Signal(signal);
         ASSERT_TRUE(process.WaitForErr("terminated; the piece under way is removed"))
             << process.Err();
