@@ -14,7 +14,6 @@
 
 #include "engine/archive.h"
 #include "engine/ascii_case.h"
-#include "engine/checksum_check.h"
 #include "engine/checksum_pool.h"
 #include "engine/log_file_store.h"
 #include "engine/name_codec.h"
@@ -272,9 +271,12 @@ unsigned CAppendFile::AppendThreadProc(void* pParam) {
 
 void CAppendFile::OfferRepair() const {
     const unsigned threads = std::max(1U, std::thread::hardware_concurrency());
+    // The recovery data goes by the set's log name: its log, or its first piece's stem.
+    const std::string& named =
+        !m_strLogFile.empty() || m_PieceList.empty() ? m_strLogFile : m_PieceList.front();
+    if (named.empty()) return;
     const std::unique_ptr<CRecoveryCheck> check = CRecoveryCheck::CheckBeforeJoin(
-        engine::ReplaceExtension(engine::kNativeStyle, CChecksumCheck::SidecarFor(*this), ".kpl"),
-        threads);
+        engine::ReplaceExtension(engine::kNativeStyle, named, ".kpl"), threads);
     if (!check || !check->GetReport().Repairable()) return;
     std::string names;
     for (const CRecoveryCheck::FileReport& file : check->GetReport().files) {
