@@ -181,7 +181,14 @@ unsigned CCutFile::Run() {
         checksums.emplace();
         checksums->AddToWhole(m_source, 0, m_nFileSize);
     }
-    m_pChecksums = checksums ? &*checksums : nullptr;
+    const RunEnd end = CutAndSeal(checksums ? &*checksums : nullptr);
+    // Its threads read through the source's descriptor, which the end of the run closes.
+    checksums.reset();
+    return EndRun(end);
+}
+
+RunEnd CCutFile::CutAndSeal(CChecksumPool* checksums) {
+    m_pChecksums = checksums;
     const unsigned jobs = Writers();
     m_recoveryFiles.clear();
     std::unique_ptr<CRecoveryFeed> recovery;
@@ -190,7 +197,7 @@ unsigned CCutFile::Run() {
         if (!recovery) {
             platform::MessageBox(IDP_WRITE_FAILED, MB_OK);
             m_pChecksums = nullptr;
-            return EndRun(RunEnd::kFailed);
+            return RunEnd::kFailed;
         }
     }
     m_pRecovery = recovery.get();
@@ -214,24 +221,24 @@ unsigned CCutFile::Run() {
     m_carried.clear();
     m_pChecksums = nullptr;
     m_pRecovery = nullptr;
-    if (end != RunEnd::kNone) return EndRun(end);
+    if (end != RunEnd::kNone) return end;
 
     // The pieces go to the disk while the hashing finishes, rather than after it.
-    if ((checksums || recovery) && FlushPieces(false) != Error::kNone) {
+    if ((checksums != nullptr || recovery) && FlushPieces(false) != Error::kNone) {
         platform::MessageBox(IDP_WRITE_FAILED, MB_OK);
-        return EndRun(RunEnd::kFailed);
+        return RunEnd::kFailed;
     }
     if (recovery && !WriteRecovery(*recovery)) {
         platform::MessageBox(IDP_WRITE_FAILED, MB_OK);
-        return EndRun(RunEnd::kFailed);
+        return RunEnd::kFailed;
     }
     // The checksum file first: a run that cannot write it ends without a log file.
-    if (checksums && !WriteChecksumFile(*checksums)) return EndRun(RunEnd::kFailed);
+    if (checksums != nullptr && !WriteChecksumFile(*checksums)) return RunEnd::kFailed;
     if (m_settings.logging && !WriteLogFile()) {
         platform::MessageBox(IDP_CANNOT_WRITE_LOG, MB_OK, platform::FailureOf(m_strLogFile));
-        return EndRun(RunEnd::kFailed);
+        return RunEnd::kFailed;
     }
-    return EndRun(RunEnd::kCompleted);
+    return RunEnd::kCompleted;
 }
 
 bool CCutFile::WriteChecksumFile(CChecksumPool& checksums) const {

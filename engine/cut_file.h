@@ -95,6 +95,8 @@ private:
     };
 
     unsigned Run();
+    // The pieces, then the recovery, checksum and log files; checksums may be null.
+    RunEnd CutAndSeal(CChecksumPool* checksums);
     // The writers of a run: as set, or by default DefaultJobs(), or 1 for pieces under
     // 256 KiB.
     unsigned Writers() const;
