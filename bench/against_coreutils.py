@@ -9,13 +9,15 @@ inputs are read once (cached) or evicted with posix_fadvise(DONTNEED) (uncached)
 command is timed bare and followed by `sync`. The commands alternate and their order is
 reversed every other round; a first round is a warm-up and is not counted. Reported per
 command: median, min and max wall time, peak resident size (getrusage of the child), the
-ratio kestrup/peer as the median of the per-round ratios with their min and max, and the
-load average seen during the rounds (the 1-minute average before and after each command).
+median of what it read from the disk rather than the page cache (GNU time's %I), the
+ratio kestrup/peer (to the longest of its peers where it has several) as the median of the
+per-round ratios with their min and max, and the load average seen during the rounds (the
+1-minute average before and after each command).
 A ratio is printed only when every round of both commands ran at a load up to --max-load
 (default 2, printed in the header); otherwise the line says it is refused and why: on a busy
 machine the other programs, not the two compared, set the ratio.
 
-    bench/against_coreutils.py [--quick] [--max-load L] [--cpus LIST] [SERIES...]
+    bench/against_coreutils.py [--quick] [--max-load L] [--cpus LIST] [--only WORD] [SERIES...]
 
 SERIES (default: main scale small; checksum on demand):
   main   a 2 GiB file of random bytes in 1474 pieces of 1457152 bytes, cached and uncached,
@@ -23,11 +25,13 @@ SERIES (default: main scale small; checksum on demand):
   scale  16 MiB, 256 MiB, 2 GiB random and 8 GiB sparse, cached, bare: the cost per GiB
   small  64 MiB in 16384 pieces of 4096 bytes, cached, bare: the cost per piece
   checksum  what cut --checksum costs: a 2 GiB random file cut with and without it (with
-         --jobs 1 and with the default pool), cached, bare, 9 rounds
+         --jobs 1 and with the default pool) and hashed by sha256sum and openssl, cached and
+         uncached, bare, 9 rounds
 
 In the main series the rows with sync also run `cut --sync` and `join --sync` (a flush before
 the end on any disk, as on removable media), against `split && sync` and `cat && sync`.
---cpus pins this script and every command to those CPUs (as taskset -c LIST).
+--cpus pins this script and every command to those CPUs (as taskset -c LIST). --only join
+keeps the commands whose name starts with "join" and their peers (cat), in every series.
 
 --quick shrinks the main series to 256 MiB and 3 rounds and the others to 3 rounds (scale
 without 8 GiB). Files are made under --dir (default build/bench-data, the repository's
@@ -98,10 +102,13 @@ class Command:
         self.output = output
         self.stdout_to = stdout_to
         self.sync = sync
-        # The name of the peer it is compared with, None for a peer itself.
-        self.peer = None if peer is None else peer + (" && sync" if sync else "")
+        # The peers it is compared with (the longest of them, round by round), none for a peer
+        # itself.
+        peers = [] if peer is None else [peer] if isinstance(peer, str) else peer
+        self.peers = [p + (" && sync" if sync else "") for p in peers]
         self.times = []
         self.rss = []
+        self.disk_reads = []
         self.loads = []
 
     def prepare(self, cached, condition):
@@ -119,7 +126,7 @@ class Command:
     def run(self, env, rss_file):
         # Through GNU time: a child forked from this script would inherit its peak resident
         # size (the memory conditioning's), and getrusage would report that.
-        argv = ["/usr/bin/time", "-f", "%M", "-o", rss_file, *self.argv]
+        argv = ["/usr/bin/time", "-f", "%M %I", "-o", rss_file, *self.argv]
         start = time.perf_counter()
         out = open(self.stdout_to, "wb") if self.stdout_to else subprocess.DEVNULL
         try:
@@ -134,7 +141,9 @@ class Command:
         if status != 0:
             sys.exit("%s exited with %d" % (" ".join(self.argv[:3]), status))
         with open(rss_file) as f:
-            return elapsed, int(f.read().split()[-1]) * 1024
+            # Peak resident KiB, and 512-byte blocks read from the disk (not the page cache).
+            kib, blocks = f.read().split()[-2:]
+            return elapsed, int(kib) * 1024, int(blocks) * 512
 
 
 def has_option(cli, option):
@@ -169,7 +178,9 @@ def make_commands(cli, jobs, flag_sync, data, source, pieces, piece, count, sync
 
 
 def make_checksum_commands(cli, jobs, data, source):
-    """cut with and without --checksum, the first the second's peer; with --jobs 1 as well."""
+    """cut with and without --checksum (with --jobs 1 as well), and one SHA-256 pass of the
+    source by sha256sum and, where it is installed, by openssl: a cut with --checksum is
+    compared with the longer of the cut alone and sha256sum's pass."""
     commands = []
     for name, extra in [("cut --jobs 1", ["--jobs", "1"]), ("cut", [])] if jobs else [("cut", [])]:
         plain = os.path.join(data, name.replace(" ", ""))
@@ -177,8 +188,23 @@ def make_checksum_commands(cli, jobs, data, source):
         argv = [cli, "cut", "--yes", "--size", str(FLOPPY), *extra, "--out"]
         commands.append(Command(name, argv + [plain, source], [source], [plain]))
         commands.append(Command(name + " --checksum", argv + [summed, "--checksum", source],
-                                [source], [summed], peer=name))
+                                [source], [summed], peer=[name, "sha256sum"]))
+    hashed = os.path.join(data, "sum")
+    commands.append(Command("sha256sum", ["sha256sum", source], [source], [hashed],
+                            stdout_to=hashed))
+    if shutil.which("openssl"):
+        commands.append(Command("openssl sha256", ["openssl", "dgst", "-sha256", source],
+                                [source], [hashed], stdout_to=hashed, peer="sha256sum"))
     return commands
+
+
+def only(commands, word):
+    """The commands whose name starts with word, and their peers; all of them without one."""
+    if not word:
+        return commands
+    kept = {c.name for c in commands if c.name.startswith(word)}
+    kept |= {p for c in commands if c.name in kept for p in c.peers}
+    return [c for c in commands if c.name in kept]
 
 
 def uptime():
@@ -191,10 +217,11 @@ def run_rounds(commands, rounds, cached, condition, env, rss_file, progress):
         for command in order:
             command.prepare(cached, condition)
             before = os.getloadavg()[0]
-            elapsed, rss = command.run(env, rss_file)
+            elapsed, rss, disk_read = command.run(env, rss_file)
             if r > 0:
                 command.times.append(elapsed)
                 command.rss.append(rss)
+                command.disk_reads.append(disk_read)
                 command.loads.append(max(before, os.getloadavg()[0]))
         progress("round %d of %d done (%s)" % (r, rounds, uptime()) if r else
                  "warm-up round done (%s)" % uptime())
@@ -202,25 +229,27 @@ def run_rounds(commands, rounds, cached, condition, env, rss_file, progress):
 
 def report(title, commands, per, per_label, max_load):
     print("\n" + title)
-    print("  %-22s %9s %9s %9s %8s %8s  %-24s %s" % (
-        "command", "median", "min", "max", per_label, "peak RSS", "ratio: median (min-max)",
-        "load"))
+    print("  %-22s %9s %9s %9s %8s %8s %9s  %-24s %s" % (
+        "command", "median", "min", "max", per_label, "peak RSS", "disk read",
+        "ratio: median (min-max)", "load"))
     by_name = {c.name: c for c in commands}
     for c in commands:
         med = statistics.median(c.times)
         ratio = ""
-        if c.peer:
-            peer = by_name[c.peer]
-            ratios = [a / b for a, b in zip(c.times, peer.times)]
-            busiest = max(c.loads + peer.loads)
+        if c.peers:
+            peers = [by_name[p] for p in c.peers]
+            ratios = [a / max(b) for a, *b in zip(c.times, *(p.times for p in peers))]
+            busiest = max(c.loads + [load for p in peers for load in p.loads])
             if busiest > max_load:
                 ratio = "refused: load %.1f > %.1f" % (busiest, max_load)
             else:
+                named = c.peers[0] if len(c.peers) == 1 else "max(%s)" % ", ".join(c.peers)
                 ratio = "%.2f (%.2f-%.2f) x %s" % (statistics.median(ratios), min(ratios),
-                                                  max(ratios), c.peer)
-        print("  %-22s %7.0fms %7.0fms %7.0fms %8.2f %5.0fMiB  %-24s %.1f-%.1f" % (
+                                                  max(ratios), named)
+        print("  %-22s %7.0fms %7.0fms %7.0fms %8.2f %5.0fMiB %6.0fMiB  %-24s %.1f-%.1f" % (
             c.name, med * 1000, min(c.times) * 1000, max(c.times) * 1000, med / per,
-            max(c.rss) / MiB, ratio, min(c.loads), max(c.loads)))
+            max(c.rss) / MiB, statistics.median(c.disk_reads) / MiB, ratio, min(c.loads),
+            max(c.loads)))
     sys.stdout.flush()
 
 
@@ -268,6 +297,7 @@ def measure(args, env, label, size, piece, rounds, modes, syncs, sparse=False, p
             commands = (make_checksum_commands(args.cli, args.jobs, data, source) if checksum else
                         make_commands(args.cli, args.jobs, args.sync, data, source, pieces, piece,
                                       count, syncs))
+            commands = only(commands, args.only)
             run_rounds(commands, rounds, cached, condition, env, os.path.join(data, "rss"),
                        lambda text: print("  %s, %s: %s" % (label, "cached" if cached else
                                                              "uncached", text),
@@ -294,6 +324,8 @@ def main():
     parser.add_argument("--max-load", type=float, default=2.0,
                         help="the highest load average at which a ratio is printed (default 2)")
     parser.add_argument("--cpus", help="CPUs to run on, as taskset -c takes them (0-3,8)")
+    parser.add_argument("--only", help="only the commands whose name starts with this "
+                                       "(join, cut, ...) and their peers")
     parser.add_argument("--condition", type=int,
                         help="MiB of memory touched before each command (default twice the "
                              "file, 1 to 4 GiB)")
@@ -335,8 +367,8 @@ def main():
                     [False], per=(16384 / 1e6, "us/piece"))
         if "checksum" in args.series:
             size = 256 * MiB if quick else 2 * GiB
-            measure(args, env, "%d MiB random" % (size // MiB), size, FLOPPY, rounds, [True],
-                    [False], checksum=True)
+            measure(args, env, "%d MiB random" % (size // MiB), size, FLOPPY, rounds,
+                    [True, False], [False], checksum=True)
     finally:
         remove(args.dir)
     print("\nend: %s" % uptime())

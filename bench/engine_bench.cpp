@@ -11,7 +11,9 @@
 
 #include "engine/append_file.h"
 #include "engine/archive.h"
+#include "engine/checksum_pool.h"
 #include "engine/path_rules.h"
+#include "engine/sha256.h"
 #include "platform/file.h"
 
 namespace {
@@ -125,6 +127,43 @@ void PathRules(benchmark::State& state) {
     }
 }
 BENCHMARK(PathRules);
+
+// One SHA-256 stream, the bound of a cut with a checksum file: over memory in the 32 KiB
+// steps the pool takes, and as the pool's whole-file stream reads a cached file with pread.
+void Sha256OfMemory(benchmark::State& state) {
+    std::vector<char> chunk(std::size_t{32} << 10, 'k');
+    CSha256 sha;
+    for (auto _ : state) sha.Update(chunk.data(), chunk.size());
+    benchmark::DoNotOptimize(sha.Final());
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * chunk.size()));
+}
+BENCHMARK(Sha256OfMemory);
+
+void Sha256OfCachedFile(benchmark::State& state) {
+    constexpr std::size_t kSize = std::size_t{256} << 20;
+    char path[] = "/tmp/kestrup-bench-XXXXXX";
+    const int fd = ::mkstemp(path);
+    if (fd < 0) std::abort();
+    std::vector<char> block(std::size_t{1} << 20);
+    std::mt19937 random(1);
+    for (std::size_t done = 0; done < kSize; done += block.size()) {
+        for (char& byte : block) byte = static_cast<char>(random());
+        if (::write(fd, block.data(), block.size()) != static_cast<ssize_t>(block.size())) {
+            std::abort();
+        }
+    }
+    ::close(fd);
+    platform::File file;
+    if (file.OpenForRead(path) != platform::Error::kNone) std::abort();
+    for (auto _ : state) {
+        CChecksumPool pool(0);
+        pool.AddToWhole(file, 0, kSize);
+        benchmark::DoNotOptimize(pool.Finish().whole);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kSize));
+    ::unlink(path);
+}
+BENCHMARK(Sha256OfCachedFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <new>
 #include <string_view>
@@ -366,15 +365,18 @@ CAppendFile::RunEnd CAppendFile::JoinInto(platform::File& target, platform::File
     // The next piece, opened while the one before it is copied.
     platform::File ahead;
     std::uint64_t joined = 0;
-    for (auto it = m_PieceList.begin(); it != m_PieceList.end(); ++it) {
+    std::string entry;
+    std::string next = m_PieceList.empty() ? std::string() : m_PieceList.front();
+    for (std::size_t i = 0; i < m_PieceList.size(); ++i) {
         if (platform::TerminationRequested()) return RunEnd::kTerminated;
         // Looked at once per piece: a piece under way when Cancel is pressed is finished.
         if (m_dlgProgress.IsAborted()) return RunEnd::kCancelled;
-        const auto next = std::next(it);
+        entry = std::move(next);
+        const bool last = i + 1 == m_PieceList.size();
+        if (!last) next = m_PieceList[i + 1];
         const std::uint64_t start = joined;
-        const RunEnd end =
-            CopyPiece(target, out.path, targetId, *this, *it,
-                      next == m_PieceList.end() ? nullptr : &*next, copier, m_flush, ahead, joined);
+        const RunEnd end = CopyPiece(target, out.path, targetId, *this, entry,
+                                     last ? nullptr : &next, copier, m_flush, ahead, joined);
         if (end != RunEnd::kNone) return end;
         m_dlgProgress.AddBytes(joined - start);
         m_dlgProgress.Step();
@@ -425,7 +427,7 @@ int CAppendFile::RemoveFile(int nPiece, bool bSaveLog) {
         return kDestroyed;
     }
     if (static_cast<std::size_t>(nPiece) >= m_PieceList.size()) return kNotFound;
-    m_PieceList.erase(std::next(m_PieceList.begin(), nPiece));
+    m_PieceList.erase(static_cast<std::size_t>(nPiece));
     // A target without pieces goes, and is not written back.
     return m_PieceList.empty() ? kDestroyed : kRemovedPiece;
 }
@@ -436,13 +438,13 @@ bool CAppendFile::InsertFile(const std::string& strNew, int nAfter) {
         return true;
     }
     if (static_cast<std::size_t>(nAfter) >= m_PieceList.size()) return false;
-    m_PieceList.insert(std::next(m_PieceList.begin(), nAfter + 1), strNew);
+    m_PieceList.insert(static_cast<std::size_t>(nAfter) + 1, strNew);
     return true;
 }
 
 void CAppendFile::Sort() {
-    // The list's own merge sort is stable, so it gives exactly what inserting each entry before
-    // the first one it sorts strictly before would, in n log n rather than n * n comparisons.
+    // Stable, so it gives exactly what inserting each entry before the first one it sorts
+    // strictly before would, in n log n rather than n * n comparisons.
     m_PieceList.sort(SortsBefore);
 }
 

@@ -1,13 +1,13 @@
 #pragma once
 
 #include <cstdint>
-#include <list>
 #include <map>
 #include <optional>
 #include <string>
 
 #include "engine/join_settings.h"
 #include "engine/output_flush.h"
+#include "engine/piece_list.h"
 #include "engine/progress_dlg.h"
 #include "engine/run_end.h"
 #include "engine/sha256.h"
@@ -76,7 +76,7 @@ public:
     static bool SortsBefore(const std::string& a, const std::string& b);
 
     std::string m_strName;
-    std::list<std::string> m_PieceList;
+    CPieceList m_PieceList;
     std::string m_strLogFile;
     std::string m_strLogDir;
     CProgressDlg m_dlgProgress;

@@ -1,6 +1,7 @@
 #include "engine/checksum_check.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "engine/append_file.h"
 #include "engine/checksum_pool.h"
@@ -31,12 +32,12 @@ const CChecksumFile::Line* CChecksumCheck::WholeLine(const CChecksumFile& sideca
                                                      const CAppendFile& job) {
     const CChecksumFile::Line* other = nullptr;
     std::size_t others = 0;
+    // Looked up once a line: a set of thousands of pieces has as many lines.
+    std::unordered_set<std::string> pieces;
+    for (const std::string& entry : job.m_PieceList) pieces.insert(FileName(entry));
     for (const CChecksumFile::Line& line : sidecar.GetLines()) {
         if (line.name == job.m_strName) return &line;
-        const bool isPiece =
-            std::any_of(job.m_PieceList.begin(), job.m_PieceList.end(),
-                        [&](const std::string& entry) { return FileName(entry) == line.name; });
-        if (!isPiece) {
+        if (pieces.count(line.name) == 0) {
             other = &line;
             ++others;
         }
