@@ -21,6 +21,7 @@
 #include "platform/file.h"
 #include "platform/file_copier.h"
 #include "platform/file_system.h"
+#include "platform/path_opener.h"
 #include "platform/prompt.h"
 #include "platform/termination.h"
 #include "res/resource.h"
@@ -105,25 +106,28 @@ CAppendFile::RunEnd OpenTarget(platform::File& target, const std::string& strPat
 CAppendFile::RunEnd CopyPiece(platform::File& target, const std::string& strTarget,
                               const platform::File::Id& targetId, const CAppendFile& job,
                               const std::string& entry, const std::string* next,
-                              platform::FileCopier& copier, const COutputFlush& flush,
-                              platform::File& piece, std::uint64_t& joined) {
+                              platform::FileCopier& copier, platform::PathOpener& opener,
+                              const COutputFlush& flush, platform::File& piece,
+                              std::uint64_t& joined) {
     platform::File current = std::move(piece);
     for (;;) {
         // The target itself (a piece entry naming it, or a link to it) cannot be a piece: it
         // would be read into itself.
         platform::File::Id id;
-        const bool opened = current.IsOpen() || job.OpenPiece(entry, current) == Error::kNone;
+        const bool opened =
+            current.IsOpen() || job.OpenPiece(entry, current, &opener) == Error::kNone;
         if (opened && current.GetId(id) == Error::kNone && !(id == targetId)) break;
         const std::string path = job.PiecePath(entry);
         const platform::PromptSubject subject{path, opened ? 0 : platform::GetLastError()};
         current.Close();
         // The moment to put in the disk that holds the piece, which may hold the target too.
         flush.BeforeQuestion(target);
+        opener.Forget();
         if (platform::MessageBox(IDP_CANNOT_OPEN, kRetryCancel, subject) != IDRETRY) {
             return CAppendFile::RunEnd::kFailed;
         }
     }
-    if (next != nullptr && job.OpenPiece(*next, piece) == Error::kNone) {
+    if (next != nullptr && job.OpenPiece(*next, piece, &opener) == Error::kNone) {
         platform::FileCopier::ReadAhead(piece);
     }
     // What could not be mapped before pieces were read is refused as it was: an empty piece,
@@ -230,14 +234,16 @@ std::string CAppendFile::PiecePath(const std::string& entry) const {
     return path;
 }
 
-Error CAppendFile::OpenPiece(const std::string& entry, platform::File& file) const {
+Error CAppendFile::OpenPiece(const std::string& entry, platform::File& file,
+                             platform::PathOpener* opener) const {
     // An entry without a file name (a log may declare millions) names the folder: no piece,
     // known without a call for each.
     if (engine::FileNamePart(engine::kNativeStyle, entry).empty()) {
         file.Close();
         return platform::ErrorFromErrno(EISDIR);
     }
-    return file.OpenForRead(PiecePath(entry));
+    const std::string path = PiecePath(entry);
+    return opener != nullptr ? opener->OpenForRead(path, file) : file.OpenForRead(path);
 }
 
 bool CAppendFile::Append() {
@@ -362,6 +368,7 @@ CAppendFile::RunEnd CAppendFile::JoinInto(platform::File& target, platform::File
         hash.reset();
     }
     platform::FileCopier copier;
+    platform::PathOpener opener;
     // The next piece, opened while the one before it is copied.
     platform::File ahead;
     std::uint64_t joined = 0;
@@ -375,8 +382,9 @@ CAppendFile::RunEnd CAppendFile::JoinInto(platform::File& target, platform::File
         const bool last = i + 1 == m_PieceList.size();
         if (!last) next = m_PieceList[i + 1];
         const std::uint64_t start = joined;
-        const RunEnd end = CopyPiece(target, out.path, targetId, *this, entry,
-                                     last ? nullptr : &next, copier, m_flush, ahead, joined);
+        const RunEnd end =
+            CopyPiece(target, out.path, targetId, *this, entry, last ? nullptr : &next, copier,
+                      opener, m_flush, ahead, joined);
         if (end != RunEnd::kNone) return end;
         m_dlgProgress.AddBytes(joined - start);
         m_dlgProgress.Step();
@@ -388,10 +396,11 @@ CAppendFile::RunEnd CAppendFile::JoinInto(platform::File& target, platform::File
 std::uint64_t CAppendFile::PiecesSize() const {
     // What is there now; a piece still to be put in its drive adds to the total once joined.
     std::uint64_t total = 0;
+    platform::PathOpener opener;
     for (const std::string& entry : m_PieceList) {
         // One call a piece: a join of many small pieces pays it for each.
         std::uint64_t size = 0;
-        if (platform::GetFileSize(PiecePath(entry), size) == Error::kNone) total += size;
+        if (opener.GetFileSize(PiecePath(entry), size) == Error::kNone) total += size;
     }
     return total;
 }

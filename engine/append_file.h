@@ -19,7 +19,8 @@ class CChecksumPool;
 
 namespace platform {
 class File;
-}
+class PathOpener;
+}  // namespace platform
 
 // One join target: the file to make, the ordered pieces that make it up and the log file it
 // came from. Between runs it is edited in place; each Append is one run that copies every piece
@@ -63,7 +64,9 @@ public:
     RunEnd GetRunEnd() const { return m_runEnd; }
     // Opens a piece entry for reading: by its path, and then, for a name that a log file made
     // on Windows stored in CP932, by the bytes stored (a piece that kept that name on disk).
-    platform::Error OpenPiece(const std::string& entry, platform::File& file) const;
+    // With opener, each folder's path is walked once over many pieces.
+    platform::Error OpenPiece(const std::string& entry, platform::File& file,
+                              platform::PathOpener* opener = nullptr) const;
     // The path OpenPiece opens: the decoded one unless only the bytes stored name a file.
     std::string PiecePath(const std::string& entry) const;
     // After a completed run with m_bHashTarget: the SHA-256 of the joined file as written.

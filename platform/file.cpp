@@ -41,8 +41,10 @@ Error ReadRetrying(Call call, std::size_t& read) {
     return n < 0 ? ErrorFromErrno(errno) : Error::kNone;
 }
 
-// Opens name and reads what it is into st (st_mode 0 when that cannot be told).
-int OpenRetrying(const std::string& name, int flags, struct stat& st, mode_t mode = 0) {
+// Opens name (in the folder of descriptor folder, when it is relative) and reads what it is into
+// st (st_mode 0 when that cannot be told).
+int OpenRetrying(const std::string& name, int flags, struct stat& st, mode_t mode = 0,
+                 int folder = AT_FDCWD) {
     if (!NamesAFile(name)) {
         errno = ENOENT;
         return -1;
@@ -52,7 +54,7 @@ int OpenRetrying(const std::string& name, int flags, struct stat& st, mode_t mod
     // Without O_NONBLOCK a named pipe with no one at its other end holds the open for good,
     // deaf to Ctrl+C; with it, a pipe opens (then cannot be mapped) or fails at once.
     do {
-        fd = ::open(path, flags | O_CLOEXEC | O_NONBLOCK, mode);
+        fd = ::openat(folder, path, flags | O_CLOEXEC | O_NONBLOCK, mode);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return fd;
     if (::fstat(fd, &st) != 0) st = {};
@@ -93,9 +95,13 @@ void File::Adopt(int fd, const struct stat& st) {
 }
 
 Error File::OpenForRead(const std::string& path) {
+    return OpenForReadIn(File(), path);
+}
+
+Error File::OpenForReadIn(const File& folder, const std::string& name) {
     Close();
     struct stat st;
-    const int fd = OpenRetrying(path, O_RDONLY, st);
+    const int fd = OpenRetrying(name, O_RDONLY, st, 0, folder.IsOpen() ? folder.m_fd : AT_FDCWD);
     if (fd < 0) return ErrorFromErrno(errno);
     // st_mode 0: fstat failed, and errno says why.
     const int err = st.st_mode == 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
@@ -104,6 +110,18 @@ Error File::OpenForRead(const std::string& path) {
         return ErrorFromErrno(err);
     }
     Adopt(fd, st);
+    return Error::kNone;
+}
+
+Error File::OpenFolder(const std::string& path) {
+    Close();
+    if (!NamesAFile(path)) return ErrorFromErrno(ENOENT);
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return ErrorFromErrno(errno);
+    Adopt(fd, {});
     return Error::kNone;
 }
 

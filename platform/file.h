@@ -38,6 +38,11 @@ public:
 
     // Opens an existing file for reading. Others may still read it. A folder is refused.
     Error OpenForRead(const std::string& path);
+    // As OpenForRead, for name in the folder that folder holds (OpenFolder): the folder's path
+    // is not walked again.
+    Error OpenForReadIn(const File& folder, const std::string& name);
+    // Holds the folder at path, only to open files in it by name.
+    Error OpenFolder(const std::string& path);
     // Opens path for writing, creating it when missing, without touching its content; existed
     // tells whether it was already there. Links are followed.
     Error OpenAlways(const std::string& path, bool& existed);

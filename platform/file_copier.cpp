@@ -13,8 +13,12 @@ namespace platform {
 namespace {
 
 constexpr std::size_t kChunk = std::size_t{1} << 20;
+// Up to this, one copy_file_range a piece: half the calls of a splice through the pipe. Above
+// it the pipe moves more at a time than copy_file_range's own (64 KiB here), which is faster.
+constexpr std::uint64_t kSmall = std::uint64_t{64} << 10;
 // Enough to cover a floppy-sized piece; the kernel's own read-ahead takes over beyond it.
 constexpr off_t kReadAhead = off_t{4} << 20;
+constexpr std::uint64_t kSmallReadAhead = std::uint64_t{128} << 10;
 
 // The errors of a file or device that does not take part in splice.
 bool CannotSplice(int err) {
@@ -38,8 +42,12 @@ FileCopier::Failure FileCopier::Append(File& from, File& to, std::uint64_t lengt
             ::fcntl(m_pipe[1], F_SETPIPE_SZ, static_cast<int>(kChunk));
         }
     }
-    const Failure failure =
-        m_bSplice ? Splice(from, to, length, error) : Buffered(from, to, length, error);
+    Failure failure = Failure::kNone;
+    if (length <= kSmall && m_bCopyRange) {
+        failure = CopyRange(from, to, length, error);
+    } else {
+        failure = m_bSplice ? Splice(from, to, length, error) : Buffered(from, to, length, error);
+    }
     // A termination asked for during the last chunk still stops this copy, as one asked for
     // between chunks does: the copy under way is not reported whole.
     if (failure == Failure::kNone && TerminationRequested()) {
@@ -96,6 +104,32 @@ FileCopier::Failure FileCopier::Splice(File& from, File& to, std::uint64_t lengt
     return Failure::kNone;
 }
 
+FileCopier::Failure FileCopier::CopyRange(File& from, File& to, std::uint64_t length,
+                                          Error& error) {
+    while (length > 0) {
+        const ssize_t n = ::copy_file_range(from.Descriptor(), nullptr, to.Descriptor(), nullptr,
+                                            static_cast<std::size_t>(length), 0);
+        if (n == 0) {
+            error = ErrorFromErrno(ENODATA);
+            return Failure::kRead;
+        }
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            // Nothing was copied: the other ways take it from where it stands.
+            if (CannotSplice(errno) || errno == EXDEV || errno == EBADF) {
+                m_bCopyRange = false;
+                return m_bSplice ? Splice(from, to, length, error)
+                                 : Buffered(from, to, length, error);
+            }
+            // Which of the two failed the call does not say: as a splice into to would.
+            error = ErrorFromErrno(errno);
+            return errno == EIO ? Failure::kRead : Failure::kWrite;
+        }
+        length -= static_cast<std::uint64_t>(n);
+    }
+    return Failure::kNone;
+}
+
 FileCopier::Failure FileCopier::DrainPipe(std::size_t size, File& to, Error& error) {
     while (size > 0) {
         const ssize_t n = ::read(m_pipe[0], Buffer(), size < kChunk ? size : kChunk);
@@ -131,7 +165,9 @@ FileCopier::Failure FileCopier::Buffered(File& from, File& to, std::uint64_t len
 }
 
 void FileCopier::ReadAhead(const File& file) {
-    if (!file.IsRegularFile()) return;
+    // What the kernel's first read-ahead takes in one go (128 KiB) gains little from the hint,
+    // and a join of thousands of small pieces paid a call for each.
+    if (!file.IsRegularFile() || file.OpenedSize() <= kSmallReadAhead) return;
     ::posix_fadvise(file.Descriptor(), 0, kReadAhead, POSIX_FADV_WILLNEED);
 }
 

@@ -24,8 +24,8 @@ public:
     FileCopier& operator=(const FileCopier&) = delete;
 
     // Copies length bytes of from, from its current position, onto to's position; a from that
-    // ends sooner is a read failure (kOther, ENODATA). On a failure error says why (kTerminated once a
-    // termination has been requested: the copy stops between chunks); to keeps what reached
+    // ends sooner is a read failure (kOther, ENODATA). On a failure error says why (kTerminated
+    // once a termination has been requested: the copy stops between chunks); to keeps what reached
     // it. Knowing the length spares the read that would find the end.
     Failure Append(File& from, File& to, std::uint64_t length, Error& error);
 
@@ -36,6 +36,7 @@ public:
     static void ReadAhead(const File& file);
 
 private:
+    Failure CopyRange(File& from, File& to, std::uint64_t length, Error& error);
     Failure Splice(File& from, File& to, std::uint64_t length, Error& error);
     Failure Buffered(File& from, File& to, std::uint64_t length, Error& error);
     // Writes the size bytes the pipe holds through the buffer, when to turned out not to take
@@ -46,6 +47,7 @@ private:
 
     int m_pipe[2] = {-1, -1};
     bool m_bSplice = true;
+    bool m_bCopyRange = true;
     std::unique_ptr<std::byte[]> m_buffer;
 };
 

@@ -99,7 +99,8 @@ bool WaitForWhole(const TempDir& dir, const std::string& part, std::size_t size)
 }
 
 constexpr const char* kTraced =
-    "write,pwrite64,splice,fdatasync,fsync,syncfs,sync_file_range,rename,renameat,renameat2";
+    "write,pwrite64,splice,copy_file_range,fdatasync,fsync,syncfs,sync_file_range,rename,"
+    "renameat,renameat2";
 
 }  // namespace
 
@@ -167,13 +168,16 @@ TEST(CliFlush, SyncFlushesBeforeTheEndAndNoSyncLeavesItToTheKernel) {
         ASSERT_EQ(joined.status, 0) << joined.err;
         EXPECT_EQ(ReadFile(dir / "back/m.avi"), bytes);
         trace = Lines(ReadFile(dir / "trace"));
-        // The join moves its bytes with splice, or with write where splice is refused.
-        const std::size_t lastSplice = FindLast(trace, {"splice(", dir / "back/m.avi>"});
-        const std::size_t lastPlainWrite = FindLast(trace, {"write(", dir / "back/m.avi>"});
-        ASSERT_TRUE(lastSplice < trace.size() || lastPlainWrite < trace.size());
-        const std::size_t lastWrite = lastSplice < trace.size() && lastPlainWrite < trace.size()
-                                          ? std::max(lastSplice, lastPlainWrite)
-                                          : std::min(lastSplice, lastPlainWrite);
+        // The join moves its bytes with copy_file_range (pieces this small) or splice, or
+        // with write where neither is taken.
+        std::size_t lastWrite = trace.size();
+        for (const char* call : {"copy_file_range(", "splice(", "write("}) {
+            const std::size_t last = FindLast(trace, {call, dir / "back/m.avi>"});
+            if (last < trace.size() && (lastWrite == trace.size() || last > lastWrite)) {
+                lastWrite = last;
+            }
+        }
+        ASSERT_LT(lastWrite, trace.size());
         const std::size_t done = Find(trace, 0, {"write(2", "3 of 3 pieces joined, completed"});
         ASSERT_LT(done, trace.size());
         EXPECT_LT(lastWrite, done);

@@ -83,23 +83,27 @@ TEST(FileCopier, AFullDiskIsAWriteFailureAndTheNextCopyStartsClean) {
 // A piece that turns out shorter than the length it had when it was opened is not copied as
 // if it were whole: the target would be short and look right.
 TEST(FileCopier, APieceShorterThanItsLengthIsAReadFailure) {
-    for (const bool appending : {false, true}) {
-        SCOPED_TRACE(appending ? "buffered" : "spliced");
-        TempDir dir;
-        WriteFile(dir / "piece", Pattern((1 << 20) + 10));
-        File target;
-        bool existed = false;
-        ASSERT_EQ(target.OpenAlways(dir / "target", existed), Error::kNone);
-        if (appending) {
-            ASSERT_EQ(::fcntl(target.Descriptor(), F_SETFL, O_APPEND), 0);
+    // Small pieces go by copy_file_range, larger ones through the pipe, either through the
+    // buffer where the target takes neither.
+    for (const std::size_t length : {std::size_t{100}, (std::size_t{1} << 20) + 10}) {
+        for (const bool appending : {false, true}) {
+            SCOPED_TRACE(std::to_string(length) + (appending ? " buffered" : " in the kernel"));
+            TempDir dir;
+            WriteFile(dir / "piece", Pattern(length));
+            File target;
+            bool existed = false;
+            ASSERT_EQ(target.OpenAlways(dir / "target", existed), Error::kNone);
+            if (appending) {
+                ASSERT_EQ(::fcntl(target.Descriptor(), F_SETFL, O_APPEND), 0);
+            }
+            File piece;
+            ASSERT_EQ(piece.OpenForRead(dir / "piece"), Error::kNone);
+            ASSERT_EQ(::truncate((dir / "piece").c_str(), static_cast<off_t>(length - 10)), 0);
+            FileCopier copier;
+            Error error = Error::kNone;
+            EXPECT_EQ(copier.Append(piece, target, length, error), FileCopier::Failure::kRead);
+            EXPECT_EQ(error, Error::kOther);
+            EXPECT_EQ(platform::GetLastError(), ENODATA);
         }
-        File piece;
-        ASSERT_EQ(piece.OpenForRead(dir / "piece"), Error::kNone);
-        ASSERT_EQ(::truncate((dir / "piece").c_str(), 1 << 20), 0);
-        FileCopier copier;
-        Error error = Error::kNone;
-        EXPECT_EQ(copier.Append(piece, target, (1 << 20) + 10, error), FileCopier::Failure::kRead);
-        EXPECT_EQ(error, Error::kOther);
-        EXPECT_EQ(platform::GetLastError(), ENODATA);
     }
 }
