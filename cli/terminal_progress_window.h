@@ -15,6 +15,7 @@ public:
 
     void SetItemText(int id, const std::string& text) override;
     void SetProgressPos(int id, int pos) override;
+    bool ShowsFigures() const override { return m_drawBar; }
 
 private:
     CTerminalOutput& m_output;

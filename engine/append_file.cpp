@@ -250,7 +250,7 @@ bool CAppendFile::Append() {
     // Stays so when no worker can be started: no dialog, nothing written.
     m_runEnd = RunEnd::kFailed;
     // Known before the dialog shows its first figures.
-    m_dlgProgress.SetTotalBytes(PiecesSize());
+    m_dlgProgress.CountTotalBytes([this] { return PiecesSize(); });
     m_dlgProgress.RunWorker(
         static_cast<std::int64_t>(m_PieceList.size()), 1,
         res::FormatString(IDS_JOINING_TEXT,
@@ -276,12 +276,10 @@ unsigned CAppendFile::AppendThreadProc(void* pParam) {
 
 void CAppendFile::OfferRepair() const {
     const unsigned threads = std::max(1U, std::thread::hardware_concurrency());
-    // The recovery data goes by the set's log name: its log, or its first piece's stem.
-    const std::string& named =
-        !m_strLogFile.empty() || m_PieceList.empty() ? m_strLogFile : m_PieceList.front();
-    if (named.empty()) return;
-    const std::unique_ptr<CRecoveryCheck> check = CRecoveryCheck::CheckBeforeJoin(
-        engine::ReplaceExtension(engine::kNativeStyle, named, ".kpl"), threads);
+    // The recovery data goes by the set's log name.
+    const std::string set = SetLogPath();
+    if (set.empty()) return;
+    const std::unique_ptr<CRecoveryCheck> check = CRecoveryCheck::CheckBeforeJoin(set, threads);
     if (!check || !check->GetReport().Repairable()) return;
     std::string names;
     for (const CRecoveryCheck::FileReport& file : check->GetReport().files) {
@@ -295,6 +293,11 @@ void CAppendFile::OfferRepair() const {
     std::string error;
     // Not rebuilt, the join goes on and asks about the piece it cannot open.
     if (!check->Repair(threads, error)) platform::MessageBox(IDP_REPAIR_FAILED, kStopped);
+}
+
+std::string CAppendFile::SetLogPath() const {
+    if (!m_strLogFile.empty() || m_PieceList.empty()) return m_strLogFile;
+    return engine::ReplaceExtension(engine::kNativeStyle, PiecePath(m_PieceList.front()), ".kpl");
 }
 
 CAppendFile::RunEnd CAppendFile::Join() {
@@ -342,9 +345,7 @@ CAppendFile::RunEnd CAppendFile::JoinInto(platform::File& target, platform::File
     // The set goes by its log's name, as a cut of it knows it; named to the user by its log,
     // or by its first piece when it has none.
     const std::string first = m_PieceList.empty() ? std::string() : PiecePath(m_PieceList.front());
-    const std::string set = !m_strLogFile.empty() || first.empty()
-                                ? m_strLogFile
-                                : engine::ReplaceExtension(engine::kNativeStyle, first, ".kpl");
+    const std::string set = SetLogPath();
     // A target named as the log (refused further on) holds that lock already.
     if (!set.empty() && set != out.path &&
         m_setLock.Lock(set, true) == platform::FileLock::Result::kBusy) {

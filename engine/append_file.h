@@ -95,6 +95,9 @@ private:
     RunEnd Join();
     // With m_settings.offerRepair: the offer, and the repair when it is taken.
     void OfferRepair() const;
+    // Its log file, or for a set without one the log its first piece's cut would have made:
+    // what a cut of the set, its recovery data and other runs over it go by.
+    std::string SetLogPath() const;
     // Creates the target (left open in target) and copies every piece into it; with hash, the
     // target is read back through readBack as it grows.
     RunEnd JoinInto(platform::File& target, platform::File& readBack,

@@ -79,6 +79,7 @@ bool CProgressDlg::OnInitDialog() {
     m_pWindow->SetCaption(m_strCaption);
     if (m_strFiguresFormat.empty()) m_strFiguresFormat = res::LoadString(IDS_PROGRESS_FIGURES);
     m_nBytesDone = 0;
+    if (m_countTotal) m_nTotalBytes = m_pWindow->ShowsFigures() ? m_countTotal() : 0;
     m_rate.Start();
     ShowFigures();
     m_bAbort = false;

@@ -4,8 +4,10 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/progress_ctrl.h"
 #include "engine/transfer_rate.h"
@@ -49,7 +51,13 @@ public:
     bool IsAborted() const { return m_bAbort.load(); }
     // For the worker, before the ID_PROGRESS_STEP of the bytes: the run's size, and its bytes
     // done so far.
-    void SetTotalBytes(std::uint64_t nBytes) { m_nTotalBytes = nBytes; }
+    void SetTotalBytes(std::uint64_t nBytes) {
+        m_countTotal = {};
+        m_nTotalBytes = nBytes;
+    }
+    // The same, counted as the dialog comes up, and only when its window shows the figures:
+    // a join's total costs a call per piece.
+    void CountTotalBytes(std::function<std::uint64_t()> count) { m_countTotal = std::move(count); }
     void AddBytes(std::uint64_t nBytes) { m_nBytesDone += nBytes; }
 
     unsigned GetTemplateId() const override;
@@ -80,6 +88,7 @@ public:
 private:
     void ShowFigures();
 
+    std::function<std::uint64_t()> m_countTotal;
     std::atomic<std::uint64_t> m_nTotalBytes{0};
     std::atomic<std::uint64_t> m_nBytesDone{0};
     void PostHeldSteps();

@@ -22,4 +22,6 @@ public:
     }
     // Ends the modal loop once the command being handled returns; RunModal returns result.
     virtual void EndDialog(int result) = 0;
+    // Whether the dialog's figures are shown at all: what only they need may be left out.
+    virtual bool ShowsFigures() const { return true; }
 };

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "cli/terminal_output.h"
+#include "engine/progress_dlg.h"
+#include "platform/worker_thread.h"
 #include "res/resource.h"
 
 namespace {
@@ -37,6 +39,37 @@ TEST(TerminalProgressWindow, TheFiguresStandBesideTheBar) {
     EXPECT_NE(shown.find(line), std::string::npos) << shown;
     EXPECT_LE(line.size(), 80u);
     std::fclose(stream);
+}
+
+// A join's total costs a call per piece: it is counted where the bar shows it, and only there.
+TEST(TerminalProgressWindow, TheTotalIsCountedOnlyForABarThatShowsIt) {
+    for (const bool drawBar : {true, false}) {
+        SCOPED_TRACE(drawBar ? "bar" : "no bar");
+        std::FILE* stream = std::tmpfile();
+        ASSERT_NE(stream, nullptr);
+        int counted = 0;
+        std::string figures;
+        {
+            CTerminalOutput output(stream);
+            CTerminalProgressWindow window(output, drawBar);
+            CProgressDlg dlg;
+            dlg.CountTotalBytes([&counted] {
+                ++counted;
+                return std::uint64_t{1500000};
+            });
+            dlg.m_pThread = platform::WorkerThread::CreateSuspended([&dlg] {
+                dlg.PostCommand(IDOK);
+                return 1u;
+            });
+            window.Run(dlg, {});
+            dlg.m_pThread->Join();
+            figures = window.GetItemText(IDC_PROGRESS_FIGURES);
+            output.EndBar();
+        }
+        std::fclose(stream);
+        EXPECT_EQ(counted, drawBar ? 1 : 0);
+        EXPECT_EQ(figures.find("1.5 MB") != std::string::npos, drawBar) << figures;
+    }
 }
 
 }  // namespace
