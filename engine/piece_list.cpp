@@ -1,9 +1,8 @@
 #include "engine/piece_list.h"
 
 #include <algorithm>
-#include <limits>
-#include <new>
 #include <numeric>
+#include <utility>
 
 #include "engine/path_rules.h"
 
@@ -36,7 +35,64 @@ CPieceList& CPieceList::operator=(const CPieceList& other) {
 }
 
 std::string CPieceList::operator[](std::size_t index) const {
-    std::size_t at = m_at[index];
+    return Decode(Find(index));
+}
+
+void CPieceList::push_back(std::string_view entry) {
+    const std::string record = Record(entry);
+    if (m_size % kMarkEvery == 0) m_marks.push_back(m_records.size());
+    m_records += record;
+    ++m_size;
+}
+
+void CPieceList::insert(std::size_t index, std::string_view entry) {
+    if (index == m_size) return push_back(entry);
+    const std::string record = Record(entry);
+    m_records.insert(Find(index), record);
+    ++m_size;
+    Remark(index);
+}
+
+void CPieceList::erase(std::size_t index) {
+    const std::size_t at = Find(index);
+    m_records.erase(at, Next(at) - at);
+    --m_size;
+    Remark(index);
+}
+
+void CPieceList::clear() {
+    m_folderNumbers.clear();
+    m_folders.clear();
+    m_records.clear();
+    m_size = 0;
+    m_marks.clear();
+}
+
+void CPieceList::sort(bool (*less)(const std::string&, const std::string&)) {
+    std::vector<std::string> entries(begin(), end());
+    std::vector<std::size_t> order(entries.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return less(entries[a], entries[b]); });
+    CPieceList sorted;
+    for (const std::size_t i : order) sorted.push_back(entries[i]);
+    *this = std::move(sorted);
+}
+
+bool CPieceList::operator==(const CPieceList& other) const {
+    return size() == other.size() && std::equal(begin(), end(), other.begin());
+}
+
+std::string CPieceList::Record(std::string_view entry) {
+    const std::string_view name = engine::FileNamePart(engine::kNativeStyle, entry);
+    std::string record;
+    PutNumber(record, FolderNumber(entry.substr(0, entry.size() - name.size())));
+    PutNumber(record, name.size());
+    record.append(name);
+    return record;
+}
+
+std::string CPieceList::Decode(std::size_t at) const {
     const std::string& folder = *m_folders[TakeNumber(m_records, at)];
     const std::size_t length = TakeNumber(m_records, at);
     std::string entry;
@@ -45,57 +101,26 @@ std::string CPieceList::operator[](std::size_t index) const {
     return entry;
 }
 
-void CPieceList::insert(std::size_t index, std::string_view entry) {
-    const std::uint32_t at = Append(entry);
-    m_at.insert(m_at.begin() + static_cast<std::ptrdiff_t>(index), at);
-}
-
-void CPieceList::erase(std::size_t index) {
-    std::size_t at = m_at[index];
-    const std::size_t start = at;
+std::size_t CPieceList::Next(std::size_t at) const {
     TakeNumber(m_records, at);
-    at += TakeNumber(m_records, at);
-    m_unused += at - start;
-    m_at.erase(m_at.begin() + static_cast<std::ptrdiff_t>(index));
-    if (m_unused > m_records.size() / 2) *this = CPieceList(*this);
+    const std::size_t length = TakeNumber(m_records, at);
+    return at + length;
 }
 
-void CPieceList::clear() {
-    m_folderNumbers.clear();
-    m_folders.clear();
-    m_records.clear();
-    m_unused = 0;
-    m_at.clear();
-}
-
-void CPieceList::sort(bool (*less)(const std::string&, const std::string&)) {
-    const std::vector<std::string> entries(begin(), end());
-    std::vector<std::uint32_t> order(entries.size());
-    std::iota(order.begin(), order.end(), 0U);
-    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return less(entries[a], entries[b]);
-    });
-    std::vector<std::uint32_t> at(order.size());
-    for (std::size_t i = 0; i < order.size(); ++i) at[i] = m_at[order[i]];
-    m_at = std::move(at);
-}
-
-bool CPieceList::operator==(const CPieceList& other) const {
-    return size() == other.size() && std::equal(begin(), end(), other.begin());
-}
-
-std::uint32_t CPieceList::Append(std::string_view entry) {
-    const std::string_view name = engine::FileNamePart(engine::kNativeStyle, entry);
-    const std::uint32_t folder = FolderNumber(entry.substr(0, entry.size() - name.size()));
-    // As any list that cannot grow: out of memory, which every reader of a log says.
-    if (m_records.size() > std::numeric_limits<std::uint32_t>::max() - name.size() - 20) {
-        throw std::bad_alloc();
-    }
-    const auto at = static_cast<std::uint32_t>(m_records.size());
-    PutNumber(m_records, folder);
-    PutNumber(m_records, name.size());
-    m_records.append(name);
+std::size_t CPieceList::Find(std::size_t index) const {
+    std::size_t at = m_marks[index / kMarkEvery];
+    for (std::size_t i = index % kMarkEvery; i > 0; --i) at = Next(at);
     return at;
+}
+
+void CPieceList::Remark(std::size_t index) {
+    // The records before index did not move, nor did the marks up to the one at or before it.
+    std::size_t i = index / kMarkEvery * kMarkEvery;
+    std::size_t at = m_marks[i / kMarkEvery];
+    m_marks.resize(i / kMarkEvery);
+    for (; i < m_size; ++i, at = Next(at)) {
+        if (i % kMarkEvery == 0) m_marks.push_back(at);
+    }
 }
 
 std::uint32_t CPieceList::FolderNumber(std::string_view folder) {

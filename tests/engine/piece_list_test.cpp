@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -47,7 +48,6 @@ TEST(PieceList, InsertEraseAndSortKeepTheOrderAsked) {
     list.push_back("/d/a.003");
     EXPECT_EQ(Entries(list), (std::vector<std::string>{"/d/A.000", "/d/b.001", "/e/c.002",
                                                        "/d/a.000", "/d/a.003"}));
-    // Erasing most of them makes the list lay its records out afresh, keeping the order.
     list.erase(1);
     list.erase(1);
     list.erase(2);
@@ -63,4 +63,36 @@ TEST(PieceList, InsertEraseAndSortKeepTheOrderAsked) {
     EXPECT_TRUE(list.empty());
     list.push_back("/z/q.000");
     EXPECT_EQ(Entries(list), std::vector<std::string>{"/z/q.000"});
+}
+
+// Past the first few, entries are found from every 16th: inserts and erases anywhere, checked
+// against a plain vector doing the same, keep every entry where it belongs.
+TEST(PieceList, EditsAnywhereInALongListMatchAVectorDoingTheSame) {
+    std::mt19937 random(7);
+    std::vector<std::string> model;
+    CPieceList list;
+    for (int step = 0; step < 600; ++step) {
+        const std::size_t size = model.size();
+        const std::size_t at = size == 0 ? 0 : random() % (size + 1);
+        if (size > 0 && random() % 3 == 0) {
+            const std::size_t gone = at == size ? size - 1 : at;
+            model.erase(model.begin() + static_cast<std::ptrdiff_t>(gone));
+            list.erase(gone);
+        } else {
+            const std::string entry = (random() % 2 ? "/d/" : "/e/f/") +
+                                      std::string(random() % 3 == 0 ? 0 : random() % 140, 'n') +
+                                      std::to_string(step);
+            model.insert(model.begin() + static_cast<std::ptrdiff_t>(at), entry);
+            list.insert(at, entry);
+        }
+        ASSERT_EQ(list.size(), model.size()) << step;
+        if (step % 50 == 0 || step > 580) {
+            ASSERT_EQ(Entries(list), model) << step;
+        }
+        if (!model.empty()) {
+            const std::size_t probe = random() % model.size();
+            ASSERT_EQ(list[probe], model[probe]) << step << " at " << probe;
+        }
+    }
+    EXPECT_GT(model.size(), 100u);
 }
