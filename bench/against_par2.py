@@ -20,6 +20,8 @@ import subprocess
 import sys
 import time
 
+from against_coreutils import read_once
+
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 FLOPPY = 1457152
 MiB = 1 << 20
@@ -35,14 +37,6 @@ def run(argv, cwd):
     if os.waitstatus_to_exitcode(status) != 0:
         sys.exit("failed: %s" % " ".join(argv))
     return seconds, usage.ru_maxrss
-
-
-def read_once(paths):
-    buffer = bytearray(4 * MiB)
-    for path in paths:
-        with open(path, "rb", buffering=0) as f:
-            while f.readinto(buffer):
-                pass
 
 
 def outputs(folder):

@@ -92,6 +92,10 @@ TEST(CliLimits, LowMemoryEndsARunWithAMessageNeverAnAbort) {
                                               "cannot start a thread",
                                               std::strerror(ENOMEM),
                                               std::strerror(EAGAIN)};
+    const auto toldWhy = [&reasons](const Result& r) {
+        return std::any_of(reasons.begin(), reasons.end(),
+                           [&](const std::string& why) { return Contains(r.err, why); });
+    };
     bool completed = false;
     for (std::uint64_t limit = high; limit < high + (64 << 10) && !completed; limit += 2 << 10) {
         SCOPED_TRACE("ulimit -v " + std::to_string(limit));
@@ -103,9 +107,7 @@ TEST(CliLimits, LowMemoryEndsARunWithAMessageNeverAnAbort) {
         ASSERT_TRUE(r.status == 0 || r.status == 1) << r.status << "\n" << r.err;
         completed = r.status == 0;
         if (!completed) {
-            EXPECT_TRUE(std::any_of(reasons.begin(), reasons.end(), [&](const std::string& why) {
-                return Contains(r.err, why);
-            })) << r.err;
+            EXPECT_TRUE(toldWhy(r)) << r.err;
             EXPECT_FALSE(Exists(dir / "m.kpl"));
         }
         int pieces = 0;
@@ -127,9 +129,7 @@ TEST(CliLimits, LowMemoryEndsARunWithAMessageNeverAnAbort) {
         ASSERT_TRUE(r.status == 0 || r.status == 1) << r.status << "\n" << r.err;
         joined = r.status == 0;
         if (!joined) {
-            EXPECT_TRUE(std::any_of(reasons.begin(), reasons.end(), [&](const std::string& why) {
-                return Contains(r.err, why);
-            })) << r.err;
+            EXPECT_TRUE(toldWhy(r)) << r.err;
         }
     }
     ASSERT_TRUE(joined);
