@@ -1,11 +1,13 @@
 #include "engine/progress_dlg.h"
 
+#include <algorithm>
 #include <climits>
 #include <utility>
 
 #include "platform/modal_host.h"
 #include "platform/modal_window.h"
 #include "platform/prompt.h"
+#include "platform/termination.h"
 #include "res/resource.h"
 #include "res/string_table.h"
 
@@ -83,6 +85,7 @@ bool CProgressDlg::OnInitDialog() {
     m_rate.Start();
     ShowFigures();
     m_bAbort = false;
+    m_phase = Phase::kPieces;
     // The first step of the run goes out at once.
     m_nHeldSteps = 0;
     m_lastStepPost = {};
@@ -95,6 +98,9 @@ void CProgressDlg::OnCommand(unsigned id) {
         case ID_PROGRESS_STEP:
             OnProgressStep();
             break;
+        case ID_PROGRESS_PHASE:
+            OnPhase();
+            break;
         case IDCANCEL:
             OnCancel();
             break;
@@ -106,9 +112,71 @@ void CProgressDlg::OnCommand(unsigned id) {
     }
 }
 
+void CProgressDlg::AddBytes(std::uint64_t nBytes) {
+    m_nBytesDone += nBytes;
+    if (m_phase.load() == Phase::kPieces) return;
+    // No steps in these phases: the bytes move the bar, a few times a second.
+    const std::int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                 std::chrono::steady_clock::now().time_since_epoch())
+                                 .count();
+    std::int64_t last = m_lastBytesPost.load();
+    if (now - last < std::chrono::nanoseconds(kPhaseInterval).count() ||
+        !m_lastBytesPost.compare_exchange_strong(last, now)) {
+        return;
+    }
+    if (m_pWindow != nullptr) m_pWindow->PostCommand(ID_PROGRESS_STEP);
+}
+
+void CProgressDlg::BeginPhase(Phase phase, std::uint64_t total) {
+    PostHeldSteps();
+    m_countTotal = {};
+    m_nTotalBytes = total;
+    m_nBytesDone = 0;
+    m_phase = phase;
+    m_lastBytesPost = 0;
+    if (m_pWindow != nullptr) m_pWindow->PostCommand(ID_PROGRESS_PHASE);
+}
+
+bool CProgressDlg::Stopped() const {
+    return IsAborted() || platform::TerminationRequested();
+}
+
+void CProgressDlg::OnPhase() {
+    const Phase phase = m_phase.load();
+    if (phase != Phase::kPieces) {
+        m_pWindow->SetItemText(
+            IDC_PROGRESS_TEXT,
+            m_phaseText ? m_phaseText(phase) : std::string(res::LoadString(PhaseTextId(phase))));
+    }
+    m_dPos = 0.0;
+    m_ctrlProgress.SetPos(0);
+    m_rate.Start();
+    ShowFigures();
+}
+
+unsigned CProgressDlg::PhaseTextId(Phase phase) {
+    switch (phase) {
+        case Phase::kFinishing:
+            return IDS_PHASE_FINISHING;
+        case Phase::kChecking:
+            return IDS_PHASE_CHECKING;
+        case Phase::kRebuilding:
+            return IDS_PHASE_REBUILDING;
+        case Phase::kPieces:
+            break;
+    }
+    return IDS_PHASE_CHECKING;
+}
+
 void CProgressDlg::OnProgressStep() {
     // First, so that a front end drawing both on one line (kestrup-cli) has the new figures.
     ShowFigures();
+    if (m_phase.load() != Phase::kPieces) {
+        const std::uint64_t total = m_nTotalBytes.load();
+        const std::uint64_t done = std::min(m_nBytesDone.load(), total);
+        m_ctrlProgress.SetPos(total == 0 ? 0 : static_cast<int>(done * 100 / total));
+        return;
+    }
     m_dPos += m_dStep;
     // Beyond 100 the bar shows full; the bound keeps the conversion defined when one piece
     // stands for far more than the whole (a 4 GiB cut size on a small source).

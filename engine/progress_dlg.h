@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "engine/progress_ctrl.h"
+#include "engine/run_progress.h"
 #include "engine/transfer_rate.h"
 #include "platform/modal_dialog.h"
 #include "platform/worker_thread.h"
@@ -20,8 +21,10 @@ class CModalWindow;
 // (bytes done of the total, rate, time left), Cancel. Its worker is created suspended and
 // resumed once the window exists; the worker adds the bytes of each piece, posts
 // ID_PROGRESS_STEP after it and IDOK as its last act, which alone closes the dialog. Cancel
-// only raises the abort flag the worker polls before each piece.
-class CProgressDlg : public CModalDialog {
+// only raises the abort flag the worker polls before each piece. A run's later phases (recovery
+// data, a check, a repair) count bytes rather than pieces: each shows its own line of text,
+// and the bar follows their bytes.
+class CProgressDlg : public CModalDialog, public CRunProgress {
 public:
     CProgressDlg() = default;
 
@@ -58,7 +61,16 @@ public:
     // The same, counted as the dialog comes up, and only when its window shows the figures:
     // a join's total costs a call per piece.
     void CountTotalBytes(std::function<std::uint64_t()> count) { m_countTotal = std::move(count); }
-    void AddBytes(std::uint64_t nBytes) { m_nBytesDone += nBytes; }
+    void AddBytes(std::uint64_t nBytes) override;
+
+    // For the worker: a phase after the pieces (or the pieces again); any thread may add its
+    // bytes and ask whether to stop.
+    void BeginPhase(Phase phase, std::uint64_t total) override;
+    bool Stopped() const override;
+    // The line of text of each phase after the pieces; a front end may say it its own way.
+    std::function<std::string(Phase)> m_phaseText;
+    // How often a phase's bytes move the bar, at most.
+    static constexpr std::chrono::milliseconds kPhaseInterval{100};
 
     unsigned GetTemplateId() const override;
     void AttachWindow(CModalWindow* window) override;
@@ -87,6 +99,8 @@ public:
 
 private:
     void ShowFigures();
+    void OnPhase();
+    static unsigned PhaseTextId(Phase phase);
 
     std::function<std::uint64_t()> m_countTotal;
     std::atomic<std::uint64_t> m_nTotalBytes{0};
@@ -99,4 +113,7 @@ private:
     // The worker's: steps not yet posted, and when steps were last posted.
     std::size_t m_nHeldSteps = 0;
     std::chrono::steady_clock::time_point m_lastStepPost;
+    std::atomic<Phase> m_phase{Phase::kPieces};
+    // When a phase's bytes last posted a step (steady clock, nanoseconds).
+    std::atomic<std::int64_t> m_lastBytesPost{0};
 };

@@ -72,6 +72,8 @@ inline constexpr unsigned ID_APPEND_RENAME = 32786;
 
 // Posted by a worker after each finished piece
 inline constexpr unsigned ID_PROGRESS_STEP = 34500;
+// Posted by a worker when a phase after the pieces begins (recovery data, a check, a repair)
+inline constexpr unsigned ID_PROGRESS_PHASE = 34501;
 
 // The framework's standard commands and window ids
 inline constexpr unsigned ID_SEPARATOR = 0;
@@ -127,6 +129,10 @@ inline constexpr unsigned IDS_JOINING_TEXT = 61281;
 inline constexpr unsigned IDS_CUTTING_CAPTION = 61282;
 inline constexpr unsigned IDS_JOINING_CAPTION = 61283;
 inline constexpr unsigned IDS_BROWSE_TITLE = 61284;
+// The progress dialog's line of text in the phases after the pieces.
+inline constexpr unsigned IDS_PHASE_FINISHING = 61297;
+inline constexpr unsigned IDS_PHASE_CHECKING = 61298;
+inline constexpr unsigned IDS_PHASE_REBUILDING = 61299;
 // The progress dialog's line under its bar: done / total, rate, time left.
 inline constexpr unsigned IDS_PROGRESS_FIGURES = 61296;
 // A joined file against its checksum file; a target's mark in the join tree.
