@@ -75,6 +75,7 @@ constexpr std::array<Texts, static_cast<std::size_t>(Text::kCount)> kTexts{{
     {"not a line of sha256sum's format", "sha256sum の形式の行ではありません"},
     {"cancelled; the piece under way is finished first",
      "中止します。書き込み中のﾌｧｲﾙは最後まで書きます"},
+    {"cancelled; nothing half written is left", "中止します。書きかけのﾌｧｲﾙは残しません"},
     {"terminated; the piece under way is removed", "終了します。書き込み中のﾌｧｲﾙは削除します"},
     {"%1 / %2  %3  %4 left", "%1 / %2  %3  残り %4"},
     {"recovery data, 1 volume", "復元用ﾃﾞｰﾀ、ﾎﾞﾘｭｰﾑ 1 個"},
@@ -85,6 +86,14 @@ constexpr std::array<Texts, static_cast<std::size_t>(Text::kCount)> kTexts{{
     // In Japanese the progress dialog's own text is shown.
     {"cutting %1...", "%1 を分割中..."},
     {"joining %1...", "%1 を結合中..."},
+    {"finishing the recovery data...", "復元用ﾃﾞｰﾀを仕上げ中..."},
+    {"checking the pieces against the recovery data...", "復元用ﾃﾞｰﾀでﾌｧｲﾙを検査中..."},
+    {"rebuilding pieces from the recovery data...", "復元用ﾃﾞｰﾀからﾌｧｲﾙを復元中..."},
+    {"the bytes that were there are kept as %1", "元のﾌｧｲﾙは %1 として残しました"},
+    {"not a piece of this set: checked, never written",
+     "このｾｯﾄのﾌｧｲﾙではありません: 検査のみで、書き込みません"},
+    {"stopped; nothing half written is left", "中止しました。書きかけのﾌｧｲﾙは残していません"},
+    {"recovery data not used: %1", "復元用ﾃﾞｰﾀは使いません: %1"},
 }};
 
 // The engine's messages in English, with %1 for the file; the Japanese are the string table's.

@@ -61,6 +61,7 @@ enum class Text {
     kChecksumUnreadable,
     kChecksumLineBad,
     kCancelNotice,
+    kCancelPhaseNotice,
     kTerminateNotice,
     kFigures,
     kRecoveryVolume,
@@ -70,6 +71,13 @@ enum class Text {
     kRebuilt,
     kCutting,
     kJoining,
+    kPhaseFinishing,
+    kPhaseChecking,
+    kPhaseRebuilding,
+    kKeptAs,
+    kNotAPiece,
+    kStopped,
+    kRecoveryNotUsed,
     kCount,
 };
 

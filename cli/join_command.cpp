@@ -118,10 +118,21 @@ bool GatherSet(CPieceSet& set, CTerminalSession& session) {
 // it: the offer to rebuild the pieces first. Without enough recovery blocks the join goes on
 // and asks about the missing piece as it always has.
 void OfferRepair(const CAppendFile& job, CTerminalSession& session) {
-    const std::unique_ptr<CRecoveryCheck> check = CRecoveryCheck::CheckBeforeJoin(
-        engine::ReplaceExtension(engine::kNativeStyle, CChecksumCheck::SidecarFor(job), ".kpl"),
-        recovery_report::Threads());
-    if (!check) return;
+    std::vector<std::string> pieces;
+    for (const std::string& entry : job.m_PieceList) {
+        pieces.emplace_back(engine::FileNamePart(engine::kNativeStyle, entry));
+    }
+    std::unique_ptr<CRecoveryCheck> check;
+    std::string problem;
+    recovery_report::RunInPhases([&](CRunProgress& progress) {
+        check = CRecoveryCheck::CheckBeforeJoin(
+            engine::ReplaceExtension(engine::kNativeStyle, CChecksumCheck::SidecarFor(job), ".kpl"),
+            pieces, recovery_report::Threads(), &progress, problem);
+    });
+    if (!problem.empty()) {
+        session.Line("kestrup-cli: " + FormatText(Text::kRecoveryNotUsed, {Printable(problem)}));
+    }
+    if (!check || session.Interrupted()) return;
     const CRecoveryCheck::Report report = check->GetReport();
     const std::string summary = recovery_report::Summary(job.m_strName, report);
     if (!report.Repairable()) {
@@ -132,14 +143,22 @@ void OfferRepair(const CAppendFile& job, CTerminalSession& session) {
         return;
     }
     std::string error;
-    if (!check->Repair(recovery_report::Threads(), error)) {
+    bool repaired = false;
+    recovery_report::RunInPhases([&](CRunProgress& progress) {
+        repaired = check->Repair(recovery_report::Threads(), error, &progress);
+    });
+    if (!repaired) {
         session.Line("kestrup-cli: " + FormatText(Text::kRepairFailed, {Printable(error)}));
         return;
     }
-    for (const CRecoveryCheck::FileReport& file : report.files) {
-        if (file.state != CRecoveryCheck::FileState::kOk) {
+    for (std::size_t i = 0; i < report.files.size(); ++i) {
+        const CRecoveryCheck::FileReport& file = check->GetReport().files[i];
+        if (report.files[i].state == CRecoveryCheck::FileState::kOk || file.foreign) continue;
+        session.Line("kestrup-cli: " + Printable(file.path) + ": " +
+                     std::string(GetText(Text::kRebuilt)));
+        if (!file.backup.empty()) {
             session.Line("kestrup-cli: " + Printable(file.path) + ": " +
-                         std::string(GetText(Text::kRebuilt)));
+                         FormatText(Text::kKeptAs, {Printable(file.backup)}));
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "cli/log_file_reader.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "cli/argument_parser.h"
@@ -39,10 +40,11 @@ std::unique_ptr<CAppendFile> ReadLogFile(const std::string& path, std::string& e
 }
 
 int RunOnLogFiles(const char* command, const char* usage, const std::vector<std::string>& args,
-                  const std::function<bool(const CAppendFile&)>& run) {
+                  const std::function<int(const CAppendFile&)>& run,
+                  const CArgumentParser& parser) {
     std::vector<std::string> logFiles;
     std::string error;
-    ParseResult parsed = CArgumentParser().Parse(args, logFiles, error);
+    ParseResult parsed = parser.Parse(args, logFiles, error);
     if (parsed == ParseResult::kRun && logFiles.empty()) {
         error = GetText(Text::kNoLogGiven);
         parsed = ParseResult::kUsageError;
@@ -58,7 +60,7 @@ int RunOnLogFiles(const char* command, const char* usage, const std::vector<std:
             status = 1;
             continue;
         }
-        if (!run(*job)) status = 1;
+        status = std::max(status, run(*job));
     }
     return status;
 }

@@ -1,9 +1,13 @@
 #include "cli/recovery_report.h"
 
 #include <cstdio>
-#include <thread>
+#include <cstring>
 
+#include "cli/cli_texts.h"
 #include "cli/printable.h"
+#include "engine/progress_dlg.h"
+#include "platform/system_info.h"
+#include "res/resource.h"
 
 namespace recovery_report {
 
@@ -18,41 +22,66 @@ std::string Count(std::size_t n, const char* one, const char* many) {
 std::string Summary(const std::string& whole, const CRecoveryCheck::Report& report) {
     std::size_t missing = 0;
     std::size_t damaged = 0;
+    std::size_t unreadable = 0;
     for (const CRecoveryCheck::FileReport& file : report.files) {
         if (file.state == CRecoveryCheck::FileState::kMissing) ++missing;
         if (file.state == CRecoveryCheck::FileState::kDamaged) ++damaged;
+        if (file.state == CRecoveryCheck::FileState::kUnreadable) ++unreadable;
     }
     std::string text =
         Printable(whole) + " (" + Count(report.files.size(), "piece", "pieces") + "): ";
     const std::string blocks = Count(report.recoveryBlocks, "recovery block", "recovery blocks");
-    if (missing == 0 && damaged == 0) return text + "intact, " + blocks;
-    if (missing != 0) text += std::to_string(missing) + " missing";
-    if (missing != 0 && damaged != 0) text += ", ";
-    if (damaged != 0) text += std::to_string(damaged) + " damaged";
+    if (missing == 0 && damaged == 0 && unreadable == 0) return text + "intact, " + blocks;
+    std::string problems;
+    for (const auto& [count, what] : {std::pair{missing, "missing"}, std::pair{damaged, "damaged"},
+                                      std::pair{unreadable, "unreadable"}}) {
+        if (count == 0) continue;
+        if (!problems.empty()) problems += ", ";
+        problems += std::to_string(count) + " " + what;
+    }
+    text += problems;
     if (report.Repairable()) {
         return text + ", repairable with " + std::to_string(report.missingSlices) + " of " + blocks;
     }
-    return text + ", not repairable: " + std::to_string(report.missingSlices) +
-           " blocks are lost and " + std::to_string(report.recoveryBlocks) +
-           " recovery blocks are there; " + std::to_string(report.Needed()) + " more needed";
+    if (unreadable != 0) return text + ", not repairable while a piece cannot be read";
+    return text + ", not repairable: " + Count(report.missingSlices, "block is", "blocks are") +
+           " lost and " + Count(report.recoveryBlocks, "recovery block is", "recovery blocks are") +
+           " there; " + std::to_string(report.Needed()) + " more needed";
 }
 
 void PrintProblems(const CRecoveryCheck::Report& report) {
     for (const CRecoveryCheck::FileReport& file : report.files) {
-        if (file.state == CRecoveryCheck::FileState::kMissing) {
-            std::printf("%s: missing\n", Printable(file.path).c_str());
-        } else if (file.state == CRecoveryCheck::FileState::kDamaged) {
-            std::printf("%s: damaged (%zu of %zu blocks intact)\n", Printable(file.path).c_str(),
-                        file.goodSlices, file.good.size());
+        const std::string path = Printable(file.path);
+        const std::string foreign = file.foreign && file.state != CRecoveryCheck::FileState::kOk
+                                        ? " (" + std::string(GetText(Text::kNotAPiece)) + ")"
+                                        : "";
+        switch (file.state) {
+            case CRecoveryCheck::FileState::kMissing:
+                std::printf("%s: missing%s\n", path.c_str(), foreign.c_str());
+                break;
+            case CRecoveryCheck::FileState::kDamaged:
+                std::printf("%s: damaged (%zu of %zu blocks intact)%s\n", path.c_str(),
+                            file.goodSlices, file.good.size(), foreign.c_str());
+                break;
+            case CRecoveryCheck::FileState::kUnreadable:
+                std::printf("%s: cannot be read: %s\n", path.c_str(), std::strerror(file.error));
+                break;
+            case CRecoveryCheck::FileState::kOk:
+                break;
         }
     }
 }
 
-bool Load(const std::string& indexPath, CRecoveryCheck& check) {
-    switch (check.Load(indexPath)) {
+bool Load(const std::string& indexPath, CRecoveryCheck& check, CRunProgress& progress) {
+    switch (check.Load(indexPath, &progress)) {
         case CRecoveryCheck::LoadResult::kRead:
-            check.Verify(Threads());
-            return true;
+            check.Verify(Threads(), &progress);
+            if (!check.GetReport().stopped) return true;
+            SayStopped();
+            return false;
+        case CRecoveryCheck::LoadResult::kStopped:
+            SayStopped();
+            return false;
         case CRecoveryCheck::LoadResult::kMissing:
             std::fflush(stdout);
             std::fprintf(stderr, "kestrup-cli: %s: cannot be read\n", Printable(indexPath).c_str());
@@ -61,16 +90,27 @@ bool Load(const std::string& indexPath, CRecoveryCheck& check) {
             break;
     }
     std::fflush(stdout);
-    std::fprintf(stderr,
-                 "kestrup-cli: %s: no intact PAR2 index of a recovery set (in it or in the "
-                 "volumes beside it)\n",
-                 Printable(indexPath).c_str());
+    std::fprintf(stderr, "kestrup-cli: %s: %s\n", Printable(indexPath).c_str(),
+                 check.Problem().c_str());
     return false;
 }
 
+void RunInPhases(const std::function<void(CRunProgress&)>& work) {
+    CProgressDlg dialog;
+    dialog.RunWorker(1, 1, "", IDS_PHASE_CHECKING, [&dialog, &work] {
+        work(dialog);
+        dialog.PostCommand(IDOK);
+        return 0U;
+    });
+}
+
+void SayStopped() {
+    std::fflush(stdout);
+    std::fprintf(stderr, "kestrup-cli: %s\n", std::string(GetText(Text::kStopped)).c_str());
+}
+
 unsigned Threads() {
-    const unsigned cores = std::thread::hardware_concurrency();
-    return cores > 0 ? cores : 1;
+    return platform::GetUsableCpuCount();
 }
 
 }  // namespace recovery_report

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/recovery_check.h"
@@ -16,11 +17,18 @@ std::string Summary(const std::string& whole, const CRecoveryCheck::Report& repo
 // One line per missing or damaged piece, on standard output.
 void PrintProblems(const CRecoveryCheck::Report& report);
 
-// Loads and verifies the set of the index at indexPath; false, once said why on standard
-// error, when it cannot be read.
-bool Load(const std::string& indexPath, CRecoveryCheck& check);
+// Loads and verifies the set of the index at indexPath, with its progress; false, once said
+// why on standard error, when it cannot be read or was stopped.
+bool Load(const std::string& indexPath, CRecoveryCheck& check, CRunProgress& progress);
 
-// The threads a verify or repair uses: every core.
+// Runs work behind the progress dialog: its phases drawn on the terminal of the session that
+// is installed, Ctrl+C and SIGTERM as its stop.
+void RunInPhases(const std::function<void(CRunProgress&)>& work);
+
+// What a stopped check or repair says.
+void SayStopped();
+
+// The threads a verify or repair uses: every CPU this process may run on.
 unsigned Threads();
 
 }  // namespace recovery_report

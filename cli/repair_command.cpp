@@ -5,25 +5,34 @@
 #include <string>
 
 #include "cli/argument_parser.h"
+#include "cli/cli_texts.h"
 #include "cli/log_file_reader.h"
 #include "cli/parse_result.h"
 #include "cli/printable.h"
 #include "cli/recovery_report.h"
+#include "cli/terminal_session.h"
 #include "engine/append_file.h"
 #include "engine/path_rules.h"
 #include "engine/recovery_check.h"
+#include "platform/file_lock.h"
+#include "res/resource.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: kestrup-cli repair LOG.kpl|INDEX.par2...\n"
+    "usage: kestrup-cli repair [-q] LOG.kpl|INDEX.par2|VOLUME.par2...\n"
     "\n"
     "Checks the pieces of each set against its recovery data in the PAR2 format (movie.par2\n"
     "beside movie.kpl, as cut --recovery writes it, or movie.kpl.par2 as par2 create\n"
-    "writes it, with the volumes movie.*.par2 beside it), names each piece that is missing\n"
-    "or damaged, and rebuilds them byte for byte under their own names when the recovery\n"
-    "blocks there suffice; otherwise says how many more blocks it would need.\n"
+    "writes it, with the volumes movie.*.par2 beside it; without the index, any of its\n"
+    "volumes stands for it), names each piece that is missing or damaged, and rebuilds them\n"
+    "byte for byte under their own names when the recovery blocks there suffice; otherwise\n"
+    "says how many more blocks it would need. The bytes of a damaged piece are kept under a\n"
+    "backup name (movie.003.1). Only the pieces the log names are written (with an index\n"
+    "alone, the numbered pieces of its name); recovery data that describes other files than\n"
+    "the log's pieces is not used. Ctrl+C stops it, leaving nothing half written.\n"
     "\n"
+    "  -q, --quiet  no progress bar\n"
     "  -h, --help   show this text\n"
     "\n"
     "Exit status: 0 when every set is whole afterwards, 1 when one is not or cannot be read,\n"
@@ -35,29 +44,87 @@ bool EndsWith(const std::string& text, const char* end) {
            text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// Repairs the set of one index; whole is the name of the file its pieces join into.
-bool RepairSet(const std::string& indexPath, const std::string& whole) {
-    CRecoveryCheck check;
-    if (!recovery_report::Load(indexPath, check)) return false;
-    const CRecoveryCheck::Report report = check.GetReport();
-    recovery_report::PrintProblems(report);
-    std::printf("%s\n", recovery_report::Summary(whole, report).c_str());
-    if (report.Whole()) return true;
-    if (!report.Repairable()) return false;
-    std::fflush(stdout);
-    std::string error;
-    if (!check.Repair(recovery_report::Threads(), error)) {
-        std::fprintf(stderr, "kestrup-cli: %s: repair failed: %s\n", Printable(indexPath).c_str(),
-                     Printable(error).c_str());
+// Repairs the set of one index; whole is what the set is called (the file its pieces join
+// into), pieces the file names its log gives (empty: an index alone).
+bool RepairSet(const std::string& indexPath, const std::string& whole,
+               const std::vector<std::string>* pieces, const std::string& lockPath) {
+    // A cut or a join of the set meanwhile would race the pieces written here.
+    platform::FileLock lock;
+    if (lock.Lock(lockPath, false) == platform::FileLock::Result::kBusy) {
+        std::fprintf(stderr, "kestrup-cli: %s\n",
+                     EngineMessage(IDP_IN_USE, indexPath, 0, CurrentLanguage()).c_str());
         return false;
     }
-    for (const CRecoveryCheck::FileReport& file : report.files) {
-        if (file.state != CRecoveryCheck::FileState::kOk) {
-            std::printf("%s: rebuilt\n", Printable(file.path).c_str());
+    CRecoveryCheck check;
+    CRecoveryCheck::LoadResult loaded = CRecoveryCheck::LoadResult::kMissing;
+    CRecoveryCheck::Report before;
+    bool repaired = false;
+    std::string refused;
+    std::string error;
+    recovery_report::RunInPhases([&](CRunProgress& progress) {
+        loaded = check.Load(indexPath, &progress);
+        if (loaded != CRecoveryCheck::LoadResult::kRead) return;
+        if (pieces != nullptr) refused = check.UsePieces(*pieces);
+        if (!refused.empty()) return;
+        before = check.Verify(recovery_report::Threads(), &progress);
+        if (before.stopped || before.Whole() || !before.Repairable()) return;
+        repaired = check.Repair(recovery_report::Threads(), error, &progress);
+    });
+    std::fflush(stdout);
+    switch (loaded) {
+        case CRecoveryCheck::LoadResult::kRead:
+            break;
+        case CRecoveryCheck::LoadResult::kStopped:
+            recovery_report::SayStopped();
+            return false;
+        case CRecoveryCheck::LoadResult::kMissing:
+            std::fprintf(stderr, "kestrup-cli: %s: cannot be read\n", Printable(indexPath).c_str());
+            return false;
+        case CRecoveryCheck::LoadResult::kUnusable:
+            std::fprintf(stderr, "kestrup-cli: %s: %s\n", Printable(indexPath).c_str(),
+                         check.Problem().c_str());
+            return false;
+    }
+    if (!refused.empty()) {
+        std::fprintf(stderr, "kestrup-cli: %s: not used: %s\n", Printable(indexPath).c_str(),
+                     Printable(refused).c_str());
+        return false;
+    }
+    if (before.stopped) {
+        recovery_report::SayStopped();
+        return false;
+    }
+    recovery_report::PrintProblems(before);
+    std::printf("%s\n", recovery_report::Summary(whole, before).c_str());
+    if (before.Whole()) return true;
+    if (!before.Repairable()) return false;
+    if (!repaired) {
+        std::fflush(stdout);
+        if (error == "stopped") {
+            recovery_report::SayStopped();
+        } else {
+            std::fprintf(stderr, "kestrup-cli: %s: repair failed: %s\n",
+                         Printable(indexPath).c_str(), Printable(error).c_str());
+        }
+        return false;
+    }
+    bool all = true;
+    const CRecoveryCheck::Report& after = check.GetReport();
+    for (std::size_t i = 0; i < after.files.size(); ++i) {
+        const CRecoveryCheck::FileReport& file = after.files[i];
+        if (file.foreign) {
+            all = all && file.state == CRecoveryCheck::FileState::kOk;
+            continue;
+        }
+        if (before.files[i].state == CRecoveryCheck::FileState::kOk) continue;
+        std::printf("%s: rebuilt\n", Printable(file.path).c_str());
+        if (!file.backup.empty()) {
+            std::printf("%s: %s\n", Printable(file.path).c_str(),
+                        FormatText(Text::kKeptAs, {Printable(file.backup)}).c_str());
         }
     }
-    std::printf("%s: repaired\n", Printable(whole).c_str());
-    return true;
+    if (all) std::printf("%s: repaired\n", Printable(whole).c_str());
+    return all;
 }
 
 }  // namespace
@@ -65,39 +132,46 @@ bool RepairSet(const std::string& indexPath, const std::string& whole) {
 int RunRepairCommand(const std::vector<std::string>& args) {
     std::vector<std::string> files;
     std::string error;
-    ParseResult parsed = CArgumentParser().Parse(args, files, error);
+    bool quiet = false;
+    CArgumentParser parser;
+    parser.AddFlag("-q", [&quiet] { quiet = true; });
+    parser.AddFlag("--quiet", [&quiet] { quiet = true; });
+    ParseResult parsed = parser.Parse(args, files, error);
     if (parsed == ParseResult::kRun && files.empty()) {
         parsed = ParseResult::kUsageError;
         error = "no LOG.kpl or INDEX.par2 given";
     }
     if (const auto status = ReportParse(parsed, "repair", kUsage, error)) return *status;
+    CTerminalSession session(false, quiet);
     int status = 0;
     for (const std::string& file : files) {
-        std::string whole;
-        std::string index;
+        if (session.Interrupted()) return 1;
         if (EndsWith(file, ".par2")) {
-            index = file;
-            whole = std::string(engine::FileNamePart(engine::kNativeStyle, file));
-            whole.resize(whole.size() - 5);
-        } else {
-            std::string error;
-            const std::unique_ptr<CAppendFile> job = ReadLogFile(file, error);
-            if (!job) {
-                std::fprintf(stderr, "kestrup-cli: %s: %s\n", Printable(file).c_str(),
-                             error.c_str());
-                status = 1;
-                continue;
-            }
-            whole = job->m_strName;
-            index = CRecoveryCheck::IndexFor(file);
-            if (index.empty()) {
-                std::fprintf(stderr, "kestrup-cli: %s: no recovery data beside it\n",
-                             Printable(file).c_str());
-                status = 1;
-                continue;
-            }
+            const std::string folder(engine::FolderPart(engine::kNativeStyle, file));
+            const std::string name(engine::FileNamePart(engine::kNativeStyle, file));
+            const std::string base = CRecoveryCheck::BaseOf(name);
+            if (!RepairSet(file, name, nullptr, folder + base + ".kpl")) status = 1;
+            continue;
         }
-        if (!RepairSet(index, whole)) status = 1;
+        std::string error;
+        const std::unique_ptr<CAppendFile> job = ReadLogFile(file, error);
+        if (!job) {
+            std::fprintf(stderr, "kestrup-cli: %s: %s\n", Printable(file).c_str(), error.c_str());
+            status = 1;
+            continue;
+        }
+        const std::string index = CRecoveryCheck::IndexFor(file);
+        if (index.empty()) {
+            std::fprintf(stderr, "kestrup-cli: %s: no recovery data beside it\n",
+                         Printable(file).c_str());
+            status = 1;
+            continue;
+        }
+        std::vector<std::string> pieces;
+        for (const std::string& entry : job->m_PieceList) {
+            pieces.emplace_back(engine::FileNamePart(engine::kNativeStyle, entry));
+        }
+        if (!RepairSet(index, job->m_strName, &pieces, job->m_strLogFile)) status = 1;
     }
     return status;
 }

@@ -61,6 +61,6 @@ int RunShowCommand(const std::vector<std::string>& args) {
         if (!first) std::printf("\n");
         first = false;
         Show(job);
-        return true;
+        return 0;
     });
 }

@@ -37,6 +37,18 @@ int CTerminalProgressHost::RunModal(CModalDialog& dialog) {
     if (auto* pProgress = dynamic_cast<CProgressDlg*>(&dialog)) {
         pProgress->m_strFiguresFormat = std::string(GetText(Text::kFigures));
         pProgress->m_strText = InOwnWords(pProgress->m_strText);
+        pProgress->m_phaseText = [](CRunProgress::Phase phase) {
+            switch (phase) {
+                case CRunProgress::Phase::kFinishing:
+                    return std::string(GetText(Text::kPhaseFinishing));
+                case CRunProgress::Phase::kRebuilding:
+                    return std::string(GetText(Text::kPhaseRebuilding));
+                case CRunProgress::Phase::kChecking:
+                case CRunProgress::Phase::kPieces:
+                    break;
+            }
+            return std::string(GetText(Text::kPhaseChecking));
+        };
     }
     CTerminalProgressWindow window(m_output, m_drawBar);
     m_steps = 0;
@@ -50,7 +62,13 @@ int CTerminalProgressHost::RunModal(CModalDialog& dialog) {
             if (id != IDCANCEL) shown.OnCommand(IDCANCEL);
             cancelled = true;
             if (!m_interrupts.Terminated()) {
-                m_output.Line("kestrup-cli: " + std::string(GetText(Text::kCancelNotice)));
+                // Only pieces are finished first; a later phase just stops.
+                const auto* pProgress = dynamic_cast<const CProgressDlg*>(&shown);
+                const bool pieces = pProgress == nullptr ||
+                                    pProgress->CurrentPhase() == CRunProgress::Phase::kPieces;
+                m_output.Line(
+                    "kestrup-cli: " +
+                    std::string(GetText(pieces ? Text::kCancelNotice : Text::kCancelPhaseNotice)));
             }
         }
         if (!terminated && m_interrupts.Terminated()) {

@@ -19,7 +19,7 @@ CTerminalProgressWindow::CTerminalProgressWindow(CTerminalOutput& output, bool d
 void CTerminalProgressWindow::SetItemText(int id, const std::string& text) {
     CHeadlessWindow::SetItemText(id, text);
     // The text names a file, whose control bytes must not reach the terminal.
-    if (m_drawBar && id == IDC_PROGRESS_TEXT) m_output.Line(Printable(text));
+    if (m_drawBar && id == IDC_PROGRESS_TEXT && !text.empty()) m_output.Line(Printable(text));
     // Drawn with the bar's next position.
     if (id == IDC_PROGRESS_FIGURES) m_figures = text;
 }

@@ -122,7 +122,8 @@ bool CTerminalPrompt::Confirm(const std::string& question) {
 
 bool CTerminalPrompt::OfferRepair(const std::string& question) {
     const std::string message = "kestrup-cli: " + Printable(m_subject) + ": " + question;
-    if (!m_interactive) {
+    // --yes answers it on a terminal too.
+    if (!m_interactive || m_yesToOverwrite) {
         m_output.Line(
             message + " -> " +
             Shown(m_language, m_yesToOverwrite ? kRepairJoin.firstShown : kRepairJoin.secondShown));

@@ -14,7 +14,8 @@
 // modal host for its lifetime. Make it before any other thread.
 class CTerminalSession {
 public:
-    explicit CTerminalSession(bool yesToOverwrite);
+    // quiet: no bar and no figures, even on a terminal.
+    explicit CTerminalSession(bool yesToOverwrite, bool quiet = false);
     ~CTerminalSession();
     CTerminalSession(const CTerminalSession&) = delete;
     CTerminalSession& operator=(const CTerminalSession&) = delete;

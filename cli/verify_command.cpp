@@ -1,12 +1,16 @@
 #include "cli/verify_command.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string>
 
+#include "cli/argument_parser.h"
 #include "cli/log_file_reader.h"
 #include "cli/printable.h"
 #include "cli/recovery_report.h"
 #include "cli/sidecar_message.h"
+#include "cli/terminal_session.h"
 #include "engine/append_file.h"
 #include "engine/checksum_check.h"
 #include "engine/path_rules.h"
@@ -15,7 +19,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: kestrup-cli verify LOG.kpl...\n"
+    "usage: kestrup-cli verify [-q] LOG.kpl...\n"
     "\n"
     "Checks every piece each log file names against the checksum file beside it\n"
     "(movie.sha256 beside movie.kpl, as cut --checksum writes it): each piece that does\n"
@@ -23,12 +27,16 @@ constexpr const char* kUsage =
     "into is checked by its line. With recovery data beside the log file (movie.par2, as\n"
     "cut --recovery writes it), the pieces are checked against it too, and its state is\n"
     "told: how many pieces are missing or damaged, and whether the recovery blocks there\n"
-    "can rebuild them (kestrup-cli repair does).\n"
+    "can rebuild them (kestrup-cli repair does). Without the index, any of its volumes\n"
+    "stands for it.\n"
     "\n"
+    "  -q, --quiet  no progress bar\n"
     "  -h, --help   show this text\n"
     "\n"
-    "Exit status: 0 when every piece and the whole match, 1 when anything does not or a log\n"
-    "file, its checksum file or its recovery data cannot be read, 2 for a usage error.\n";
+    "Exit status: 0 when every piece and the whole match; 1 when anything does not but the\n"
+    "recovery data can rebuild it, or a log file, its checksum file or its recovery data\n"
+    "cannot be read; 2 when the recovery data cannot rebuild what is lost (as par2 says it),\n"
+    "and for a usage error.\n";
 
 const char* Describe(CChecksumCheck::State state) {
     switch (state) {
@@ -46,48 +54,97 @@ const char* Describe(CChecksumCheck::State state) {
     return "not checked: a piece is missing";
 }
 
+// The exit status of a set's recovery data: 0 whole, 1 repairable or not to be used, 2 not
+// repairable; -1 when there is none.
+int CheckRecovery(const CAppendFile& job) {
+    const std::string index = CRecoveryCheck::IndexFor(job.m_strLogFile);
+    if (index.empty()) return -1;
+    CRecoveryCheck check;
+    CRecoveryCheck::LoadResult loaded = CRecoveryCheck::LoadResult::kMissing;
+    std::string refused;
+    recovery_report::RunInPhases([&](CRunProgress& progress) {
+        loaded = check.Load(index, &progress);
+        if (loaded != CRecoveryCheck::LoadResult::kRead) return;
+        std::vector<std::string> pieces;
+        for (const std::string& entry : job.m_PieceList) {
+            pieces.emplace_back(engine::FileNamePart(engine::kNativeStyle, entry));
+        }
+        refused = check.UsePieces(pieces);
+        if (refused.empty()) check.Verify(recovery_report::Threads(), &progress);
+    });
+    std::fflush(stdout);
+    switch (loaded) {
+        case CRecoveryCheck::LoadResult::kRead:
+            break;
+        case CRecoveryCheck::LoadResult::kStopped:
+            recovery_report::SayStopped();
+            return 1;
+        case CRecoveryCheck::LoadResult::kMissing:
+            std::fprintf(stderr, "kestrup-cli: %s: cannot be read\n", Printable(index).c_str());
+            return 1;
+        case CRecoveryCheck::LoadResult::kUnusable:
+            std::fprintf(stderr, "kestrup-cli: %s: %s\n", Printable(index).c_str(),
+                         check.Problem().c_str());
+            return 1;
+    }
+    if (!refused.empty()) {
+        std::fprintf(stderr, "kestrup-cli: %s: not used: %s\n", Printable(index).c_str(),
+                     Printable(refused).c_str());
+        return 1;
+    }
+    const CRecoveryCheck::Report& report = check.GetReport();
+    if (report.stopped) {
+        recovery_report::SayStopped();
+        return 1;
+    }
+    recovery_report::PrintProblems(report);
+    std::printf("%s\n", recovery_report::Summary(job.m_strName, report).c_str());
+    if (report.Whole()) return 0;
+    return report.Repairable() || report.AnyUnreadable() ? 1 : 2;
+}
+
 }  // namespace
 
 int RunVerifyCommand(const std::vector<std::string>& args) {
-    return RunOnLogFiles("verify", kUsage, args, [](const CAppendFile& job) {
-        const std::string index = CRecoveryCheck::IndexFor(job.m_strLogFile);
-        bool recoveryOk = true;
-        if (!index.empty()) {
-            CRecoveryCheck check;
-            recoveryOk = recovery_report::Load(index, check);
-            if (recoveryOk) {
-                recovery_report::PrintProblems(check.GetReport());
-                std::printf("%s\n",
-                            recovery_report::Summary(job.m_strName, check.GetReport()).c_str());
-                recoveryOk = check.GetReport().Whole();
+    bool quiet = false;
+    CArgumentParser parser;
+    parser.AddFlag("-q", [&quiet] { quiet = true; });
+    parser.AddFlag("--quiet", [&quiet] { quiet = true; });
+    std::unique_ptr<CTerminalSession> session;
+    return RunOnLogFiles(
+        "verify", kUsage, args,
+        [&](const CAppendFile& job) {
+            // Made once the arguments are known good: it installs the terminal's host.
+            if (!session) session = std::make_unique<CTerminalSession>(false, quiet);
+            if (session->Interrupted()) return 1;
+            const int recovery = CheckRecovery(job);
+            CChecksumFile sidecar;
+            // Recovery data alone checks the pieces: no checksum file is then no fault.
+            if (recovery >= 0 &&
+                sidecar.Read(CChecksumCheck::SidecarFor(job), job.m_PieceList.size()) ==
+                    CChecksumFile::ReadResult::kMissing) {
+                return recovery;
             }
-        }
-        CChecksumFile sidecar;
-        // Recovery data alone checks the pieces: no checksum file is then no fault.
-        if (!index.empty() &&
-            sidecar.Read(CChecksumCheck::SidecarFor(job), job.m_PieceList.size()) ==
-                CChecksumFile::ReadResult::kMissing) {
-            return recoveryOk;
-        }
-        const CChecksumCheck::Report report = CChecksumCheck::VerifyPieces(job);
-        std::fflush(stdout);
-        const std::string problem =
-            SidecarProblem(report.sidecar, report.errorLine, CChecksumCheck::SidecarFor(job));
-        if (!problem.empty()) {
-            std::fprintf(stderr, "%s\n", problem.c_str());
-            return false;
-        }
-        for (const CChecksumCheck::Piece& piece : report.pieces) {
-            if (piece.state == CChecksumCheck::State::kOk) continue;
-            std::printf("%s: %s\n", Printable(job.PiecePath(piece.entry)).c_str(),
-                        Describe(piece.state));
-        }
-        const std::string whole = report.wholeName.empty() ? job.m_strName : report.wholeName;
-        std::printf("%s (%zu %s): %s\n", Printable(whole).c_str(), report.pieces.size(),
-                    report.pieces.size() == 1 ? "piece" : "pieces",
-                    report.whole == CChecksumCheck::State::kBad
-                        ? "FAILED: the pieces do not join into it"
-                        : Describe(report.whole));
-        return report.AllOk() && recoveryOk;
-    });
+            const CChecksumCheck::Report report = CChecksumCheck::VerifyPieces(job);
+            std::fflush(stdout);
+            const std::string problem =
+                SidecarProblem(report.sidecar, report.errorLine, CChecksumCheck::SidecarFor(job));
+            if (!problem.empty()) {
+                std::fprintf(stderr, "%s\n", problem.c_str());
+                return std::max(recovery, 1);
+            }
+            for (const CChecksumCheck::Piece& piece : report.pieces) {
+                if (piece.state == CChecksumCheck::State::kOk) continue;
+                std::printf("%s: %s\n", Printable(job.PiecePath(piece.entry)).c_str(),
+                            Describe(piece.state));
+            }
+            const std::string whole = report.wholeName.empty() ? job.m_strName : report.wholeName;
+            std::printf("%s (%zu %s): %s\n", Printable(whole).c_str(), report.pieces.size(),
+                        report.pieces.size() == 1 ? "piece" : "pieces",
+                        report.whole == CChecksumCheck::State::kBad
+                            ? "FAILED: the pieces do not join into it"
+                            : Describe(report.whole));
+            return std::max(recovery, report.AllOk() ? 0 : 1);
+        },
+        parser);
 }

@@ -23,6 +23,7 @@
 #include "platform/file_system.h"
 #include "platform/path_opener.h"
 #include "platform/prompt.h"
+#include "platform/system_info.h"
 #include "platform/termination.h"
 #include "res/resource.h"
 #include "res/string_table.h"
@@ -274,12 +275,21 @@ unsigned CAppendFile::AppendThreadProc(void* pParam) {
     return job->EndRun(RunEnd::kFailed);
 }
 
-void CAppendFile::OfferRepair() const {
-    const unsigned threads = std::max(1U, std::thread::hardware_concurrency());
+void CAppendFile::OfferRepair() {
+    const unsigned threads = platform::GetUsableCpuCount();
     // The recovery data goes by the set's log name.
     const std::string set = SetLogPath();
     if (set.empty()) return;
-    const std::unique_ptr<CRecoveryCheck> check = CRecoveryCheck::CheckBeforeJoin(set, threads);
+    std::vector<std::string> pieces;
+    for (const std::string& entry : m_PieceList) {
+        pieces.emplace_back(engine::FileNamePart(engine::kNativeStyle, entry));
+    }
+    std::string problem;
+    const std::unique_ptr<CRecoveryCheck> check =
+        CRecoveryCheck::CheckBeforeJoin(set, pieces, threads, &m_dlgProgress, problem);
+    if (m_dlgProgress.CurrentPhase() != CRunProgress::Phase::kPieces) {
+        m_dlgProgress.BeginPhase(CRunProgress::Phase::kPieces, 0);
+    }
     if (!check || !check->GetReport().Repairable()) return;
     std::string names;
     for (const CRecoveryCheck::FileReport& file : check->GetReport().files) {
@@ -292,7 +302,10 @@ void CAppendFile::OfferRepair() const {
     }
     std::string error;
     // Not rebuilt, the join goes on and asks about the piece it cannot open.
-    if (!check->Repair(threads, error)) platform::MessageBox(IDP_REPAIR_FAILED, kStopped);
+    if (!check->Repair(threads, error, &m_dlgProgress) && !m_dlgProgress.Stopped()) {
+        platform::MessageBox(IDP_REPAIR_FAILED, kStopped);
+    }
+    m_dlgProgress.BeginPhase(CRunProgress::Phase::kPieces, 0);
 }
 
 std::string CAppendFile::SetLogPath() const {

@@ -94,7 +94,7 @@ public:
 private:
     RunEnd Join();
     // With m_settings.offerRepair: the offer, and the repair when it is taken.
-    void OfferRepair() const;
+    void OfferRepair();
     // Its log file, or for a set without one the log its first piece's cut would have made:
     // what a cut of the set, its recovery data and other runs over it go by.
     std::string SetLogPath() const;

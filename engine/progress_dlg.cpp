@@ -129,9 +129,19 @@ void CProgressDlg::AddBytes(std::uint64_t nBytes) {
 
 void CProgressDlg::BeginPhase(Phase phase, std::uint64_t total) {
     PostHeldSteps();
-    m_countTotal = {};
-    m_nTotalBytes = total;
-    m_nBytesDone = 0;
+    if (m_phase.load() == Phase::kPieces) {
+        m_nPiecesTotal = m_nTotalBytes.load();
+        m_nPiecesDone = m_nBytesDone.load();
+    }
+    if (phase == Phase::kPieces) {
+        // Back to the pieces, where they were.
+        m_nTotalBytes = total != 0 ? total : m_nPiecesTotal;
+        m_nBytesDone = m_nPiecesDone;
+    } else {
+        m_countTotal = {};
+        m_nTotalBytes = total;
+        m_nBytesDone = 0;
+    }
     m_phase = phase;
     m_lastBytesPost = 0;
     if (m_pWindow != nullptr) m_pWindow->PostCommand(ID_PROGRESS_PHASE);

@@ -67,6 +67,7 @@ public:
     // bytes and ask whether to stop.
     void BeginPhase(Phase phase, std::uint64_t total) override;
     bool Stopped() const override;
+    Phase CurrentPhase() const { return m_phase.load(); }
     // The line of text of each phase after the pieces; a front end may say it its own way.
     std::function<std::string(Phase)> m_phaseText;
     // How often a phase's bytes move the bar, at most.
@@ -114,6 +115,9 @@ private:
     std::size_t m_nHeldSteps = 0;
     std::chrono::steady_clock::time_point m_lastStepPost;
     std::atomic<Phase> m_phase{Phase::kPieces};
+    // The pieces' figures while a later phase shows its own (worker only).
+    std::uint64_t m_nPiecesTotal = 0;
+    std::uint64_t m_nPiecesDone = 0;
     // When a phase's bytes last posted a step (steady clock, nanoseconds).
     std::atomic<std::int64_t> m_lastBytesPost{0};
 };

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <map>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -13,6 +16,7 @@
 #include "engine/region_combiner.h"
 #include "platform/file.h"
 #include "platform/file_system.h"
+#include "platform/system_info.h"
 
 namespace {
 
@@ -24,6 +28,28 @@ bool EndsWith(const std::string& text, const std::string& end) {
 bool Exists(const std::string& path) {
     platform::File file;
     return file.OpenForRead(path) == platform::Error::kNone;
+}
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+bool AllDigits(const std::string& text, std::size_t from, std::size_t to) {
+    return to > from && std::all_of(text.begin() + static_cast<std::ptrdiff_t>(from),
+                                    text.begin() + static_cast<std::ptrdiff_t>(to),
+                                    [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The volume part of a recovery file's name without ".par2" (".vol03+02"), or npos.
+std::size_t VolumePart(const std::string& name) {
+    const std::size_t vol = name.rfind(".vol");
+    if (vol == std::string::npos) return vol;
+    const std::size_t plus = name.find('+', vol);
+    return plus != std::string::npos && AllDigits(name, vol + 4, plus) &&
+                   AllDigits(name, plus + 1, name.size())
+               ? vol
+               : std::string::npos;
 }
 
 // Reads up to size bytes at offset; got is how many there were.
@@ -41,12 +67,17 @@ bool ReadSome(const platform::File& file, unsigned char* buffer, std::size_t siz
     return true;
 }
 
-// Runs work(0..count-1) on up to threads threads.
+// Runs work(0..count-1) on up to threads threads; false when one of them ran out of memory.
 template <typename Work>
-void ForEach(std::size_t count, unsigned threads, Work work) {
+bool ForEach(std::size_t count, unsigned threads, Work work) {
     std::atomic<std::size_t> next{0};
+    std::atomic<bool> failed{false};
     auto loop = [&] {
-        for (std::size_t i = next++; i < count; i = next++) work(i);
+        try {
+            for (std::size_t i = next++; i < count && !failed; i = next++) work(i);
+        } catch (const std::bad_alloc&) {
+            failed = true;
+        }
     };
     std::vector<std::thread> pool;
     try {
@@ -56,13 +87,44 @@ void ForEach(std::size_t count, unsigned threads, Work work) {
     }
     loop();
     for (std::thread& thread : pool) thread.join();
+    return !failed;
+}
+
+// A name that a file description gives with a folder in it.
+bool NamesASubfolder(const std::vector<CPar2Packet::Found>& packets) {
+    return std::any_of(packets.begin(), packets.end(), [](const CPar2Packet::Found& packet) {
+        return packet.type == CPar2Packet::kFileDescription && packet.body.size() > 56 &&
+               packet.body.find('/', 56) != std::string::npos;
+    });
+}
+
+std::string Reason(const std::string& path, int error) {
+    return path + ": " + std::strerror(error);
 }
 
 }  // namespace
 
 bool CRecoveryCheck::Report::Whole() const {
-    return std::all_of(files.begin(), files.end(),
-                       [](const FileReport& file) { return file.state == FileState::kOk; });
+    return !stopped && std::all_of(files.begin(), files.end(), [](const FileReport& file) {
+        return file.state == FileState::kOk;
+    });
+}
+
+bool CRecoveryCheck::Report::AnyUnreadable() const {
+    return std::any_of(files.begin(), files.end(),
+                       [](const FileReport& file) { return file.state == FileState::kUnreadable; });
+}
+
+bool CRecoveryCheck::Report::Repairable() const {
+    return !stopped && !AnyUnreadable() && missingSlices <= recoveryBlocks;
+}
+
+std::string CRecoveryCheck::BaseOf(const std::string& fileName) {
+    if (!EndsWith(fileName, ".par2")) return fileName;
+    std::string base = fileName.substr(0, fileName.size() - 5);
+    if (const std::size_t vol = VolumePart(base); vol != std::string::npos) base.resize(vol);
+    if (EndsWith(base, ".kpl")) base.resize(base.size() - 4);
+    return base;
 }
 
 std::string CRecoveryCheck::IndexFor(const std::string& logPath) {
@@ -73,75 +135,104 @@ std::string CRecoveryCheck::IndexFor(const std::string& logPath) {
                                  : logPath;
     if (Exists(stem + ".par2")) return stem + ".par2";
     if (Exists(logPath + ".par2")) return logPath + ".par2";
+    // No index: any volume of the set carries the set's description too.
+    const std::string folder = FolderOf(stem);
+    const std::string base = stem.substr(folder.size());
+    std::vector<std::string> names;
+    if (platform::ListDirectory(folder.empty() ? "." : folder, names) != platform::Error::kNone) {
+        return "";
+    }
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+        if (EndsWith(name, ".par2") && name != base + ".par2" &&
+            VolumePart(name.substr(0, name.size() - 5)) != std::string::npos &&
+            BaseOf(name) == base && platform::IsFileOrLink(folder + name)) {
+            return folder + name;
+        }
+    }
     return "";
 }
 
-bool CRecoveryCheck::LooksWhole(const std::string& indexPath) {
-    std::vector<CPar2Packet::Found> packets;
-    CPar2Index index;
-    if (!CPar2Packet::Scan(indexPath, packets) || !index.Read(packets)) return true;
-    const std::size_t slash = indexPath.rfind('/');
-    const std::string folder = slash == std::string::npos ? "" : indexPath.substr(0, slash + 1);
-    return std::all_of(
-        index.m_files.begin(), index.m_files.end(), [&](const CPar2Index::File& file) {
-            platform::File input;
-            std::uint64_t length = 0;
-            return input.OpenForRead(folder + file.name) == platform::Error::kNone &&
-                   input.GetSize(length) == platform::Error::kNone && length == file.length;
-        });
-}
-
-std::unique_ptr<CRecoveryCheck> CRecoveryCheck::CheckBeforeJoin(const std::string& logPath,
-                                                                unsigned threads) {
+std::unique_ptr<CRecoveryCheck> CRecoveryCheck::CheckBeforeJoin(
+    const std::string& logPath, const std::vector<std::string>& pieces, unsigned threads,
+    CRunProgress* progress, std::string& problem) {
+    problem.clear();
     const std::string index = IndexFor(logPath);
-    if (index.empty() || LooksWhole(index)) return nullptr;
+    if (index.empty()) return nullptr;
     auto check = std::make_unique<CRecoveryCheck>();
-    if (check->Load(index) != LoadResult::kRead || check->Verify(threads).Whole()) return nullptr;
+    if (check->Load(index, progress) != LoadResult::kRead) {
+        problem = check->Problem();
+        return nullptr;
+    }
+    problem = check->UsePieces(pieces);
+    if (!problem.empty()) return nullptr;
+    // Whole by the lengths alone: nothing to offer before the pieces are read.
+    const std::string& folder = check->m_strFolder;
+    const bool looksWhole = std::all_of(
+        check->m_index.m_files.begin(), check->m_index.m_files.end(),
+        [&folder](const CPar2Index::File& file) {
+            std::uint64_t length = 0;
+            return platform::GetFileSize(folder + file.name, length) == platform::Error::kNone &&
+                   length == file.length;
+        });
+    if (looksWhole || check->Verify(threads, progress).Whole()) return nullptr;
     return check;
 }
 
-CRecoveryCheck::LoadResult CRecoveryCheck::Load(const std::string& indexPath) {
-    const std::size_t slash = indexPath.rfind('/');
-    m_strFolder = slash == std::string::npos ? "" : indexPath.substr(0, slash + 1);
+CRecoveryCheck::LoadResult CRecoveryCheck::Load(const std::string& indexPath,
+                                                CRunProgress* progress) {
+    CRunProgress quiet;
+    CRunProgress& shown = progress != nullptr ? *progress : quiet;
+    m_strFolder = FolderOf(indexPath);
+    m_strProblem.clear();
+    m_pieces.clear();
+    m_bDisagrees = false;
     const std::string name = indexPath.substr(m_strFolder.size());
+    m_strBase = BaseOf(name);
     std::vector<CPar2Packet::Found> packets;
     if (!CPar2Packet::Scan(indexPath, packets)) return LoadResult::kMissing;
+    // The rest of the set: every recovery file of its name, in name order.
     std::vector<std::string> paths;
-    const std::string stem = EndsWith(name, ".par2") ? name.substr(0, name.size() - 5) : name;
     std::vector<std::string> names;
     if (platform::ListDirectory(m_strFolder.empty() ? "." : m_strFolder, names) ==
         platform::Error::kNone) {
         std::sort(names.begin(), names.end());
         for (const std::string& other : names) {
-            if (other != name && other.compare(0, stem.size() + 1, stem + ".") == 0 &&
-                EndsWith(other, ".par2")) {
+            if (other != name && EndsWith(other, ".par2") && BaseOf(other) == m_strBase) {
                 paths.push_back(m_strFolder + other);
             }
         }
     }
     bool read = m_index.Read(packets);
+    bool subfolders = !read && NamesASubfolder(packets);
     std::vector<std::pair<CPar2Packet::Found, std::string>> slices;  // and the file each is in
+    std::vector<CPar2Packet::Found> critical;                        // while the index is not read
     auto sort = [&](std::vector<CPar2Packet::Found>& found, const std::string& path) {
         for (CPar2Packet::Found& packet : found) {
             if (packet.type == CPar2Packet::kRecoverySlice) {
                 slices.emplace_back(std::move(packet), path);
             } else if (!read) {
-                // The index is damaged: its packets are looked for in the volumes' copies.
-                packets.push_back(std::move(packet));
+                // The index is damaged or gone: its packets are looked for in the volumes'
+                // copies, which may each hold a share of them.
+                critical.push_back(std::move(packet));
             }
         }
     };
-    std::vector<CPar2Packet::Found> own = std::move(packets);
-    packets.clear();
-    if (!read) packets = own;
-    sort(own, indexPath);
+    sort(packets, indexPath);
     for (const std::string& path : paths) {
+        if (shown.Stopped()) return LoadResult::kStopped;
         std::vector<CPar2Packet::Found> found;
         CPar2Packet::Scan(path, found);
+        if (!read) subfolders = subfolders || NamesASubfolder(found);
         sort(found, path);
-        if (!read) read = m_index.Read(packets);
+        if (!read) read = m_index.Read(critical);
     }
-    if (!read) return LoadResult::kUnusable;
+    if (!read) {
+        m_strProblem = subfolders ? "its files are in subfolders, which are not supported"
+                                  : "no intact PAR2 index of a recovery set (in it or in the "
+                                    "volumes beside it)";
+        return LoadResult::kUnusable;
+    }
     std::map<std::uint32_t, Recovery> recovery;
     for (const auto& [packet, path] : slices) {
         if (packet.setId != m_index.m_setId || packet.bodyLength != 4 + m_index.m_nSliceSize) {
@@ -152,22 +243,95 @@ CRecoveryCheck::LoadResult CRecoveryCheck::Load(const std::string& indexPath) {
     }
     m_recovery.clear();
     for (auto& [exponent, block] : recovery) m_recovery.push_back(block);
+    RemoveStaleTemporaries();
     return LoadResult::kRead;
 }
 
-const CRecoveryCheck::Report& CRecoveryCheck::Verify(unsigned threads) {
+std::string CRecoveryCheck::UsePieces(const std::vector<std::string>& pieces) {
+    std::vector<std::string> own;
+    for (const CPar2Index::File& file : m_index.m_files) own.push_back(file.name);
+    std::vector<std::string> logged = pieces;
+    std::sort(own.begin(), own.end());
+    std::sort(logged.begin(), logged.end());
+    m_bDisagrees = true;
+    if (own.size() != logged.size()) {
+        return "the recovery data describes " + std::to_string(own.size()) +
+               (own.size() == 1 ? " file" : " files") + ", the log " +
+               std::to_string(logged.size()) + (logged.size() == 1 ? " piece" : " pieces");
+    }
+    const auto [mine, theirs] = std::mismatch(own.begin(), own.end(), logged.begin());
+    if (mine != own.end()) {
+        return "the recovery data describes " + *mine + ", which the log does not name";
+    }
+    m_bDisagrees = false;
+    m_pieces = std::move(logged);
+    return "";
+}
+
+bool CRecoveryCheck::Writable(const std::string& name) const {
+    // Never a hidden file, nor a log, checksum or recovery file, whatever a log names.
+    if (name.empty() || name[0] == '.' || EndsWith(name, ".kpl") || EndsWith(name, ".par2") ||
+        EndsWith(name, ".sha256")) {
+        return false;
+    }
+    if (!m_pieces.empty()) return std::binary_search(m_pieces.begin(), m_pieces.end(), name);
+    // An index alone: the numbered pieces of its name.
+    const std::size_t start = m_strBase.size() + 1;
+    return name.size() >= start + 3 && name.compare(0, start, m_strBase + ".") == 0 &&
+           AllDigits(name, start, name.size());
+}
+
+void CRecoveryCheck::RemoveStaleTemporaries() const {
+    // A repair ended by a kill leaves its hidden temporary beside the piece; it is stale once
+    // the process that made it is gone.
+    std::vector<std::string> names;
+    if (platform::ListDirectory(m_strFolder.empty() ? "." : m_strFolder, names) !=
+        platform::Error::kNone) {
+        return;
+    }
+    for (const std::string& entry : names) {
+        bool shortened = false;
+        const std::optional<std::string_view> piece =
+            platform::File::TemporaryFor(entry, shortened);
+        if (!piece || shortened || !Writable(std::string(*piece))) continue;
+        const std::size_t pidAt = 1 + piece->size() + 1;
+        const long pid = std::strtol(entry.c_str() + pidAt, nullptr, 10);
+        if (!platform::IsProcessRunning(pid) && platform::IsFileOrLink(m_strFolder + entry)) {
+            platform::DeleteFile(m_strFolder + entry);
+        }
+    }
+}
+
+const CRecoveryCheck::Report& CRecoveryCheck::Verify(unsigned threads, CRunProgress* progress) {
+    CRunProgress quiet;
+    CRunProgress& shown = progress != nullptr ? *progress : quiet;
     m_report = {};
     m_report.files.resize(m_index.m_files.size());
-    ForEach(m_index.m_files.size(), threads,
-            [this](std::size_t i) { CheckFile(i, m_report.files[i]); });
+    std::uint64_t total = 0;
+    for (const CPar2Index::File& file : m_index.m_files) total += file.length;
+    shown.BeginPhase(CRunProgress::Phase::kChecking, total);
+    const bool done = ForEach(m_index.m_files.size(), threads,
+                              [&](std::size_t i) { CheckFile(i, m_report.files[i], shown); });
     for (std::size_t i = 0; i < m_index.m_files.size(); ++i) {
-        m_report.missingSlices += m_index.m_files[i].slices.size() - m_report.files[i].goodSlices;
+        FileReport& file = m_report.files[i];
+        if (!done && file.good.size() != m_index.m_files[i].slices.size()) {
+            // Not checked for want of memory: told as such, never taken for missing.
+            file.name = m_index.m_files[i].name;
+            file.path = m_strFolder + file.name;
+            file.state = FileState::kUnreadable;
+            file.error = ENOMEM;
+            file.good.assign(m_index.m_files[i].slices.size(), false);
+        }
+        file.foreign = !Writable(file.name);
+        m_report.missingSlices += m_index.m_files[i].slices.size() - file.goodSlices;
     }
     m_report.recoveryBlocks = m_recovery.size();
+    m_report.stopped = shown.Stopped();
     return m_report;
 }
 
-void CRecoveryCheck::CheckFile(std::size_t index, FileReport& report) const {
+void CRecoveryCheck::CheckFile(std::size_t index, FileReport& report,
+                               CRunProgress& progress) const {
     const CPar2Index::File& file = m_index.m_files[index];
     report.name = file.name;
     report.path = m_strFolder + file.name;
@@ -178,20 +342,32 @@ void CRecoveryCheck::CheckFile(std::size_t index, FileReport& report) const {
     std::uint64_t length = 0;
     if (input.OpenForRead(report.path) != platform::Error::kNone ||
         input.GetSize(length) != platform::Error::kNone) {
+        // Only a file that is not there is missing: one that cannot be opened (no right to
+        // it, no descriptor left) is there, and must never be rebuilt over.
+        const int error = platform::GetLastError();
+        if (error != ENOENT) {
+            report.state = FileState::kUnreadable;
+            report.error = error != 0 ? error : EIO;
+        }
         return;
     }
     const std::size_t sliceSize = static_cast<std::size_t>(m_index.m_nSliceSize);
     std::vector<unsigned char> buffer(sliceSize);
     CMd5 whole;
     CMd5 md5;
-    bool readable = true;
-    for (std::size_t s = 0; s < file.slices.size() && readable; ++s) {
+    for (std::size_t s = 0; s < file.slices.size(); ++s) {
+        if (progress.Stopped()) return;
         std::size_t got = 0;
         const std::uint64_t at = static_cast<std::uint64_t>(s) * sliceSize;
         const std::size_t want =
             static_cast<std::size_t>(std::min<std::uint64_t>(sliceSize, file.length - at));
-        readable = ReadSome(input, buffer.data(), want, at, got);
-        if (!readable || got == 0) break;
+        if (!ReadSome(input, buffer.data(), want, at, got)) {
+            report.state = FileState::kUnreadable;
+            report.error = platform::GetLastError() != 0 ? platform::GetLastError() : EIO;
+            return;
+        }
+        if (got == 0) break;
+        progress.AddBytes(got);
         whole.Update(buffer.data(), got);
         std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(got), buffer.end(), 0);
         md5.Update(buffer.data(), sliceSize);
@@ -208,22 +384,97 @@ void CRecoveryCheck::CheckFile(std::size_t index, FileReport& report) const {
     report.state = wholeOk ? FileState::kOk : FileState::kDamaged;
 }
 
-bool CRecoveryCheck::Repair(unsigned threads, std::string& error) {
+bool CRecoveryCheck::Repair(unsigned threads, std::string& error, CRunProgress* progress) {
+    CRunProgress quiet;
+    CRunProgress& shown = progress != nullptr ? *progress : quiet;
+    if (m_bDisagrees) {
+        error = "the recovery data is not the set of these pieces";
+        return false;
+    }
+    for (const FileReport& file : m_report.files) {
+        if (file.state == FileState::kUnreadable) {
+            error = "cannot read " + Reason(file.path, file.error);
+            return false;
+        }
+    }
     std::vector<std::size_t> missing;  // input slice numbers
-    std::vector<std::size_t> first(m_index.m_files.size());
     for (std::size_t i = 0, slice = 0; i < m_index.m_files.size(); ++i) {
-        first[i] = slice;
         for (std::size_t s = 0; s < m_report.files[i].good.size(); ++s, ++slice) {
             if (!m_report.files[i].good[s]) missing.push_back(slice);
         }
     }
-    bool damaged = false;
-    for (const FileReport& file : m_report.files) damaged |= file.state != FileState::kOk;
+    const bool damaged = std::any_of(
+        m_report.files.begin(), m_report.files.end(),
+        [](const FileReport& file) { return file.state != FileState::kOk && !file.foreign; });
     if (!damaged) return true;
     if (missing.size() > m_recovery.size()) {
         error = "not enough recovery blocks";
         return false;
     }
+    const std::size_t sliceSize = static_cast<std::size_t>(m_index.m_nSliceSize);
+    std::uint64_t total = 0;
+    for (const FileReport& file : m_report.files) {
+        total += std::uint64_t{file.goodSlices} * sliceSize;
+        if (file.state != FileState::kOk && !file.foreign) {
+            total +=
+                m_index.m_files[static_cast<std::size_t>(&file - m_report.files.data())].length;
+        }
+    }
+    shown.BeginPhase(CRunProgress::Phase::kRebuilding, total + missing.size() * sliceSize);
+    try {
+        CRegionCombiner rebuilt(missing.size(), sliceSize, threads);
+        if (!missing.empty() && !Rebuild(missing, threads, rebuilt, shown, error)) return false;
+        for (std::size_t i = 0; i < m_index.m_files.size(); ++i) {
+            FileReport& report = m_report.files[i];
+            if (report.state == FileState::kOk || report.foreign) continue;
+            std::string temporary;
+            const bool written = WriteFile(i, missing, rebuilt, shown, temporary, error);
+            if (!written) {
+                if (!temporary.empty()) platform::DeleteFile(temporary);
+                return false;
+            }
+            // The bytes there are kept, never overwritten: the recovery data may be the one
+            // that is wrong.
+            if (report.state == FileState::kDamaged) {
+                for (unsigned n = 1;; ++n) {
+                    report.backup = report.path + "." + std::to_string(n);
+                    const platform::Error moved =
+                        platform::RenameNoReplace(report.path, report.backup);
+                    if (moved == platform::Error::kNone) break;
+                    if (moved != platform::Error::kAlreadyExists) {
+                        platform::DeleteFile(temporary);
+                        error = "cannot keep " + Reason(report.path + " as " + report.backup,
+                                                        platform::GetLastError());
+                        report.backup.clear();
+                        return false;
+                    }
+                }
+            }
+            if (platform::RenameNoReplace(temporary, report.path) != platform::Error::kNone) {
+                const int reason = platform::GetLastError();
+                platform::DeleteFile(temporary);
+                if (!report.backup.empty()) platform::RenameNoReplace(report.backup, report.path);
+                error = "cannot put the rebuilt " + Reason(report.path, reason);
+                return false;
+            }
+            report.state = FileState::kOk;
+            report.good.assign(report.good.size(), true);
+            report.goodSlices = report.good.size();
+        }
+    } catch (const std::bad_alloc&) {
+        error = std::strerror(ENOMEM);
+        return false;
+    }
+    m_report.missingSlices = 0;
+    for (const FileReport& file : m_report.files) {
+        for (std::size_t s = 0; s < file.good.size(); ++s) m_report.missingSlices += !file.good[s];
+    }
+    return true;
+}
+
+bool CRecoveryCheck::Rebuild(const std::vector<std::size_t>& missing, unsigned threads,
+                             CRegionCombiner& rebuilt, CRunProgress& progress,
+                             std::string& error) const {
     const CGf16& field = CGf16::Field();
     const std::vector<std::uint16_t> bases = CPar2Index::BaseConstants(m_index.TotalSlices());
     const std::size_t m = missing.size();
@@ -241,117 +492,136 @@ bool CRecoveryCheck::Repair(unsigned threads, std::string& error) {
         error = "the recovery blocks do not determine the missing slices";
         return false;
     }
+    const auto stopped = [&] {
+        if (!progress.Stopped()) return false;
+        error = "stopped";
+        return true;
+    };
     CRegionCombiner sums(m, sliceSize, threads);
-    CRegionCombiner rebuilt(m, sliceSize, threads);
-    if (m > 0) {
-        for (std::size_t r = 0; r < m; ++r) {
-            platform::File volume;
+    for (std::size_t r = 0; r < m; ++r) {
+        if (stopped()) return false;
+        platform::File volume;
+        CRegionCombiner::Block block = sums.TakeBlock();
+        std::size_t got = 0;
+        if (volume.OpenForRead(m_recovery[r].path) != platform::Error::kNone ||
+            !ReadSome(volume, block.get(), sliceSize, m_recovery[r].dataOffset, got) ||
+            got != sliceSize) {
+            error = "cannot read " + Reason(m_recovery[r].path, platform::GetLastError() != 0
+                                                                    ? platform::GetLastError()
+                                                                    : EIO);
+            return false;
+        }
+        progress.AddBytes(sliceSize);
+        std::vector<std::uint16_t> unit(m, 0);
+        unit[r] = 1;
+        sums.Add(std::move(block), std::move(unit));
+    }
+    for (std::size_t i = 0, first = 0; i < m_index.m_files.size();
+         first += m_report.files[i].good.size(), ++i) {
+        const FileReport& report = m_report.files[i];
+        if (report.goodSlices == 0) continue;
+        platform::File input;
+        if (input.OpenForRead(report.path) != platform::Error::kNone) {
+            error = "cannot read " + Reason(report.path, platform::GetLastError());
+            return false;
+        }
+        for (std::size_t s = 0; s < report.good.size(); ++s) {
+            if (!report.good[s]) continue;
+            if (stopped()) return false;
             CRegionCombiner::Block block = sums.TakeBlock();
             std::size_t got = 0;
-            if (volume.OpenForRead(m_recovery[r].path) != platform::Error::kNone ||
-                !ReadSome(volume, block.get(), sliceSize, m_recovery[r].dataOffset, got) ||
-                got != sliceSize) {
-                error = "cannot read " + m_recovery[r].path;
+            if (!ReadSome(input, block.get(), sliceSize, std::uint64_t{s} * sliceSize, got)) {
+                error = "cannot read " + Reason(report.path, platform::GetLastError());
                 return false;
             }
-            std::vector<std::uint16_t> unit(m, 0);
-            unit[r] = 1;
-            sums.Add(std::move(block), std::move(unit));
-        }
-        for (std::size_t i = 0; i < m_index.m_files.size(); ++i) {
-            const FileReport& report = m_report.files[i];
-            if (report.goodSlices == 0) continue;
-            platform::File input;
-            if (input.OpenForRead(report.path) != platform::Error::kNone) {
-                error = "cannot read " + report.path;
-                return false;
+            progress.AddBytes(sliceSize);
+            // Bytes past the file's length are the zeros of the padding.
+            const std::uint64_t end = std::uint64_t{s} * sliceSize + got;
+            if (end > m_index.m_files[i].length) {
+                const std::size_t keep =
+                    got - static_cast<std::size_t>(end - m_index.m_files[i].length);
+                std::fill(block.get() + keep, block.get() + sliceSize, 0);
             }
-            for (std::size_t s = 0; s < report.good.size(); ++s) {
-                if (!report.good[s]) continue;
-                CRegionCombiner::Block block = sums.TakeBlock();
-                std::size_t got = 0;
-                if (!ReadSome(input, block.get(), sliceSize, std::uint64_t{s} * sliceSize, got)) {
-                    error = "cannot read " + report.path;
-                    return false;
-                }
-                // Bytes past the file's length are the zeros of the padding.
-                const std::uint64_t end = std::uint64_t{s} * sliceSize + got;
-                if (end > m_index.m_files[i].length) {
-                    const std::size_t keep =
-                        got - static_cast<std::size_t>(end - m_index.m_files[i].length);
-                    std::fill(block.get() + keep, block.get() + sliceSize, 0);
-                }
-                const std::uint32_t log = field.Log(bases[first[i] + s]);
-                std::vector<std::uint16_t> coefficients(m);
-                for (std::size_t r = 0; r < m; ++r) {
-                    coefficients[r] = field.Exp(static_cast<std::uint32_t>(
-                        std::uint64_t{log} * m_recovery[r].exponent % CGf16::kOrder));
-                }
-                sums.Add(std::move(block), std::move(coefficients));
-            }
-        }
-        sums.Finish();
-        for (std::size_t r = 0; r < m; ++r) {
-            CRegionCombiner::Block block = rebuilt.TakeBlock();
-            std::copy(sums.Output(r), sums.Output(r) + sliceSize, block.get());
+            const std::uint32_t log = field.Log(bases[first + s]);
             std::vector<std::uint16_t> coefficients(m);
-            for (std::size_t j = 0; j < m; ++j) coefficients[j] = inverse->At(j, r);
-            rebuilt.Add(std::move(block), std::move(coefficients));
+            for (std::size_t r = 0; r < m; ++r) {
+                coefficients[r] = field.Exp(static_cast<std::uint32_t>(
+                    std::uint64_t{log} * m_recovery[r].exponent % CGf16::kOrder));
+            }
+            sums.Add(std::move(block), std::move(coefficients));
         }
-        rebuilt.Finish();
     }
-    for (std::size_t i = 0; i < m_index.m_files.size(); ++i) {
-        if (m_report.files[i].state == FileState::kOk) continue;
-        if (!WriteFile(i, missing, rebuilt, error)) return false;
-        FileReport& report = m_report.files[i];
-        report.state = FileState::kOk;
-        report.good.assign(report.good.size(), true);
-        report.goodSlices = report.good.size();
+    sums.Finish();
+    if (stopped()) return false;
+    for (std::size_t r = 0; r < m; ++r) {
+        CRegionCombiner::Block block = rebuilt.TakeBlock();
+        std::copy(sums.Output(r), sums.Output(r) + sliceSize, block.get());
+        std::vector<std::uint16_t> coefficients(m);
+        for (std::size_t j = 0; j < m; ++j) coefficients[j] = inverse->At(j, r);
+        rebuilt.Add(std::move(block), std::move(coefficients));
     }
-    m_report.missingSlices = 0;
-    return true;
+    rebuilt.Finish();
+    return !stopped();
 }
 
 bool CRecoveryCheck::WriteFile(std::size_t index, const std::vector<std::size_t>& missing,
-                               const CRegionCombiner& rebuilt, std::string& error) const {
+                               const CRegionCombiner& rebuilt, CRunProgress& progress,
+                               std::string& temporary, std::string& error) const {
     const CPar2Index::File& file = m_index.m_files[index];
     const FileReport& report = m_report.files[index];
     const std::size_t sliceSize = static_cast<std::size_t>(m_index.m_nSliceSize);
     const std::size_t first = m_index.FirstSlice(index);
     platform::File input;
-    const bool haveInput =
-        report.goodSlices > 0 && input.OpenForRead(report.path) == platform::Error::kNone;
+    if (report.goodSlices > 0 && input.OpenForRead(report.path) != platform::Error::kNone) {
+        error = "cannot read " + Reason(report.path, platform::GetLastError());
+        return false;
+    }
     platform::File output;
-    std::string temporary;
     if (output.CreateTemporaryBeside(report.path, temporary) != platform::Error::kNone) {
-        error = "cannot write beside " + report.path;
+        error = "cannot write beside " + Reason(report.path, platform::GetLastError());
+        temporary.clear();
         return false;
     }
     std::vector<unsigned char> buffer(sliceSize);
     CMd5 md5;
-    bool ok = true;
-    for (std::size_t s = 0; ok && s < file.slices.size(); ++s) {
+    for (std::size_t s = 0; s < file.slices.size(); ++s) {
+        if (progress.Stopped()) {
+            error = "stopped";
+            return false;
+        }
         const std::uint64_t at = std::uint64_t{s} * sliceSize;
         const std::size_t size =
             static_cast<std::size_t>(std::min<std::uint64_t>(sliceSize, file.length - at));
         const unsigned char* data = nullptr;
         if (report.good[s]) {
             std::size_t got = 0;
-            ok = haveInput && ReadSome(input, buffer.data(), size, at, got) && got == size;
+            if (!ReadSome(input, buffer.data(), size, at, got) || got != size) {
+                error = "cannot read " + Reason(report.path, platform::GetLastError() != 0
+                                                                 ? platform::GetLastError()
+                                                                 : EIO);
+                return false;
+            }
             data = buffer.data();
         } else {
             const auto found = std::lower_bound(missing.begin(), missing.end(), first + s);
             data = rebuilt.Output(static_cast<std::size_t>(found - missing.begin()));
         }
-        if (!ok) break;
         md5.Update(data, size);
-        ok = output.WriteAll(data, size) == platform::Error::kNone;
+        if (output.WriteAll(data, size) != platform::Error::kNone) {
+            error = "cannot write " + Reason(temporary, platform::GetLastError());
+            return false;
+        }
+        progress.AddBytes(size);
     }
-    ok = ok && md5.Final() == file.md5;
+    if (md5.Final() != file.md5) {
+        error = "the rebuilt " + report.path + " does not match its digest";
+        return false;
+    }
+    // Whole on the disk before its name is: a rebuilt piece replaces one that was there.
+    if (output.SyncData() != platform::Error::kNone) {
+        error = "cannot write " + Reason(temporary, platform::GetLastError());
+        return false;
+    }
     output.Close();
-    if (ok && platform::RenameFile(temporary, report.path) == platform::Error::kNone) return true;
-    platform::DeleteFile(temporary);
-    error = ok ? "cannot put the rebuilt " + report.path + " in place"
-               : "the rebuilt " + report.path + " does not match its digest";
-    return false;
+    return true;
 }

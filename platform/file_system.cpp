@@ -1,6 +1,8 @@
 #include "platform/file_system.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -66,6 +68,19 @@ Error ListDirectory(const std::string& path, std::vector<std::string>& names) {
 Error RenameFile(const std::string& from, const std::string& to) {
     if (!NamesAFile(from) || !NamesAFile(to)) return ErrorFromErrno(EINVAL);
     if (::rename(from.c_str(), to.c_str()) != 0) return ErrorFromErrno(errno);
+    return Error::kNone;
+}
+
+Error RenameNoReplace(const std::string& from, const std::string& to) {
+    if (!NamesAFile(from) || !NamesAFile(to)) return ErrorFromErrno(EINVAL);
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return Error::kNone;
+    }
+    if (errno != EINVAL && errno != ENOSYS) return ErrorFromErrno(errno);
+    // A file system without the flag (some FUSE and network ones): a hard link cannot replace
+    // anything either, and the old name goes once the new one stands.
+    if (::link(from.c_str(), to.c_str()) != 0) return ErrorFromErrno(errno);
+    ::unlink(from.c_str());
     return Error::kNone;
 }
 

@@ -24,6 +24,9 @@ Error ListDirectory(const std::string& path, std::vector<std::string>& names);
 // points to).
 Error RenameFile(const std::string& from, const std::string& to);
 
+// As RenameFile, but never in the place of anything that stands at to (kAlreadyExists).
+Error RenameNoReplace(const std::string& from, const std::string& to);
+
 // Whether anything stands at path: a file, a folder, a link (even a dangling one), a device.
 bool NameTaken(const std::string& path);
 

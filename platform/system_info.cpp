@@ -1,6 +1,7 @@
 #include "platform/system_info.h"
 
 #include <sched.h>
+#include <signal.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -43,6 +44,11 @@ unsigned GetUsableCpuCount() {
     }
     const unsigned online = std::thread::hardware_concurrency();
     return online > 0 ? online : 1U;
+}
+
+bool IsProcessRunning(long pid) {
+    if (pid <= 0) return false;
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
 }
 
 }  // namespace platform

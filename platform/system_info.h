@@ -15,4 +15,7 @@ int GetOsMajorVersion();
 // least 1; the online CPUs when the mask cannot be read.
 unsigned GetUsableCpuCount();
 
+// Whether a process of this id is running (or may be: one of another user's counts).
+bool IsProcessRunning(long pid);
+
 }  // namespace platform

@@ -114,10 +114,10 @@ TEST(CliRecovery, RepairRebuildsWhatIsLostOrTellsHowManyBlocksItLacks) {
     EXPECT_TRUE(Contains(r.out, Piece(4) + ": rebuilt")) << r.out;
     EXPECT_TRUE(Contains(r.out, Piece(11) + ": rebuilt")) << r.out;
     ASSERT_EQ(Shell(dir.Path(), "sha256sum -c m.sha256"), 0) << ReadFile(dir / "out.txt");
-    // A whole set is left as it is, and so named.
+    // A whole set is left as it is, named by the file given.
     r = RunCli(dir, {"repair", dir / "m.par2"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(Contains(r.out, "m (20 pieces): intact")) << r.out;
+    EXPECT_TRUE(Contains(r.out, "m.par2 (20 pieces): intact")) << r.out;
 
     // Three pieces lost (six slices) and one volume gone: three blocks, three more needed.
     for (const int n : {1, 2, 3}) unlink((dir / Piece(n)).c_str());

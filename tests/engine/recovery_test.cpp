@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -73,6 +77,16 @@ struct Loaded {
 void Check(const TempDir& dir, Loaded& loaded) {
     ASSERT_EQ(loaded.check.Load(dir / "m.par2"), CRecoveryCheck::LoadResult::kRead);
     loaded.report = loaded.check.Verify(kThreads);
+}
+
+// The report of the file of this name (the index lists files in the order of their ids).
+const CRecoveryCheck::FileReport& Of(const CRecoveryCheck::Report& report,
+                                     const std::string& name) {
+    const auto found =
+        std::find_if(report.files.begin(), report.files.end(),
+                     [&name](const CRecoveryCheck::FileReport& file) { return file.name == name; });
+    EXPECT_NE(found, report.files.end()) << name;
+    return found != report.files.end() ? *found : report.files.front();
 }
 
 void Flip(const std::string& path, std::size_t at) {
@@ -212,4 +226,188 @@ TEST(RecoveryTest, ASetMadeByPar2IsRepaired) {
     ASSERT_TRUE(loaded.check.Repair(kThreads, error)) << error;
     for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(ReadFile(dir / names[i]), bytes[i]);
     EXPECT_EQ(Shell(dir.Path(), "OMP_NUM_THREADS=1 par2 verify m.par2", output), 0) << output;
+}
+
+TEST(RecoveryTest, ARepairKeepsTheBytesItReplacesUnderAFreeBackupName) {
+    TempDir dir;
+    const std::vector<std::string> names = MakePieces(dir, {3000, 3000, 1234});
+    Protect(dir, names, 1500, 2);
+    const std::string right = ReadFile(dir / names[1]);
+    Flip(dir / names[1], 100);
+    const std::string damaged = ReadFile(dir / names[1]);
+    WriteFile(dir / (names[1] + ".1"), "an earlier backup");
+    Loaded loaded;
+    Check(dir, loaded);
+    std::string error;
+    ASSERT_TRUE(loaded.check.Repair(kThreads, error)) << error;
+    EXPECT_EQ(ReadFile(dir / names[1]), right);
+    EXPECT_EQ(Of(loaded.check.GetReport(), names[1]).backup, dir / (names[1] + ".2"));
+    EXPECT_EQ(ReadFile(dir / (names[1] + ".2")), damaged);
+    EXPECT_EQ(ReadFile(dir / (names[1] + ".1")), "an earlier backup");
+    // A piece that was missing has nothing to keep.
+    unlink((dir / names[2]).c_str());
+    Loaded again;
+    Check(dir, again);
+    ASSERT_TRUE(again.check.Repair(kThreads, error)) << error;
+    EXPECT_TRUE(Of(again.check.GetReport(), names[2]).backup.empty());
+    EXPECT_FALSE(Exists(dir / (names[2] + ".1")));
+}
+
+// A set whose index names the user's files among its own (valid packets, right digests): the
+// repair rebuilds its pieces and writes nothing else, whatever the index says.
+TEST(RecoveryTest, ARepairWritesOnlyTheSetsPieces) {
+    TempDir dir;
+    const std::vector<std::string> pieces = MakePieces(dir, {1500, 1500, 1500});
+    const std::vector<std::string> named = {pieces[0], ".bashrc", "m.kpl"};
+    std::vector<CRecoveryCreator::Planned> plans(3);
+    for (std::size_t i = 0; i < 3; ++i) {
+        ASSERT_TRUE(CRecoveryCreator::Plan(dir / pieces[i], named[i], plans[i]));
+    }
+    CRecoveryCreator creator(plans, 1500, 3, kThreads);
+    for (std::size_t i = 0; i < 3; ++i) ASSERT_TRUE(creator.AddFile(i, dir / pieces[i]));
+    std::vector<std::string> written;
+    ASSERT_TRUE(creator.Write(dir / "m", 1, false, written));
+    const std::string piece = ReadFile(dir / pieces[0]);
+    unlink((dir / pieces[0]).c_str());
+    WriteFile(dir / ".bashrc", "the user's own");
+    WriteFile(dir / "m.kpl", "a log");
+
+    // Named by the log: its pieces are not what the index describes, so it is not used.
+    Loaded logged;
+    Check(dir, logged);
+    EXPECT_NE(logged.check.UsePieces(pieces), "");
+    std::string error;
+    EXPECT_FALSE(logged.check.Repair(kThreads, error));
+    EXPECT_FALSE(Exists(dir / pieces[0]));
+
+    // The index alone: its numbered pieces only.
+    Loaded loaded;
+    Check(dir, loaded);
+    const CRecoveryCheck::Report& report = loaded.report;
+    EXPECT_FALSE(Of(report, pieces[0]).foreign);
+    EXPECT_TRUE(Of(report, ".bashrc").foreign && Of(report, "m.kpl").foreign);
+    ASSERT_TRUE(loaded.check.Repair(kThreads, error)) << error;
+    EXPECT_EQ(ReadFile(dir / pieces[0]), piece);
+    EXPECT_EQ(ReadFile(dir / ".bashrc"), "the user's own");
+    EXPECT_EQ(ReadFile(dir / "m.kpl"), "a log");
+    EXPECT_FALSE(Exists(dir / ".bashrc.1") || Exists(dir / "m.kpl.1"));
+}
+
+TEST(RecoveryTest, APieceThatIsThereButCannotBeReadIsNeverRebuilt) {
+    TempDir dir;
+    const std::vector<std::string> names = MakePieces(dir, {3000, 3000});
+    Protect(dir, names, 1500, 4);
+    unlink((dir / names[0]).c_str());
+    ASSERT_EQ(mkdir((dir / names[0]).c_str(), 0755), 0);
+    Loaded loaded;
+    Check(dir, loaded);
+    EXPECT_EQ(Of(loaded.report, names[0]).state, CRecoveryCheck::FileState::kUnreadable);
+    EXPECT_EQ(Of(loaded.report, names[0]).error, EISDIR);
+    EXPECT_FALSE(loaded.report.Repairable());
+    std::string error;
+    EXPECT_FALSE(loaded.check.Repair(kThreads, error));
+    EXPECT_NE(error.find(names[0]), std::string::npos) << error;
+}
+
+TEST(RecoveryTest, WithoutTheIndexAnyVolumeStandsForIt) {
+    TempDir dir;
+    const std::vector<std::string> names = MakePieces(dir, {3000, 3000, 1234});
+    Protect(dir, names, 1500, 3, true);
+    const std::string lost = ReadFile(dir / names[1]);
+    unlink((dir / "m.par2").c_str());
+    unlink((dir / names[1]).c_str());
+    EXPECT_EQ(CRecoveryCheck::IndexFor(dir / "m.kpl"), dir / "m.vol000+01.par2");
+    // Whichever volume is named, the set is the same: every volume's blocks count.
+    for (const char* volume : {"m.vol000+01.par2", "m.vol002+01.par2"}) {
+        SCOPED_TRACE(volume);
+        CRecoveryCheck check;
+        ASSERT_EQ(check.Load(dir / volume), CRecoveryCheck::LoadResult::kRead);
+        EXPECT_EQ(check.SetName(), "m");
+        EXPECT_EQ(check.Verify(kThreads).recoveryBlocks, 3U);
+    }
+    unlink((dir / "m.vol000+01.par2").c_str());
+    CRecoveryCheck check;
+    ASSERT_EQ(check.Load(CRecoveryCheck::IndexFor(dir / "m.kpl")),
+              CRecoveryCheck::LoadResult::kRead);
+    EXPECT_EQ(check.UsePieces(names), "");
+    check.Verify(kThreads);
+    std::string error;
+    ASSERT_TRUE(check.Repair(kThreads, error)) << error;
+    EXPECT_EQ(ReadFile(dir / names[1]), lost);
+}
+
+namespace {
+
+// Stops the phase once it has done some of its bytes.
+class CStopAfter : public CRunProgress {
+public:
+    CStopAfter(Phase phase, std::uint64_t bytes) : m_phase(phase), m_bytes(bytes) {}
+    void BeginPhase(Phase phase, std::uint64_t) override { m_in = phase == m_phase; }
+    void AddBytes(std::uint64_t bytes) override {
+        if (m_in) m_done += bytes;
+    }
+    bool Stopped() const override { return m_in && m_done >= m_bytes; }
+
+private:
+    Phase m_phase;
+    std::uint64_t m_bytes;
+    std::atomic<bool> m_in{false};
+    std::atomic<std::uint64_t> m_done{0};
+};
+
+std::vector<std::string> Listing(const TempDir& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace
+
+TEST(RecoveryTest, AStoppedCheckOrRepairLeavesNothingHalfWritten) {
+    TempDir dir;
+    const std::vector<std::string> names = MakePieces(dir, {40000, 40000, 40000, 4000});
+    Protect(dir, names, 4000, 12);
+    unlink((dir / names[1]).c_str());
+    Flip(dir / names[2], 5);
+    const std::string damaged = ReadFile(dir / names[2]);
+    const std::vector<std::string> before = Listing(dir);
+    // In the check, in the sums, and while the rebuilt pieces are written.
+    for (const auto& [phase, after] : {std::pair{CRunProgress::Phase::kChecking, 1},
+                                       std::pair{CRunProgress::Phase::kRebuilding, 1},
+                                       std::pair{CRunProgress::Phase::kRebuilding, 60000}}) {
+        SCOPED_TRACE(after);
+        CStopAfter stop(phase, after);
+        CRecoveryCheck check;
+        ASSERT_EQ(check.Load(dir / "m.par2", &stop), CRecoveryCheck::LoadResult::kRead);
+        const CRecoveryCheck::Report& report = check.Verify(kThreads, &stop);
+        if (phase == CRunProgress::Phase::kChecking) {
+            EXPECT_TRUE(report.stopped);
+            EXPECT_FALSE(report.Repairable());
+            continue;
+        }
+        ASSERT_TRUE(report.Repairable());
+        std::string error;
+        EXPECT_FALSE(check.Repair(kThreads, error, &stop));
+        EXPECT_EQ(error, "stopped");
+        EXPECT_EQ(Listing(dir), before);
+        EXPECT_EQ(ReadFile(dir / names[2]), damaged);
+    }
+}
+
+TEST(RecoveryTest, TheTemporaryOfAKilledRepairIsRemovedNextTime) {
+    TempDir dir;
+    const std::vector<std::string> names = MakePieces(dir, {3000, 3000});
+    Protect(dir, names, 1500, 2);
+    // No process has this id (above the kernel's pid limit); this one has the test's own.
+    const std::string stale = "." + names[0] + ".99999999-0";
+    const std::string live = "." + names[0] + "." + std::to_string(getpid()) + "-0";
+    WriteFile(dir / stale, "half");
+    WriteFile(dir / live, "under way");
+    Loaded loaded;
+    Check(dir, loaded);
+    EXPECT_FALSE(Exists(dir / stale));
+    EXPECT_TRUE(Exists(dir / live));
 }
