@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -188,4 +190,92 @@ TEST(CliRecovery, JoinOffersTheRepairAndJoinsTheRightBytes) {
     EXPECT_EQ(r.status, 1);
     EXPECT_FALSE(Contains(r.err, "Rebuild")) << r.err;
     EXPECT_TRUE(Contains(r.err, "not repairable")) << r.err;
+}
+
+TEST(CliRecovery, VerifyExitsTwoWhenTheLossIsBeyondTheRecoveryBlocks) {
+    TempDir dir;
+    WriteFile(dir / "m.bin", RandomBytes(12000, 9));
+    ASSERT_EQ(
+        RunCli(dir, {"cut", "--size", "4000", "--recovery-blocks", "1", dir / "m.bin"}).status, 0);
+    unlink((dir / Piece(0)).c_str());
+    const Result r = RunCli(dir, {"verify", dir / "m.kpl"});
+    EXPECT_EQ(r.status, 2) << r.out << r.err;
+    EXPECT_TRUE(Contains(r.out,
+                         "1 missing, not repairable: 2 blocks are lost and 1 recovery block is "
+                         "there; 1 more needed"))
+        << r.out;
+}
+
+// The index gone, a volume that carries its copy stands for it, in verify, repair and join.
+TEST(CliRecovery, WithoutTheIndexTheVolumesStandForIt) {
+    TempDir dir;
+    const std::string bytes = RandomBytes(300000, 10);
+    WriteFile(dir / "m.bin", bytes);
+    ASSERT_EQ(RunCli(dir, {"cut", "--size", "100000", "--recovery", "50%", dir / "m.bin"}).status,
+              0);
+    const std::string lost = ReadFile(dir / Piece(1));
+    unlink((dir / "m.par2").c_str());
+    unlink((dir / Piece(1)).c_str());
+    Result r = RunCli(dir, {"verify", dir / "m.kpl"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_TRUE(Contains(r.out, "m.bin (3 pieces): 1 missing, repairable")) << r.out;
+    r = RunCli(dir, {"repair", dir / "m.vol000+01.par2"});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_TRUE(Contains(r.out, "m.vol000+01.par2 (3 pieces): 1 missing, repairable with 2 of 3"))
+        << r.out;
+    EXPECT_EQ(ReadFile(dir / Piece(1)), lost);
+    unlink((dir / Piece(1)).c_str());
+    unlink((dir / "m.bin").c_str());
+    r = RunCli(dir, {"join", "--yes", dir / "m.kpl"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadFile(dir / "m.bin"), bytes);
+}
+
+TEST(CliRecovery, RecoveryDataOfOtherFilesThanTheLogsPiecesIsNotUsed) {
+    TempDir dir;
+    CutWithRecovery(dir);
+    // The log now names fewer pieces than the recovery data describes.
+    WriteFile(dir / "x.bin", RandomBytes(8000, 12));
+    ASSERT_EQ(RunCli(dir, {"cut", "--size", "4000", dir / "x.bin"}).status, 0);
+    std::filesystem::rename(dir / "x.kpl", dir / "m.kpl");
+    const std::string piece = ReadFile(dir / "x.000");
+    const Result r = RunCli(dir, {"repair", dir / "m.kpl"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(Contains(r.err, "not used: the recovery data describes 20 files, the log 2 pieces"))
+        << r.err;
+    EXPECT_EQ(ReadFile(dir / "x.000"), piece);
+}
+
+TEST(CliRecovery, ASetOfFilesInSubfoldersIsSaidToBeUnsupported) {
+    if (!HavePar2()) GTEST_SKIP() << "par2 is not installed (scripts/install-deps installs it)";
+    TempDir dir;
+    std::filesystem::create_directory(dir / "sub");
+    WriteFile(dir / "sub/a", RandomBytes(5000, 13));
+    ASSERT_EQ(Shell(dir.Path(), "OMP_NUM_THREADS=1 par2 create -r10 -n1 s.par2 sub/a"), 0)
+        << ReadFile(dir / "out.txt");
+    const Result r = RunCli(dir, {"repair", dir / "s.par2"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(Contains(r.err, "s.par2: its files are in subfolders, which are not supported"))
+        << r.err;
+}
+
+// With few descriptors a piece that cannot be opened is told as such: never "missing", never
+// rebuilt over.
+TEST(CliRecovery, NoDescriptorLeftIsNeverAMissingPiece) {
+    TempDir dir;
+    CutWithRecovery(dir);
+    std::vector<std::string> before;
+    for (int n = 0; n < 20; ++n) before.push_back(ReadFile(dir / Piece(n)));
+    for (const char* command : {"verify", "repair"}) {
+        SCOPED_TRACE(command);
+        // Enough to start and read the log, not for a thread per CPU to hold a piece each.
+        const Result r =
+            RunCli(dir, {command, dir / "m.kpl"}, cli_test::Launch::Limited(RLIMIT_NOFILE, 7));
+        EXPECT_TRUE(Contains(r.out, "Too many open files")) << r.out << r.err;
+        EXPECT_EQ(r.status, 1);
+        EXPECT_FALSE(Contains(r.out, ": missing\n") || Contains(r.out, " missing,")) << r.out;
+        EXPECT_FALSE(Contains(r.out, "rebuilt")) << r.out;
+        for (int n = 0; n < 20; ++n) EXPECT_EQ(ReadFile(dir / Piece(n)), before[n]) << n;
+        EXPECT_FALSE(Exists(dir / (Piece(0) + ".1")));
+    }
 }
