@@ -148,7 +148,9 @@ void OfferRepair(const CAppendFile& job, CTerminalSession& session) {
         repaired = check->Repair(recovery_report::Threads(), error, &progress);
     });
     if (!repaired) {
-        session.Line("kestrup-cli: " + FormatText(Text::kRepairFailed, {Printable(error)}));
+        session.Line("kestrup-cli: " + (session.Interrupted()
+                                            ? std::string(GetText(Text::kStopped))
+                                            : FormatText(Text::kRepairFailed, {Printable(error)})));
         return;
     }
     for (std::size_t i = 0; i < report.files.size(); ++i) {

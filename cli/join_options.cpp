@@ -58,6 +58,12 @@ std::string JoinUsage(const JoinOptions& defaults) {
            "--checksum), the joined file is read back as it is written and checked against\n"
            "it; the result line says whether it matches. A file that does not match is kept.\n"
            "\n"
+           "With recovery data beside the log file (movie.par2 or its volumes, from cut\n"
+           "--recovery or par2 create) and a piece missing or not of its length, the join\n"
+           "first checks the set and, when the recovery blocks suffice, offers to rebuild the\n"
+           "pieces ([r]epair/[j]oin as it is; --yes answers repair), keeping the bytes of a\n"
+           "damaged piece as movie.003.1.\n"
+           "\n"
            "  --out DIR    write the joined file into DIR; a relative DIR is made below the log\n"
            "               file's folder (now " +
            (defaults.settings.writeDir.empty() ? std::string("none: the log file's folder")
@@ -66,7 +72,8 @@ std::string JoinUsage(const JoinOptions& defaults) {
            "  --name NAME  the file a set of pieces without a log file is joined into (one\n"
            "               set only; default: the pieces' name without the number)\n" +
            SyncUsage(defaults.settings.flush) +
-           "  --yes        answer Yes when the joined file already exists\n"
+           "  --yes        answer Yes when the joined file already exists, and repair to the\n"
+           "               offer to rebuild lost pieces\n"
            "  -h, --help   show this text\n"
            "\n"
            "Questions are asked on the terminal; without one, they are answered No or Cancel.\n"
