@@ -101,6 +101,9 @@ void CProgressDlg::OnCommand(unsigned id) {
         case ID_PROGRESS_PHASE:
             OnPhase();
             break;
+        case ID_PROGRESS_BYTES:
+            OnPhaseBytes();
+            break;
         case IDCANCEL:
             OnCancel();
             break;
@@ -124,7 +127,7 @@ void CProgressDlg::AddBytes(std::uint64_t nBytes) {
         !m_lastBytesPost.compare_exchange_strong(last, now)) {
         return;
     }
-    if (m_pWindow != nullptr) m_pWindow->PostCommand(ID_PROGRESS_STEP);
+    if (m_pWindow != nullptr) m_pWindow->PostCommand(ID_PROGRESS_BYTES);
 }
 
 void CProgressDlg::BeginPhase(Phase phase, std::uint64_t total) {
@@ -157,11 +160,23 @@ void CProgressDlg::OnPhase() {
         m_pWindow->SetItemText(
             IDC_PROGRESS_TEXT,
             m_phaseText ? m_phaseText(phase) : std::string(res::LoadString(PhaseTextId(phase))));
+        m_ctrlProgress.SetPos(0);
+    } else {
+        // Back at the pieces, where they were.
+        m_pWindow->SetItemText(IDC_PROGRESS_TEXT, m_strText);
+        m_ctrlProgress.SetPos(static_cast<int>(std::min(m_dPos, 100.0)));
     }
-    m_dPos = 0.0;
-    m_ctrlProgress.SetPos(0);
     m_rate.Start();
     ShowFigures();
+}
+
+void CProgressDlg::OnPhaseBytes() {
+    // Posted in a phase that may have ended since: the pieces' bar is theirs.
+    if (m_phase.load() == Phase::kPieces) return;
+    ShowFigures();
+    const std::uint64_t total = m_nTotalBytes.load();
+    const std::uint64_t done = std::min(m_nBytesDone.load(), total);
+    m_ctrlProgress.SetPos(total == 0 ? 0 : static_cast<int>(done * 100 / total));
 }
 
 unsigned CProgressDlg::PhaseTextId(Phase phase) {
@@ -181,12 +196,6 @@ unsigned CProgressDlg::PhaseTextId(Phase phase) {
 void CProgressDlg::OnProgressStep() {
     // First, so that a front end drawing both on one line (kestrup-cli) has the new figures.
     ShowFigures();
-    if (m_phase.load() != Phase::kPieces) {
-        const std::uint64_t total = m_nTotalBytes.load();
-        const std::uint64_t done = std::min(m_nBytesDone.load(), total);
-        m_ctrlProgress.SetPos(total == 0 ? 0 : static_cast<int>(done * 100 / total));
-        return;
-    }
     m_dPos += m_dStep;
     // Beyond 100 the bar shows full; the bound keeps the conversion defined when one piece
     // stands for far more than the whole (a 4 GiB cut size on a small source).

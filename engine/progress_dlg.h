@@ -101,6 +101,7 @@ public:
 private:
     void ShowFigures();
     void OnPhase();
+    void OnPhaseBytes();
     static unsigned PhaseTextId(Phase phase);
 
     std::function<std::uint64_t()> m_countTotal;

@@ -74,6 +74,8 @@ inline constexpr unsigned ID_APPEND_RENAME = 32786;
 inline constexpr unsigned ID_PROGRESS_STEP = 34500;
 // Posted by a worker when a phase after the pieces begins (recovery data, a check, a repair)
 inline constexpr unsigned ID_PROGRESS_PHASE = 34501;
+// Posted, a few times a second, while such a phase adds its bytes
+inline constexpr unsigned ID_PROGRESS_BYTES = 34502;
 
 // The framework's standard commands and window ids
 inline constexpr unsigned ID_SEPARATOR = 0;

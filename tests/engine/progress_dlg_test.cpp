@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <thread>
 #include <vector>
@@ -143,4 +145,51 @@ TEST(ProgressDlg, WithoutAWorkerNothingIsShown) {
     EXPECT_EQ(dlg.DoModal(), -1);
     platform::SetModalHost(nullptr);
     EXPECT_EQ(host.runs, 0);
+}
+
+// A phase after the pieces shows its own line, and its bytes move the bar (never counted as
+// pieces); back at the pieces, their line is as it was.
+TEST_F(ProgressDlgTest, APhaseShowsItsLineAndItsBytesMoveTheBar) {
+    std::vector<std::string> texts;
+    std::vector<int> positions;
+    int steps = 0;
+    std::atomic<int> seen{0};
+    m_host.SetObserver([&](CHeadlessWindow& window, CModalDialog&, unsigned id) {
+        if (id == ID_PROGRESS_PHASE) texts.push_back(window.GetItemText(IDC_PROGRESS_TEXT));
+        if (id == ID_PROGRESS_STEP) ++steps;
+        if (id == ID_PROGRESS_BYTES) {
+            positions.push_back(window.GetProgressPos(IDC_PROGRESS));
+            ++seen;
+        }
+    });
+    const auto waitFor = [&seen](int count) {
+        for (int i = 0; i < 1000 && seen < count; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    };
+    m_dlg.m_strText = "pieces";
+    m_dlg.m_nUpper = 2;
+    m_dlg.m_nStep = 1;
+    m_dlg.m_pThread = platform::WorkerThread::CreateSuspended([&] {
+        m_dlg.Step();
+        m_dlg.BeginPhase(CRunProgress::Phase::kChecking, 1000);
+        EXPECT_FALSE(m_dlg.Stopped());
+        m_dlg.AddBytes(500);
+        waitFor(1);
+        // The next bytes move the bar only once the interval has passed.
+        m_dlg.AddBytes(100);
+        std::this_thread::sleep_for(CProgressDlg::kPhaseInterval * 2);
+        m_dlg.AddBytes(150);
+        waitFor(2);
+        m_dlg.BeginPhase(CRunProgress::Phase::kPieces, 0);
+        m_dlg.OnCancel();
+        EXPECT_TRUE(m_dlg.Stopped());
+        m_dlg.PostCommand(IDOK);
+        return 1U;
+    });
+    EXPECT_EQ(m_dlg.DoModal(), IDOK);
+    EXPECT_EQ(texts, (std::vector<std::string>{std::string(res::LoadString(IDS_PHASE_CHECKING)),
+                                               "pieces"}));
+    EXPECT_EQ(positions, (std::vector<int>{50, 75}));
+    EXPECT_EQ(steps, 1);
 }
