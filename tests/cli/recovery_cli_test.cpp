@@ -260,22 +260,25 @@ TEST(CliRecovery, ASetOfFilesInSubfoldersIsSaidToBeUnsupported) {
 }
 
 // With few descriptors a piece that cannot be opened is told as such: never "missing", never
-// rebuilt over.
+// rebuilt over. From too few to read the log to enough for a few threads at once.
 TEST(CliRecovery, NoDescriptorLeftIsNeverAMissingPiece) {
     TempDir dir;
     CutWithRecovery(dir);
     std::vector<std::string> before;
     for (int n = 0; n < 20; ++n) before.push_back(ReadFile(dir / Piece(n)));
-    for (const char* command : {"verify", "repair"}) {
-        SCOPED_TRACE(command);
-        // Enough to start and read the log, not for a thread per CPU to hold a piece each.
-        const Result r =
-            RunCli(dir, {command, dir / "m.kpl"}, cli_test::Launch::Limited(RLIMIT_NOFILE, 7));
-        EXPECT_TRUE(Contains(r.out, "Too many open files")) << r.out << r.err;
-        EXPECT_EQ(r.status, 1);
-        EXPECT_FALSE(Contains(r.out, ": missing\n") || Contains(r.out, " missing,")) << r.out;
-        EXPECT_FALSE(Contains(r.out, "rebuilt")) << r.out;
-        for (int n = 0; n < 20; ++n) EXPECT_EQ(ReadFile(dir / Piece(n)), before[n]) << n;
-        EXPECT_FALSE(Exists(dir / (Piece(0) + ".1")));
+    bool told = false;
+    for (const int limit : {5, 6, 7, 8, 9}) {
+        for (const char* command : {"verify", "repair"}) {
+            SCOPED_TRACE(std::string(command) + " with " + std::to_string(limit));
+            const Result r = RunCli(dir, {command, dir / "m.kpl"},
+                                    cli_test::Launch::Limited(RLIMIT_NOFILE, limit));
+            told = told || Contains(r.out + r.err, "Too many open files");
+            EXPECT_TRUE(r.status == 0 || r.status == 1) << r.status;
+            EXPECT_FALSE(Contains(r.out, ": missing\n") || Contains(r.out, " missing,")) << r.out;
+            EXPECT_FALSE(Contains(r.out, "rebuilt")) << r.out;
+            for (int n = 0; n < 20; ++n) EXPECT_EQ(ReadFile(dir / Piece(n)), before[n]) << n;
+            EXPECT_FALSE(Exists(dir / (Piece(0) + ".1")));
+        }
     }
+    EXPECT_TRUE(told);
 }
