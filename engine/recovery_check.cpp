@@ -263,6 +263,21 @@ std::string CRecoveryCheck::UsePieces(const std::vector<std::string>& pieces) {
     if (mine != own.end()) {
         return "the recovery data describes " + *mine + ", which the log does not name";
     }
+    // Most pieces there of other lengths: recovery data of another cut of these names, which
+    // would turn them back into that cut's bytes (a damaged set keeps most of its lengths).
+    std::size_t present = 0;
+    std::size_t sameLength = 0;
+    for (const CPar2Index::File& file : m_index.m_files) {
+        std::uint64_t length = 0;
+        if (platform::GetFileSize(m_strFolder + file.name, length) != platform::Error::kNone) {
+            continue;
+        }
+        ++present;
+        sameLength += length == file.length;
+    }
+    if (present >= 2 && sameLength * 2 < present) {
+        return "most pieces there are not of the lengths the recovery data gives them";
+    }
     m_bDisagrees = false;
     m_pieces = std::move(logged);
     return "";

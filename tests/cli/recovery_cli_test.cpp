@@ -282,3 +282,32 @@ TEST(CliRecovery, NoDescriptorLeftIsNeverAMissingPiece) {
     }
     EXPECT_TRUE(told);
 }
+
+// Recovery data of an earlier cut of the same names and count, left beside a later cut of
+// other lengths: not used, so it cannot turn the pieces back into the earlier bytes.
+TEST(CliRecovery, RecoveryDataOfPiecesOfOtherLengthsIsNotUsed) {
+    TempDir dir;
+    CutWithRecovery(dir);
+    const std::string keep = dir / "keep";
+    std::filesystem::create_directory(keep);
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+        if (entry.path().extension() == ".par2") {
+            std::filesystem::rename(entry.path(), keep + "/" + entry.path().filename().string());
+        }
+    }
+    WriteFile(dir / "m.bin", RandomBytes(58000, 14));
+    ASSERT_EQ(RunCli(dir, {"cut", "--yes", "--size", "3000", dir / "m.bin"}).status, 0);
+    for (const auto& entry : std::filesystem::directory_iterator(keep)) {
+        std::filesystem::rename(entry.path(), dir / entry.path().filename().string());
+    }
+    std::vector<std::string> pieces;
+    for (int n = 0; n < 20; ++n) pieces.push_back(ReadFile(dir / Piece(n)));
+    Result r = RunCli(dir, {"repair", dir / "m.kpl"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(Contains(r.err, "not used: most pieces there are not of the lengths")) << r.err;
+    unlink((dir / "m.bin").c_str());
+    r = RunCli(dir, {"join", "--yes", dir / "m.kpl"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(Contains(r.err, "-> Repair")) << r.err;
+    for (int n = 0; n < 20; ++n) EXPECT_EQ(ReadFile(dir / Piece(n)), pieces[n]) << n;
+}
