@@ -311,3 +311,15 @@ TEST(CliRecovery, RecoveryDataOfPiecesOfOtherLengthsIsNotUsed) {
     EXPECT_FALSE(Contains(r.err, "-> Repair")) << r.err;
     for (int n = 0; n < 20; ++n) EXPECT_EQ(ReadFile(dir / Piece(n)), pieces[n]) << n;
 }
+
+TEST(CliRecovery, JoinYesRepairsWithoutAskingOnATerminalToo) {
+    TempDir dir;
+    const std::string bytes = CutWithRecovery(dir);
+    unlink((dir / "m.bin").c_str());
+    unlink((dir / Piece(3)).c_str());
+    cli_test::CliProcess process(dir, {"join", "--yes", dir / "m.kpl"},
+                                 cli_test::Launch::OnTerminal());
+    EXPECT_EQ(process.WaitFor(std::chrono::seconds(60)), 0) << process.Err();
+    EXPECT_TRUE(Contains(process.Err(), "-> Repair")) << process.Err();
+    EXPECT_EQ(ReadFile(dir / "m.bin"), bytes);
+}
