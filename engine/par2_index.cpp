@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <numeric>
 
 #include "engine/gf16.h"
@@ -21,6 +22,18 @@ CMd5::Digest GetBytes(const std::string& in, std::size_t offset) {
 void PadToFour(std::string& out) {
     while (out.size() % 4 != 0) out += '\0';
 }
+
+std::uint64_t Plus(std::uint64_t a, std::uint64_t b) {
+    return b > UINT64_MAX - a ? UINT64_MAX : a + b;
+}
+
+std::uint64_t Times(std::uint64_t a, std::uint64_t b) {
+    return a != 0 && b > UINT64_MAX / a ? UINT64_MAX : a * b;
+}
+
+constexpr std::uint64_t kPacketHeader = CPar2Packet::kHeaderSize;
+// A creator packet is read with each copy; its text is not needed, a line's worth is allowed.
+constexpr std::uint64_t kCreatorBytes = kPacketHeader + 256;
 
 }  // namespace
 
@@ -49,7 +62,7 @@ std::vector<std::uint16_t> CPar2Index::BaseConstants(std::size_t count) {
 }
 
 std::uint64_t CPar2Index::SliceCount(const File& file) const {
-    return (file.length + m_nSliceSize - 1) / m_nSliceSize;
+    return file.length / m_nSliceSize + (file.length % m_nSliceSize != 0 ? 1 : 0);
 }
 
 std::size_t CPar2Index::TotalSlices() const {
@@ -106,6 +119,31 @@ std::string CPar2Index::CreatorPacket(const std::string& creator) const {
     return CPar2Packet::Make(m_setId, CPar2Packet::kCreator, name);
 }
 
+std::uint64_t CPar2Index::CriticalBytes(std::uint64_t files, std::uint64_t nameBytes,
+                                        std::uint64_t slices) {
+    const std::uint64_t main = kPacketHeader + 12 + 16 * files;
+    const std::uint64_t descriptions = (kPacketHeader + 56) * files + nameBytes;
+    const std::uint64_t checksums = (kPacketHeader + 16) * files + 20 * slices;
+    return main + descriptions + checksums;
+}
+
+std::uint64_t CPar2Index::MostIndexBytes() {
+    // No more files than slices (an empty file aside), each with a name at its longest.
+    const std::uint64_t largest =
+        CriticalBytes(kMostSlices, kMostSlices * (kLongestName + 1), kMostSlices);
+    constexpr std::uint64_t kIndexCopies = 4;
+    return kIndexCopies * (largest + kCreatorBytes);
+}
+
+std::uint64_t CPar2Index::MostVolumeBytes() const {
+    std::uint64_t nameBytes = 0;
+    for (const File& file : m_files) nameBytes += (file.name.size() + 3) / 4 * 4;
+    const std::uint64_t slices = TotalSlices();
+    const std::uint64_t critical = CriticalBytes(m_files.size(), nameBytes, slices) + kCreatorBytes;
+    const std::uint64_t blocks = Times(slices, Plus(m_nSliceSize, kPacketHeader + 4));
+    return Plus(blocks, kCriticalCopies * critical);
+}
+
 bool CPar2Index::Read(const std::vector<CPar2Packet::Found>& packets) {
     const CPar2Packet::Found* main = nullptr;
     for (const CPar2Packet::Found& packet : packets) {
@@ -122,20 +160,21 @@ bool CPar2Index::Read(const std::vector<CPar2Packet::Found>& packets) {
     if (m_nSliceSize == 0 || m_nSliceSize % 4 != 0 || (body.size() - 12) / 16 < count) {
         return false;
     }
+    // Every file but an empty one has a slice.
+    if (count > kMostSlices) return false;
     m_files.assign(static_cast<std::size_t>(count), File{});
-    for (std::size_t i = 0; i < m_files.size(); ++i) m_files[i].id = GetBytes(body, 12 + 16 * i);
-    auto find = [this](const CMd5::Digest& id) -> File* {
-        for (File& file : m_files) {
-            if (file.id == id) return &file;
-        }
-        return nullptr;
-    };
+    std::map<Id, std::size_t> indexOf;
+    for (std::size_t i = 0; i < m_files.size(); ++i) {
+        m_files[i].id = GetBytes(body, 12 + 16 * i);
+        indexOf.try_emplace(m_files[i].id, i);
+    }
     std::vector<bool> described(m_files.size()), checked(m_files.size());
     for (const CPar2Packet::Found& packet : packets) {
         if (packet.setId != m_setId || packet.body.size() < 16) continue;
-        File* file = find(GetBytes(packet.body, 0));
-        if (file == nullptr) continue;
-        const std::size_t index = static_cast<std::size_t>(file - m_files.data());
+        const auto known = indexOf.find(GetBytes(packet.body, 0));
+        if (known == indexOf.end()) continue;
+        const std::size_t index = known->second;
+        File* file = &m_files[index];
         if (packet.type == CPar2Packet::kFileDescription && packet.body.size() >= 56) {
             file->md5 = GetBytes(packet.body, 16);
             file->md5Head = GetBytes(packet.body, 32);
@@ -144,7 +183,8 @@ bool CPar2Index::Read(const std::vector<CPar2Packet::Found>& packets) {
             name.erase(std::find(name.begin(), name.end(), '\0'), name.end());
             file->name = name;
             described[index] = true;
-        } else if (packet.type == CPar2Packet::kSliceChecksums && !checked[index]) {
+        } else if (packet.type == CPar2Packet::kSliceChecksums && !checked[index] &&
+                   (packet.body.size() - 16) / 20 <= kMostSlices) {
             file->slices.clear();
             for (std::size_t at = 16; at + 20 <= packet.body.size(); at += 20) {
                 file->slices.push_back(
@@ -154,10 +194,13 @@ bool CPar2Index::Read(const std::vector<CPar2Packet::Found>& packets) {
             checked[index] = true;
         }
     }
+    std::size_t slices = 0;
     for (std::size_t i = 0; i < m_files.size(); ++i) {
         if (!described[i] || !checked[i] || m_files[i].slices.size() != SliceCount(m_files[i])) {
             return false;
         }
+        slices += m_files[i].slices.size();
+        if (slices > kMostSlices) return false;
         // A name that would leave the set's folder is not one of its files.
         const std::string& name = m_files[i].name;
         if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") {

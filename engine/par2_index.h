@@ -32,6 +32,13 @@ public:
     };
 
     static constexpr std::size_t kHeadSize = 16384;
+    // PAR2 has a base constant for this many input slices, and no more.
+    static constexpr std::size_t kMostSlices = 32768;
+    // A file's name is one component of a path.
+    static constexpr std::size_t kLongestName = 255;
+    // Copies of the critical packets worth reading from one file: par2 puts about log2 of a
+    // volume's blocks plus one in each volume.
+    static constexpr std::uint64_t kCriticalCopies = 16;
 
     std::uint64_t m_nSliceSize = 0;
     std::vector<File> m_files;
@@ -55,11 +62,22 @@ public:
     std::string Packets(const std::string& creator) const;
     std::string CreatorPacket(const std::string& creator) const;
 
+    // The most bytes worth reading from a file that may hold a set's index, before the set is
+    // known: a few copies of the critical packets of the largest set there can be.
+    static std::uint64_t MostIndexBytes();
+    // The most bytes worth reading from a volume of this set: a recovery block for each input
+    // slice (a repair needs no more) and copies of the set's critical packets.
+    std::uint64_t MostVolumeBytes() const;
+
     // Takes the set from packets (of any files); the set named by the first intact main
     // packet. False when a main packet, or a description or the checksums of one of its files,
-    // is not among them.
+    // is not among them, or the set has more slices than PAR2 can protect.
     bool Read(const std::vector<CPar2Packet::Found>& packets);
 
 private:
     std::string MainBody() const;
+    // The bytes of the main, description and slice checksum packets of files files with
+    // names of nameBytes and slices slices in all.
+    static std::uint64_t CriticalBytes(std::uint64_t files, std::uint64_t nameBytes,
+                                       std::uint64_t slices);
 };

@@ -9,6 +9,8 @@
 
 #include "engine/md5.h"
 
+class CRunProgress;
+
 // The packets of a PAR2 file: a 64-byte header ("PAR2\0PKT", the packet's length, the MD5 of
 // everything after that digest, the recovery set's id and the packet's type) and a body whose
 // length is a multiple of 4. Numbers are little-endian.
@@ -41,10 +43,34 @@ public:
     static std::string MakeRecoveryHead(const Id& setId, std::uint32_t exponent, const void* data,
                                         std::size_t size);
 
+    // How much of a file a scan may look at.
+    struct Limits {
+        // The bytes from the start worth reading: a packet that runs past them is passed
+        // over unread, and nothing after them is looked at.
+        std::uint64_t most = UINT64_MAX;
+        // Told of the bytes read and asked whether to stop, every MiB or so; nullptr stops
+        // only on termination.
+        CRunProgress* progress = nullptr;
+    };
+
+    struct ScanResult {
+        enum class End {
+            kWhole,       // the whole file was looked at
+            kBounded,     // the file holds more than was worth reading: the rest was skipped
+            kStopped,     // a stop came first
+            kUnreadable,  // the file cannot be opened
+        };
+        End end = End::kWhole;
+        // False when the file cannot be read.
+        explicit operator bool() const { return end != End::kUnreadable; }
+    };
+
     // Every intact packet of a file, in file order. A packet whose digest or length does not
     // hold is passed over, and the search goes on at the next "PAR2\0PKT" after its start.
-    // False when the file cannot be read.
-    static bool Scan(const std::string& path, std::vector<Found>& packets);
+    // Holes of a sparse file are not read.
+    static ScanResult Scan(const std::string& path, std::vector<Found>& packets,
+                           const Limits& limits);
+    static ScanResult Scan(const std::string& path, std::vector<Found>& packets);
 
     static void PutNumber(std::string& out, std::uint64_t value, int bytes);
     static std::uint64_t GetNumber(std::string_view in, std::size_t offset, int bytes);

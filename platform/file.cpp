@@ -275,6 +275,17 @@ Error File::ReadAt(void* buffer, std::size_t size, std::uint64_t offset, std::si
         read);
 }
 
+std::uint64_t File::NextData(std::uint64_t offset) {
+    const off_t data = ::lseek(m_fd, static_cast<off_t>(offset), SEEK_DATA);
+    if (data >= 0) return static_cast<std::uint64_t>(data);
+    return errno == ENXIO ? UINT64_MAX : offset;
+}
+
+std::uint64_t File::NextHole(std::uint64_t offset) {
+    const off_t hole = ::lseek(m_fd, static_cast<off_t>(offset), SEEK_HOLE);
+    return hole >= 0 ? static_cast<std::uint64_t>(hole) : UINT64_MAX;
+}
+
 Error File::SyncData() const {
     int result;
     do {

@@ -80,6 +80,12 @@ public:
     Error Read(void* buffer, std::size_t size, std::size_t& read);
     // Reads up to size bytes from offset, leaving the file position alone.
     Error ReadAt(void* buffer, std::size_t size, std::uint64_t offset, std::size_t& read) const;
+    // Where the data of a sparse file go on at or after offset: NextData the start of the
+    // next data (UINT64_MAX when only holes follow), NextHole the start of the next hole (the
+    // end of the file counts as one). Where the file system cannot tell, the whole file is
+    // data. Both move the file position.
+    std::uint64_t NextData(std::uint64_t offset);
+    std::uint64_t NextHole(std::uint64_t offset);
     // Has the kernel start writing length bytes from offset to the device (0: to the end),
     // without waiting for them. A hint: nothing happens for a device or a pipe.
     void StartWriteBack(std::uint64_t offset, std::uint64_t length) const;
