@@ -20,6 +20,12 @@
 
 namespace {
 
+// How much of a slice is read at once when it is checked.
+constexpr std::size_t kChunk = std::size_t{1} << 20;
+// The largest slice a set of small files may have beyond its longest file: what par2 may be
+// told to use (-s) for them. Beyond both, a slice would only be padding.
+constexpr std::uint64_t kLargestSpareSlice = std::uint64_t{1} << 20;
+
 bool EndsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() &&
            text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -227,6 +233,18 @@ CRecoveryCheck::LoadResult CRecoveryCheck::Load(const std::string& indexPath,
         sort(found, path);
         if (!read) read = m_index.Read(critical);
     }
+    if (read) {
+        std::uint64_t longest = 0;
+        for (const CPar2Index::File& file : m_index.m_files)
+            longest = std::max(longest, file.length);
+        // Larger than the longest file rounded up to a multiple of 4 (slices are such).
+        const std::uint64_t slice = m_index.m_nSliceSize;
+        if (slice > kLargestSpareSlice && slice - 4 >= longest) {
+            m_strProblem = "its block size (" + std::to_string(m_index.m_nSliceSize) +
+                           " bytes) is larger than its files can need";
+            return LoadResult::kUnusable;
+        }
+    }
     if (!read) {
         m_strProblem = subfolders ? "its files are in subfolders, which are not supported"
                                   : "no intact PAR2 index of a recovery set (in it or in the "
@@ -366,30 +384,48 @@ void CRecoveryCheck::CheckFile(std::size_t index, FileReport& report,
         }
         return;
     }
-    const std::size_t sliceSize = static_cast<std::size_t>(m_index.m_nSliceSize);
-    std::vector<unsigned char> buffer(sliceSize);
+    const std::uint64_t sliceSize = m_index.m_nSliceSize;
+    // Read in chunks: a slice may be far larger than what is worth holding at once.
+    std::vector<unsigned char> buffer(
+        static_cast<std::size_t>(std::min<std::uint64_t>(sliceSize, kChunk)));
     CMd5 whole;
-    CMd5 md5;
     for (std::size_t s = 0; s < file.slices.size(); ++s) {
         if (progress.Stopped()) return;
-        std::size_t got = 0;
-        const std::uint64_t at = static_cast<std::uint64_t>(s) * sliceSize;
-        const std::size_t want =
-            static_cast<std::size_t>(std::min<std::uint64_t>(sliceSize, file.length - at));
-        if (!ReadSome(input, buffer.data(), want, at, got)) {
-            report.state = FileState::kUnreadable;
-            report.error = platform::GetLastError() != 0 ? platform::GetLastError() : EIO;
-            return;
+        const std::uint64_t at = std::uint64_t{s} * sliceSize;
+        const std::uint64_t want = std::min(sliceSize, file.length - at);
+        CMd5 md5;
+        std::uint32_t crc = static_cast<std::uint32_t>(crc32_z(0, nullptr, 0));
+        std::uint64_t got = 0;
+        while (got < want) {
+            std::size_t part = 0;
+            const std::size_t size =
+                static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), want - got));
+            if (!ReadSome(input, buffer.data(), size, at + got, part)) {
+                report.state = FileState::kUnreadable;
+                report.error = platform::GetLastError() != 0 ? platform::GetLastError() : EIO;
+                return;
+            }
+            progress.AddBytes(part);
+            whole.Update(buffer.data(), part);
+            md5.Update(buffer.data(), part);
+            crc = static_cast<std::uint32_t>(crc32_z(crc, buffer.data(), part));
+            got += part;
+            if (part < size) break;
         }
-        if (got == 0) break;
-        progress.AddBytes(got);
-        whole.Update(buffer.data(), got);
-        std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(got), buffer.end(), 0);
-        md5.Update(buffer.data(), sliceSize);
-        const CPar2Index::Slice found{
-            md5.Final(),
-            static_cast<std::uint32_t>(crc32_z(crc32_z(0, nullptr, 0), buffer.data(), sliceSize))};
-        if (got == want && found == file.slices[s]) {
+        // A file shorter than the index says: this slice cannot match, and none after it is
+        // there, whatever length the index claims.
+        if (got < want) break;
+        // The last slice is checked as padded with zeros, which only the index's own files
+        // need: the slice size is bounded by them at loading.
+        std::fill(buffer.begin(), buffer.end(), 0);
+        for (std::uint64_t padded = got; padded < sliceSize;) {
+            const std::size_t size = static_cast<std::size_t>(
+                std::min<std::uint64_t>(buffer.size(), sliceSize - padded));
+            md5.Update(buffer.data(), size);
+            crc = static_cast<std::uint32_t>(crc32_z(crc, buffer.data(), size));
+            padded += size;
+        }
+        if (CPar2Index::Slice{md5.Final(), crc} == file.slices[s]) {
             report.good[s] = true;
             ++report.goodSlices;
         }

@@ -39,9 +39,6 @@ constexpr std::string_view kVolumeMarker = "\n--next volume--\n";
 constexpr std::size_t kPieces = 5;
 constexpr std::size_t kPieceSize = 300;
 constexpr std::size_t kMostVolumes = 8;
-// A slice is held whole in memory as each file is checked: larger ones than the pieces could
-// fill are not run, so that each run stays small.
-constexpr std::uint64_t kLargestSlice = std::uint64_t{1} << 16;
 
 std::string ReadFile(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
@@ -230,8 +227,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     CheckBoundedScan(index, parts[0].size(), parts[0].size() * ((mode >> 5) + 1) / 8);
     CRecoveryCheck check;
-    if (check.Load(index) == CRecoveryCheck::LoadResult::kRead &&
-        check.Index().m_nSliceSize <= kLargestSlice) {
+    if (check.Load(index) == CRecoveryCheck::LoadResult::kRead) {
         check.Verify(1);
         std::string error;
         check.Repair(1, error);

@@ -411,3 +411,21 @@ TEST(RecoveryTest, TheTemporaryOfAKilledRepairIsRemovedNextTime) {
     EXPECT_FALSE(Exists(dir / stale));
     EXPECT_TRUE(Exists(dir / live));
 }
+
+// A slice far beyond the set's files would only be padding to hash for every one of them.
+TEST(RecoveryTest, ASliceLargerThanItsFilesCanNeedMakesTheSetUnusable) {
+    TempDir dir;
+    const std::vector<std::string> names = MakePieces(dir, {300, 300});
+    Protect(dir, names, std::uint64_t{4} << 20, 1);
+    CRecoveryCheck check;
+    EXPECT_EQ(check.Load(dir / "m.par2"), CRecoveryCheck::LoadResult::kUnusable);
+    EXPECT_NE(check.Problem().find("block size (4194304 bytes)"), std::string::npos)
+        << check.Problem();
+    // As par2 may be told for small files: a slice of 1 MiB is theirs to choose.
+    TempDir other;
+    const std::vector<std::string> small = MakePieces(other, {300, 300});
+    Protect(other, small, std::uint64_t{1} << 20, 1);
+    Loaded loaded;
+    Check(other, loaded);
+    EXPECT_TRUE(loaded.report.Whole());
+}
