@@ -345,16 +345,22 @@ bool CRecoveryCreator::WriteFile(const std::string& path, const std::string& hea
     bool ok = file.WriteAll(head.data(), head.size()) == platform::Error::kNone;
     bool stopped = false;
     const std::size_t size = m_combiner.BlockSize();
-    for (std::size_t r = first; ok && r < first + count; ++r) {
-        if (progress.Stopped()) {
-            stopped = true;
-            break;
+    try {
+        for (std::size_t r = first; ok && r < first + count; ++r) {
+            if (progress.Stopped()) {
+                stopped = true;
+                break;
+            }
+            const std::string packet = CPar2Packet::MakeRecoveryHead(
+                m_index.m_setId, static_cast<std::uint32_t>(r), m_combiner.Output(r), size);
+            ok = file.WriteAll(packet.data(), packet.size()) == platform::Error::kNone &&
+                 file.WriteAll(m_combiner.Output(r), size) == platform::Error::kNone;
+            progress.AddBytes(packet.size() + size);
         }
-        const std::string packet = CPar2Packet::MakeRecoveryHead(
-            m_index.m_setId, static_cast<std::uint32_t>(r), m_combiner.Output(r), size);
-        ok = file.WriteAll(packet.data(), packet.size()) == platform::Error::kNone &&
-             file.WriteAll(m_combiner.Output(r), size) == platform::Error::kNone;
-        progress.AddBytes(packet.size() + size);
+    } catch (const std::bad_alloc&) {
+        // The temporary goes as for any other failure.
+        Note({Problem::Kind::kOutOfMemory, path, ENOMEM});
+        stopped = true;
     }
     ok = ok && !stopped && file.WriteAll(tail.data(), tail.size()) == platform::Error::kNone;
     if (!ok && !stopped) failed();
