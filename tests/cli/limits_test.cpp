@@ -135,8 +135,8 @@ TEST(CliLimits, LowMemoryEndsARunWithAMessageNeverAnAbort) {
     for (const std::vector<std::string>& options : cuts) {
         SCOPED_TRACE(options.front());
         bool completed = false;
-        for (std::uint64_t limit = high; limit < high + (64 << 10) && !completed;
-             limit += 2 << 10) {
+        // In steps small enough to meet each allocation of the recovery data failing.
+        for (std::uint64_t limit = high; limit < high + (64 << 10) && !completed; limit += 256) {
             SCOPED_TRACE("ulimit -v " + std::to_string(limit));
             for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
                 if (entry.path().filename() != "m.avi") std::filesystem::remove(entry.path());
