@@ -57,6 +57,9 @@ TEST(CliLimits, ManyFilesAreCutWithFewDescriptors) {
 // up to what the cut needs, a run that cannot open a file says which, and leaves no log,
 // recovery file or temporary.
 TEST(CliLimits, FewDescriptorsEndACutWithRecoveryDataWithAMessage) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's own reports need more descriptors than the limits tried";
+#endif
     TempDir dir;
     const std::string bytes = Pattern(300000, 7);
     WriteFile(dir / "m.avi", bytes);

@@ -17,6 +17,8 @@
 #include "engine/par2_packet.h"
 #include "engine/path_rules.h"
 #include "engine/recovery_creator.h"
+#include "engine/region_combiner.h"
+#include "engine/run_progress.h"
 #include "platform/prompt.h"
 #include "platform/termination.h"
 #include "res/resource.h"
@@ -219,5 +221,40 @@ TEST_F(RecoveryCutTest, AStopOrAFailureWhileTheVolumesAreWrittenLeavesNoneOfThem
         }
         EXPECT_EQ(Names(), (std::vector<std::string>{"movie.000", "movie.001", "movie.002",
                                                      "movie.003", "movie.004", "movie.avi"}));
+    }
+}
+
+// The combiner's wait tells the bytes of the inputs combined and ends at a stop, as a cut and a
+// repair use it: every waiting call returns, and no block is handed out after.
+TEST(RegionCombiner, AWaitWithProgressTellsTheBytesAndEndsAtAStop) {
+    struct Progress : CRunProgress {
+        void AddBytes(std::uint64_t bytes) override { told += bytes; }
+        bool Stopped() const override { return stop; }
+        std::atomic<std::uint64_t> told{0};
+        std::atomic<bool> stop{false};
+    };
+    constexpr std::size_t kBlock = 4096;
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop ? "stopped" : "to the end");
+        CRegionCombiner combiner(3, kBlock, 2);
+        Progress progress;
+        for (int i = 0; i < 40; ++i) {
+            CRegionCombiner::Block block = combiner.TakeBlock();
+            ASSERT_TRUE(block);
+            block[0] = static_cast<unsigned char>(i + 1);
+            combiner.Add(std::move(block), {1, 2, 3});
+        }
+        progress.stop = stop;
+        EXPECT_EQ(combiner.Finish(progress), !stop);
+        if (stop) {
+            EXPECT_TRUE(combiner.Stopped());
+            EXPECT_FALSE(combiner.TakeBlock());
+            continue;
+        }
+        EXPECT_EQ(combiner.InputsDone(), 40U);
+        EXPECT_LE(progress.told.load(), 40 * kBlock);
+        unsigned char sum = 0;
+        for (int i = 0; i < 40; ++i) sum ^= static_cast<unsigned char>(i + 1);
+        EXPECT_EQ(combiner.Output(0)[0], sum);
     }
 }
