@@ -124,11 +124,14 @@ void OfferRepair(const CAppendFile& job, CTerminalSession& session) {
     }
     std::unique_ptr<CRecoveryCheck> check;
     std::string problem;
-    recovery_report::RunInPhases([&](CRunProgress& progress) {
-        check = CRecoveryCheck::CheckBeforeJoin(
-            engine::ReplaceExtension(engine::kNativeStyle, CChecksumCheck::SidecarFor(job), ".kpl"),
-            pieces, recovery_report::Threads(), &progress, problem);
-    });
+    if (!recovery_report::RunInPhases([&](CRunProgress& progress) {
+            check = CRecoveryCheck::CheckBeforeJoin(
+                engine::ReplaceExtension(engine::kNativeStyle, CChecksumCheck::SidecarFor(job),
+                                         ".kpl"),
+                pieces, recovery_report::Threads(), &progress, problem);
+        })) {
+        return;
+    }
     if (!problem.empty()) {
         session.Line("kestrup-cli: " + FormatText(Text::kRecoveryNotUsed, {Printable(problem)}));
     }
@@ -144,9 +147,11 @@ void OfferRepair(const CAppendFile& job, CTerminalSession& session) {
     }
     std::string error;
     bool repaired = false;
-    recovery_report::RunInPhases([&](CRunProgress& progress) {
-        repaired = check->Repair(recovery_report::Threads(), error, &progress);
-    });
+    if (!recovery_report::RunInPhases([&](CRunProgress& progress) {
+            repaired = check->Repair(recovery_report::Threads(), error, &progress);
+        })) {
+        return;
+    }
     if (!repaired) {
         session.Line("kestrup-cli: " + (session.Interrupted()
                                             ? std::string(GetText(Text::kStopped))

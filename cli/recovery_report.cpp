@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "cli/cli_texts.h"
 #include "cli/printable.h"
@@ -95,13 +96,22 @@ bool Load(const std::string& indexPath, CRecoveryCheck& check, CRunProgress& pro
     return false;
 }
 
-void RunInPhases(const std::function<void(CRunProgress&)>& work) {
+bool RunInPhases(const std::function<void(CRunProgress&)>& work) {
     CProgressDlg dialog;
-    dialog.RunWorker(1, 1, "", IDS_PHASE_CHECKING, [&dialog, &work] {
-        work(dialog);
+    bool done = false;
+    dialog.RunWorker(1, 1, "", IDS_PHASE_CHECKING, [&dialog, &work, &done] {
+        try {
+            work(dialog);
+            done = true;
+        } catch (const std::bad_alloc&) {
+            // In words that need no memory.
+            std::fflush(stdout);
+            std::fputs("kestrup-cli: out of memory\n", stderr);
+        }
         dialog.PostCommand(IDOK);
         return 0U;
     });
+    return done;
 }
 
 void SayStopped() {

@@ -22,8 +22,9 @@ void PrintProblems(const CRecoveryCheck::Report& report);
 bool Load(const std::string& indexPath, CRecoveryCheck& check, CRunProgress& progress);
 
 // Runs work behind the progress dialog: its phases drawn on the terminal of the session that
-// is installed, Ctrl+C and SIGTERM as its stop.
-void RunInPhases(const std::function<void(CRunProgress&)>& work);
+// is installed, Ctrl+C and SIGTERM as its stop. False when it ran out of memory (said so) or
+// no thread could run it.
+bool RunInPhases(const std::function<void(CRunProgress&)>& work);
 
 // What a stopped check or repair says.
 void SayStopped();

@@ -61,7 +61,7 @@ bool RepairSet(const std::string& indexPath, const std::string& whole,
     bool repaired = false;
     std::string refused;
     std::string error;
-    recovery_report::RunInPhases([&](CRunProgress& progress) {
+    const bool ran = recovery_report::RunInPhases([&](CRunProgress& progress) {
         loaded = check.Load(indexPath, &progress);
         if (loaded != CRecoveryCheck::LoadResult::kRead) return;
         if (pieces != nullptr) refused = check.UsePieces(*pieces);
@@ -70,6 +70,7 @@ bool RepairSet(const std::string& indexPath, const std::string& whole,
         if (before.stopped || before.Whole() || !before.Repairable()) return;
         repaired = check.Repair(recovery_report::Threads(), error, &progress);
     });
+    if (!ran) return false;
     std::fflush(stdout);
     switch (loaded) {
         case CRecoveryCheck::LoadResult::kRead:

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <new>
 
 #include "platform/modal_host.h"
 #include "platform/prompt.h"
@@ -16,7 +17,14 @@ CTerminalSession::CTerminalSession(bool yesToOverwrite, bool quiet)
         // The engine's questions have no "%1"; what they are about comes as their subject.
         [this](unsigned id, platform::PromptStyle style, std::string_view,
                const platform::PromptSubject& subject) {
-            return m_prompt.Ask(id, style, subject);
+            try {
+                return m_prompt.Ask(id, style, subject);
+            } catch (const std::bad_alloc&) {
+                // Not even the message fits: said in words that need no memory, and answered
+                // as a refusal by the port.
+                std::fputs("kestrup-cli: out of memory\n", stderr);
+                throw;
+            }
         });
     platform::SetModalHost(&m_host);
 }

@@ -62,7 +62,7 @@ int CheckRecovery(const CAppendFile& job) {
     CRecoveryCheck check;
     CRecoveryCheck::LoadResult loaded = CRecoveryCheck::LoadResult::kMissing;
     std::string refused;
-    recovery_report::RunInPhases([&](CRunProgress& progress) {
+    const bool ran = recovery_report::RunInPhases([&](CRunProgress& progress) {
         loaded = check.Load(index, &progress);
         if (loaded != CRecoveryCheck::LoadResult::kRead) return;
         std::vector<std::string> pieces;
@@ -72,6 +72,7 @@ int CheckRecovery(const CAppendFile& job) {
         refused = check.UsePieces(pieces);
         if (refused.empty()) check.Verify(recovery_report::Threads(), &progress);
     });
+    if (!ran) return 1;
     std::fflush(stdout);
     switch (loaded) {
         case CRecoveryCheck::LoadResult::kRead:

@@ -8,7 +8,6 @@
 #include <optional>
 #include <string_view>
 #include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -200,6 +199,10 @@ RunEnd CCutFile::CutAndSeal(CChecksumPool* checksums) {
             return RunEnd::kFailed;
         }
     }
+    if (const RunEnd refused = SortEarlierRecovery(recovery.get()); refused != RunEnd::kNone) {
+        m_pChecksums = nullptr;
+        return refused;
+    }
     m_pRecovery = recovery.get();
 
     RunEnd end = RunEnd::kNone;
@@ -228,9 +231,9 @@ RunEnd CCutFile::CutAndSeal(CChecksumPool* checksums) {
         platform::MessageBox(IDP_WRITE_FAILED, MB_OK);
         return RunEnd::kFailed;
     }
-    if (recovery && !WriteRecovery(*recovery)) {
-        platform::MessageBox(IDP_WRITE_FAILED, MB_OK);
-        return RunEnd::kFailed;
+    if (recovery) {
+        const RunEnd written = WriteRecovery(*recovery);
+        if (written != RunEnd::kNone) return written;
     }
     // The checksum file first: a run that cannot write it ends without a log file.
     if (checksums != nullptr && !WriteChecksumFile(*checksums)) return RunEnd::kFailed;
@@ -298,19 +301,108 @@ std::unique_ptr<CRecoveryFeed> CCutFile::PlanRecovery(unsigned writers) {
     settings.percent = m_settings.recoveryPercent;
     settings.blocks = m_settings.recoveryBlocks;
     settings.volumeLimit = CutSize();
-    // The cores the writers leave free.
-    const unsigned cores = std::max(1U, std::thread::hardware_concurrency());
+    // The cores the writers leave free, of those the process may run on.
+    const unsigned cores = std::max(1U, platform::GetUsableCpuCount());
     settings.threads = cores > writers ? cores - writers : 1;
     return std::make_unique<CRecoveryFeed>(std::move(plans), std::move(paths), settings);
 }
 
-bool CCutFile::WriteRecovery(CRecoveryFeed& recovery) {
+std::string CCutFile::RecoveryBase() const {
     const engine::OutputPath index = engine::CutOutputPath(
         engine::kNativeStyle,
         engine::ReplaceExtension(engine::kNativeStyle, m_strPathName, ".par2"), WriteDir());
+    return index.path.substr(0, index.path.size() - std::string_view(".par2").size());
+}
+
+CCutFile::RunEnd CCutFile::SortEarlierRecovery(const CRecoveryFeed* recovery) {
+    m_earlierRecovery.clear();
+    m_acceptedRecovery.clear();
+    const std::string base = RecoveryBase();
+    const std::string stem(engine::FileNamePart(engine::kNativeStyle, base));
+    const std::vector<std::string> names =
+        recovery != nullptr ? recovery->Names(base) : std::vector<std::string>();
+    for (const std::string& path : CRecoveryFeed::Beside(base)) {
+        // The source (which the index's name may be) and what is not a file are never ours;
+        // writing over them fails as it would for a piece.
+        if (NamesSource(path) || !platform::IsFileOrLink(path)) continue;
+        if (CRecoveryCreator::WrittenFor(path, stem)) {
+            m_earlierRecovery.push_back(path);
+        } else if (std::find(names.begin(), names.end(), path) != names.end()) {
+            if (platform::MessageBox(IDP_OVERWRITE, MB_YESNO | MB_ICONEXCLAMATION,
+                                     platform::PromptSubject{path}) != IDYES) {
+                return RunEnd::kRefused;
+            }
+            m_acceptedRecovery.push_back(path);
+        }
+    }
+    return RunEnd::kNone;
+}
+
+CCutFile::RunEnd CCutFile::WriteRecovery(CRecoveryFeed& recovery) {
+    const std::string base = RecoveryBase();
     // As for the log: a source named movie.par2 is not replaced by its recovery data.
-    if (NamesSource(index.path)) return false;
-    return recovery.Write(index.path.substr(0, index.path.size() - 5), m_recoveryFiles);
+    if (NamesSource(base + ".par2")) {
+        platform::MessageBox(IDP_WRITE_FAILED, MB_OK, platform::PromptSubject{base + ".par2"});
+        return RunEnd::kFailed;
+    }
+    const auto stopped = [] {
+        return platform::TerminationRequested() ? RunEnd::kTerminated : RunEnd::kCancelled;
+    };
+    try {
+        CRecoveryFeed::Outcome outcome = recovery.Finish(m_dlgProgress);
+        if (outcome == CRecoveryFeed::Outcome::kDone) {
+            // Pieces not as planned give other names: those there now are asked about too.
+            for (const std::string& path : recovery.Names(base)) {
+                if (!platform::NameTaken(path) ||
+                    std::find(m_acceptedRecovery.begin(), m_acceptedRecovery.end(), path) !=
+                        m_acceptedRecovery.end()) {
+                    continue;
+                }
+                FlushPieces(true);
+                if (platform::MessageBox(IDP_OVERWRITE, MB_YESNO | MB_ICONEXCLAMATION,
+                                         platform::PromptSubject{path}) != IDYES) {
+                    return RunEnd::kRefused;
+                }
+                m_acceptedRecovery.push_back(path);
+            }
+            if (m_dlgProgress.Stopped()) return stopped();
+            outcome = recovery.Write(base, m_dlgProgress, m_recoveryFiles);
+        }
+        if (outcome == CRecoveryFeed::Outcome::kStopped) return stopped();
+        if (outcome == CRecoveryFeed::Outcome::kFailed) {
+            RecoveryFailed(recovery.Problem(), base);
+            return RunEnd::kFailed;
+        }
+    } catch (const std::bad_alloc&) {
+        platform::MessageBox(IDP_OUT_OF_MEMORY, MB_OK, platform::PromptSubject{m_strPathName});
+        return RunEnd::kFailed;
+    }
+    return RunEnd::kNone;
+}
+
+void CCutFile::RecoveryFailed(const CRecoveryCreator::Problem& problem,
+                              const std::string& base) const {
+    using Kind = CRecoveryCreator::Problem::Kind;
+    switch (problem.kind) {
+        case Kind::kOutOfMemory:
+            platform::MessageBox(IDP_OUT_OF_MEMORY, MB_OK,
+                                 platform::PromptSubject{m_strPathName, ENOMEM});
+            return;
+        case Kind::kUnreadable:
+            platform::MessageBox(problem.error == EMFILE || problem.error == ENFILE
+                                     ? IDP_TOO_MANY_FILES
+                                     : IDP_CANNOT_OPEN,
+                                 MB_OK, platform::PromptSubject{problem.path, problem.error});
+            return;
+        case Kind::kUnwritable:
+            platform::MessageBox(IDP_WRITE_FAILED, MB_OK,
+                                 platform::PromptSubject{problem.path, problem.error});
+            return;
+        default:
+            // The pieces changed under the run while it read them back.
+            platform::MessageBox(IDP_WRITE_FAILED, MB_OK, platform::PromptSubject{base + ".par2"});
+            return;
+    }
 }
 
 unsigned CCutFile::Writers() const {
@@ -719,6 +811,11 @@ void CCutFile::RemoveEarlierLog() {
     // would leave it to fail a right join, and an early end would leave it beside them.
     const std::string checksums = CChecksumFile::PathFor(m_strLogFile);
     if (!NamesSource(checksums)) platform::DeleteFile(checksums);
+    // Nor the recovery data an earlier cut wrote for them: a join would "repair" the new pieces
+    // back into the old ones.
+    for (const std::string& path : m_earlierRecovery) {
+        if (!NamesSource(path)) platform::DeleteFile(path);
+    }
 }
 
 void CCutFile::RemoveStaleTemporaries() const {

@@ -12,6 +12,7 @@
 #include "engine/name_codec.h"
 #include "engine/output_flush.h"
 #include "engine/progress_dlg.h"
+#include "engine/recovery_creator.h"
 #include "engine/run_end.h"
 #include "platform/file.h"
 #include "platform/file_lock.h"
@@ -159,7 +160,17 @@ private:
     // The pieces a run will write, planned from the source, for recovery data computed while
     // they are written; nullptr when the source cannot be read.
     std::unique_ptr<CRecoveryFeed> PlanRecovery(unsigned writers);
-    bool WriteRecovery(CRecoveryFeed& recovery);
+    // The recovery data's path without ".par2": beside the log, named as it is.
+    std::string RecoveryBase() const;
+    // Before the run changes anything: the recovery files beside that an earlier cut of this
+    // set wrote (removed with the earlier log), and the others this run's recovery data would
+    // replace, each asked about as a piece is. No ends the run (kRefused) with nothing changed;
+    // the other files are not this run's to touch.
+    RunEnd SortEarlierRecovery(const CRecoveryFeed* recovery);
+    // After the pieces: the blocks finished and the recovery files written; kNone when they
+    // were, else how the run ends, the user told why.
+    RunEnd WriteRecovery(CRecoveryFeed& recovery);
+    void RecoveryFailed(const CRecoveryCreator::Problem& problem, const std::string& base) const;
 
     std::string m_strPathName;
     platform::FileMapping m_hFileMap;
@@ -200,4 +211,8 @@ private:
     // During a run with recovery data: where each finished piece is read back.
     CRecoveryFeed* m_pRecovery = nullptr;
     std::vector<std::string> m_recoveryFiles;
+    // During a run: the recovery files an earlier cut of this set wrote, and those of others
+    // the user gave up to this run's.
+    std::vector<std::string> m_earlierRecovery;
+    std::vector<std::string> m_acceptedRecovery;
 };

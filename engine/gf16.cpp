@@ -1,6 +1,8 @@
 #include "engine/gf16.h"
 
 #include <climits>
+#include <cstdlib>
+#include <new>
 #include <stdexcept>
 
 const CGf16& CGf16::Field() {
@@ -8,9 +10,19 @@ const CGf16& CGf16::Field() {
     return field;
 }
 
+void CGf16::FreeScratch::operator()(void* memory) const {
+    std::free(memory);
+}
+
 CGf16::CGf16() : m_exp(kOrder), m_log(kOrder + 1, 0) {
+    const int size =
+        gf_scratch_size(16, GF_MULT_DEFAULT, GF_REGION_DEFAULT, GF_DIVIDE_DEFAULT, 0, 0);
+    if (size <= 0) throw std::runtime_error("GF(2^16) cannot be set up");
+    // Out of memory is std::bad_alloc, as for any other allocation.
+    m_scratch.reset(std::aligned_alloc(64, (static_cast<std::size_t>(size) + 63) / 64 * 64));
+    if (!m_scratch) throw std::bad_alloc();
     if (gf_init_hard(&m_gf, 16, GF_MULT_DEFAULT, GF_REGION_DEFAULT, GF_DIVIDE_DEFAULT, kPolynomial,
-                     0, 0, nullptr, nullptr) == 0) {
+                     0, 0, nullptr, m_scratch.get()) == 0) {
         throw std::runtime_error("GF(2^16) cannot be set up");
     }
     std::uint32_t value = 1;

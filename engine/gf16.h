@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // The library's header declares C functions without saying so.
@@ -44,6 +45,11 @@ public:
 private:
     CGf16();
 
+    struct FreeScratch {
+        void operator()(void* memory) const;
+    };
+    // The library's tables, had here: its own allocation is not checked.
+    std::unique_ptr<void, FreeScratch> m_scratch;
     mutable gf_t m_gf{};
     std::vector<std::uint16_t> m_exp;
     std::vector<std::uint32_t> m_log;

@@ -1,22 +1,41 @@
 #include "engine/recovery_feed.h"
 
 #include <algorithm>
-#include <system_error>
+#include <chrono>
+#include <exception>
 
 #include "engine/path_rules.h"
+#include "engine/run_progress.h"
+#include "platform/error.h"
 #include "platform/file_system.h"
+
+namespace {
+
+// How often a wait for the readers tells of the slices combined and looks whether to stop.
+constexpr std::chrono::milliseconds kPoll{20};
+
+// Whether name is stem.volNNN+MM.par2.
+bool VolumeName(const std::string& name, const std::string& stem) {
+    const std::string start = stem + ".vol";
+    if (name.size() <= start.size() + 5 || name.compare(0, start.size(), start) != 0 ||
+        name.compare(name.size() - 5, 5, ".par2") != 0) {
+        return false;
+    }
+    const std::string numbers = name.substr(start.size(), name.size() - start.size() - 5);
+    const std::size_t plus = numbers.find('+');
+    return plus != std::string::npos && plus > 0 && plus + 1 < numbers.size() &&
+           numbers.find_first_not_of("0123456789+") == std::string::npos &&
+           numbers.find('+', plus + 1) == std::string::npos;
+}
+
+}  // namespace
 
 CRecoveryFeed::CRecoveryFeed(std::vector<CRecoveryCreator::Planned> plans,
                              std::vector<std::string> paths, const Settings& settings)
     : m_paths(std::move(paths)), m_settings(settings) {
     MakeCreator(plans);
     // MD5 takes a core at some 600 MB/s here: a few readers keep up with the writers.
-    const unsigned readers = std::clamp(m_settings.threads / 2, 1U, 3U);
-    try {
-        for (unsigned i = 0; i < readers; ++i) m_threads.emplace_back([this] { Loop(); });
-    } catch (const std::system_error&) {
-        // With none, Write reads every piece itself.
-    }
+    StartReaders(std::clamp(m_settings.threads / 2, 1U, 3U));
 }
 
 CRecoveryFeed::~CRecoveryFeed() {
@@ -26,7 +45,28 @@ CRecoveryFeed::~CRecoveryFeed() {
         m_queue.clear();
     }
     m_wake.notify_all();
+    // A reader in the middle of a long piece stops at its next slice.
+    m_creator->Stop();
     for (std::thread& thread : m_threads) thread.join();
+}
+
+void CRecoveryFeed::StartReaders(unsigned readers) {
+    m_threads.reserve(readers);
+    for (unsigned i = 0; i < readers; ++i) {
+        try {
+            {
+                std::lock_guard lock(m_mutex);
+                ++m_nRunning;
+            }
+            m_threads.emplace_back([this] { Loop(); });
+        } catch (const std::exception&) {
+            // No thread (std::system_error, or std::bad_alloc for its state): those there
+            // read every piece, and with none Finish does.
+            std::lock_guard lock(m_mutex);
+            --m_nRunning;
+            break;
+        }
+    }
 }
 
 void CRecoveryFeed::MakeCreator(const std::vector<CRecoveryCreator::Planned>& plans) {
@@ -65,7 +105,7 @@ void CRecoveryFeed::Loop() {
         {
             std::unique_lock lock(m_mutex);
             m_wake.wait(lock, [this] { return m_closed || !m_queue.empty(); });
-            if (m_queue.empty()) return;
+            if (m_queue.empty()) break;
             index = m_queue.front();
             m_queue.pop_front();
             if (m_failed) continue;
@@ -75,67 +115,134 @@ void CRecoveryFeed::Loop() {
             m_failed = true;
         }
     }
-}
-
-bool CRecoveryFeed::Write(const std::string& base, std::vector<std::string>& written) {
     {
         std::lock_guard lock(m_mutex);
-        m_closed = true;
+        --m_nRunning;
     }
+    m_idle.notify_all();
+}
+
+bool CRecoveryFeed::WaitForReaders(CRunProgress& progress) {
+    const std::uint64_t sliceSize = m_creator->Index().m_nSliceSize;
+    std::uint64_t told = m_creator->SlicesDone();
+    std::unique_lock lock(m_mutex);
+    m_closed = true;
     m_wake.notify_all();
-    if (!m_threads.empty()) {
-        for (std::thread& thread : m_threads) thread.join();
-        m_threads.clear();
-    } else {
-        for (std::size_t i = 0; i < m_paths.size() && !m_failed; ++i) {
-            m_failed = !m_creator->AddFile(i, m_paths[i]);
+    bool stopped = false;
+    while (m_nRunning > 0) {
+        m_idle.wait_for(lock, kPoll);
+        lock.unlock();
+        const std::uint64_t done = m_creator->SlicesDone();
+        if (done > told) progress.AddBytes((done - told) * sliceSize);
+        told = done;
+        if (!stopped && progress.Stopped()) {
+            stopped = true;
+            m_creator->Stop();
         }
+        lock.lock();
+        if (stopped) m_queue.clear();
     }
-    if (m_failed || m_nNext != m_paths.size()) {
-        // The pieces are what counts: planned again from them, and read once more.
-        std::vector<CRecoveryCreator::Planned> plans(m_paths.size());
-        for (std::size_t i = 0; i < m_paths.size(); ++i) {
-            const std::string name(engine::FileNamePart(engine::kNativeStyle, m_paths[i]));
-            if (!CRecoveryCreator::Plan(m_paths[i], name, plans[i])) return false;
+    lock.unlock();
+    for (std::thread& thread : m_threads) thread.join();
+    m_threads.clear();
+    if (stopped) return false;
+    // Without a reader: each piece here, the stop looked at between them.
+    while (!m_queue.empty() && !m_failed) {
+        if (progress.Stopped()) {
+            m_creator->Stop();
+            return false;
         }
-        MakeCreator(plans);
-        for (std::size_t i = 0; i < m_paths.size(); ++i) {
-            if (!m_creator->AddFile(i, m_paths[i])) return false;
-        }
+        const std::size_t index = m_queue.front();
+        m_queue.pop_front();
+        m_failed = !m_creator->AddFile(index, m_paths[index]);
     }
-    // One block a volume; the index copied into each when it fits beside the block.
-    const std::uint64_t block = m_creator->Index().m_nSliceSize + CRecoveryCreator::kPacketOverhead;
-    const std::uint64_t index = m_creator->Index().Packets(CRecoveryCreator::kCreator).size();
-    const bool withIndex = block + index <= m_settings.volumeLimit;
-    if (!m_creator->Write(base, 1, withIndex, written)) return false;
-    RemoveOtherVolumes(base, written);
+    m_queue.clear();
     return true;
 }
 
-void CRecoveryFeed::RemoveOtherVolumes(const std::string& base,
-                                       const std::vector<std::string>& written) {
-    // An earlier cut's volumes beside these belong to a set that is gone.
+CRecoveryFeed::Outcome CRecoveryFeed::Finish(CRunProgress& progress) {
+    const std::uint64_t sliceSize = m_creator->Index().m_nSliceSize;
+    const std::uint64_t block = sliceSize + CRecoveryCreator::kPacketOverhead;
+    progress.BeginPhase(
+        CRunProgress::Phase::kFinishing,
+        (SliceCount() - m_creator->SlicesDone()) * sliceSize + RecoveryBlocks() * block);
+    if (!WaitForReaders(progress)) return Outcome::kStopped;
+    if (m_failed || m_nNext != m_paths.size()) {
+        if (m_creator->FirstProblem().kind != CRecoveryCreator::Problem::Kind::kNone &&
+            m_creator->FirstProblem().kind != CRecoveryCreator::Problem::Kind::kNotAsPlanned) {
+            return Failed();
+        }
+        return Recompute(progress);
+    }
+    return m_creator->Finish(progress) ? Outcome::kDone : Failed();
+}
+
+CRecoveryFeed::Outcome CRecoveryFeed::Recompute(CRunProgress& progress) {
+    // The pieces are what counts: planned again from them, and read once more.
+    std::vector<CRecoveryCreator::Planned> plans(m_paths.size());
+    std::uint64_t bytes = 0;
+    for (std::size_t i = 0; i < m_paths.size(); ++i) {
+        const std::string name(engine::FileNamePart(engine::kNativeStyle, m_paths[i]));
+        if (!CRecoveryCreator::Plan(m_paths[i], name, plans[i])) {
+            const int error = platform::GetLastError();
+            m_problem = {CRecoveryCreator::Problem::Kind::kUnreadable, m_paths[i], error};
+            return Outcome::kFailed;
+        }
+        bytes += plans[i].length;
+    }
+    MakeCreator(plans);
+    progress.BeginPhase(CRunProgress::Phase::kFinishing,
+                        bytes + RecoveryBlocks() * (m_creator->Index().m_nSliceSize +
+                                                    CRecoveryCreator::kPacketOverhead));
+    {
+        std::lock_guard lock(m_mutex);
+        m_failed = false;
+        m_closed = true;
+        m_queue.clear();
+        for (std::size_t i = 0; i < m_paths.size(); ++i) m_queue.push_back(i);
+    }
+    StartReaders(std::clamp(m_settings.threads / 2, 1U, 3U));
+    if (!WaitForReaders(progress)) return Outcome::kStopped;
+    return !m_failed && m_creator->Finish(progress) ? Outcome::kDone : Failed();
+}
+
+CRecoveryFeed::Outcome CRecoveryFeed::Failed() {
+    m_problem = m_creator->FirstProblem();
+    return m_problem.kind == CRecoveryCreator::Problem::Kind::kStopped ? Outcome::kStopped
+                                                                       : Outcome::kFailed;
+}
+
+std::vector<std::string> CRecoveryFeed::Names(const std::string& base) const {
+    std::vector<std::string> names = {base + ".par2"};
+    const std::size_t total = RecoveryBlocks();
+    for (std::size_t r = 0; r < total; ++r) {
+        names.push_back(CRecoveryCreator::VolumeName(base, r, 1, total));
+    }
+    return names;
+}
+
+CRecoveryFeed::Outcome CRecoveryFeed::Write(const std::string& base, CRunProgress& progress,
+                                            std::vector<std::string>& written) {
+    // One block a volume; the whole index copied into each where it fits beside the block,
+    // else a share of it.
+    const std::uint64_t block = m_creator->Index().m_nSliceSize + CRecoveryCreator::kPacketOverhead;
+    const std::uint64_t index = m_creator->Index().Packets(CRecoveryCreator::kCreator).size();
+    const bool withIndex = block + index <= m_settings.volumeLimit;
+    if (m_creator->Write(base, 1, withIndex, written, progress)) return Outcome::kDone;
+    return Failed();
+}
+
+std::vector<std::string> CRecoveryFeed::Beside(const std::string& base) {
     const std::string folder(engine::FolderPart(engine::kNativeStyle, base));
     const std::string stem(engine::FileNamePart(engine::kNativeStyle, base));
     std::vector<std::string> names;
+    std::vector<std::string> found;
     if (platform::ListDirectory(folder.empty() ? "." : folder, names) != platform::Error::kNone) {
-        return;
+        return found;
     }
-    const std::string start = stem + ".vol";
+    std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
-        if (name.size() <= start.size() + 5 || name.compare(0, start.size(), start) != 0 ||
-            name.compare(name.size() - 5, 5, ".par2") != 0) {
-            continue;
-        }
-        const std::string numbers = name.substr(start.size(), name.size() - start.size() - 5);
-        const std::size_t plus = numbers.find('+');
-        const bool volumeName = plus != std::string::npos && plus > 0 &&
-                                plus + 1 < numbers.size() &&
-                                numbers.find_first_not_of("0123456789+") == std::string::npos &&
-                                numbers.find('+', plus + 1) == std::string::npos;
-        const std::string path = folder + name;
-        if (volumeName && std::find(written.begin(), written.end(), path) == written.end()) {
-            platform::DeleteFile(path);
-        }
+        if (name == stem + ".par2" || VolumeName(name, stem)) found.push_back(folder + name);
     }
+    return found;
 }

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <mutex>
+#include <new>
 #include <utility>
 
 #include "platform/error.h"
@@ -51,8 +52,13 @@ Answer MessageBox(unsigned id, PromptStyle style, std::string_view arg,
         handler = g_handler;
     }
     // Called outside the lock: a question may wait for the user as long as it likes, and a
-    // handler replaced meanwhile stays alive until it returns.
-    return handler ? (*handler)(id, style, arg, subject) : DefaultAnswer(style);
+    // handler replaced meanwhile stays alive until it returns. A question that cannot be put
+    // for want of memory (often the one that says so) is answered as a refusal.
+    try {
+        return handler ? (*handler)(id, style, arg, subject) : DefaultAnswer(style);
+    } catch (const std::bad_alloc&) {
+        return DefaultAnswer(style);
+    }
 }
 
 Answer MessageBox(unsigned id, PromptStyle style, const PromptSubject& subject) {

@@ -53,6 +53,40 @@ TEST(CliLimits, ManyFilesAreCutWithFewDescriptors) {
     }
 }
 
+// With recovery data the pieces are read back as they are written: at every descriptor limit
+// up to what the cut needs, a run that cannot open a file says which, and leaves no log,
+// recovery file or temporary.
+TEST(CliLimits, FewDescriptorsEndACutWithRecoveryDataWithAMessage) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's own reports need more descriptors than the limits tried";
+#endif
+    TempDir dir;
+    const std::string bytes = Pattern(300000, 7);
+    WriteFile(dir / "m.avi", bytes);
+    bool completed = false;
+    bool readBack = false;  // a piece could not be read back
+    for (std::uint64_t limit = 6; limit < 64 && !completed; ++limit) {
+        SCOPED_TRACE("ulimit -n " + std::to_string(limit));
+        const Result r =
+            RunCli(dir, {"cut", "--yes", "--size", "10K", "--recovery", "30%", dir / "m.avi"},
+                   Launch::Limited(RLIMIT_NOFILE, limit));
+        ASSERT_TRUE(r.status == 0 || r.status == 1) << r.status << "\n" << r.err;
+        completed = r.status == 0;
+        if (!completed) {
+            EXPECT_TRUE(Contains(r.err, "': Too many open files")) << r.err;
+            EXPECT_FALSE(Exists(dir / "m.kpl"));
+            EXPECT_FALSE(Exists(dir / "m.par2"));
+            readBack = readBack || Contains(r.err, "cannot open '" + (dir / "m.0"));
+        }
+        for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+            EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
+        }
+    }
+    ASSERT_TRUE(completed);
+    EXPECT_TRUE(readBack);
+    EXPECT_EQ(RunCli(dir, {"verify", dir / "m.kpl"}).status, 0);
+}
+
 // With no descriptor left for the source, the message says so, not that it cannot be opened.
 TEST(CliLimits, NoDescriptorLeftIsSaidAsSuch) {
     TempDir dir;
@@ -96,29 +130,49 @@ TEST(CliLimits, LowMemoryEndsARunWithAMessageNeverAnAbort) {
         return std::any_of(reasons.begin(), reasons.end(),
                            [&](const std::string& why) { return Contains(r.err, why); });
     };
-    bool completed = false;
-    for (std::uint64_t limit = high; limit < high + (64 << 10) && !completed; limit += 2 << 10) {
-        SCOPED_TRACE("ulimit -v " + std::to_string(limit));
-        for (const char* name : {"m.kpl", "m.sha256"}) std::filesystem::remove(dir / name);
-        for (int i = 0; i < 30; ++i) std::filesystem::remove(dir / ("m" + PieceExtension(i)));
-        const Result r =
-            RunCli(dir, {"cut", "--size", "100K", "--checksum", "--jobs", "8", dir / "m.avi"},
-                   Launch::Limited(RLIMIT_AS, limit << 10));
-        ASSERT_TRUE(r.status == 0 || r.status == 1) << r.status << "\n" << r.err;
-        completed = r.status == 0;
-        if (!completed) {
-            EXPECT_TRUE(toldWhy(r)) << r.err;
-            EXPECT_FALSE(Exists(dir / "m.kpl"));
+    // The last cut, with recovery data, leaves its pieces for the join.
+    const std::vector<std::vector<std::string>> cuts = {
+        {"--checksum", "--jobs", "8"},
+        {"--recovery", "30%", "--jobs", "8"},
+    };
+    for (const std::vector<std::string>& options : cuts) {
+        SCOPED_TRACE(options.front());
+        bool completed = false;
+        // In steps small enough to meet each allocation of the recovery data failing.
+        for (std::uint64_t limit = high; limit < high + (64 << 10) && !completed; limit += 256) {
+            SCOPED_TRACE("ulimit -v " + std::to_string(limit));
+            for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+                if (entry.path().filename() != "m.avi") std::filesystem::remove(entry.path());
+            }
+            std::vector<std::string> args = {"cut", "--size", "100K"};
+            args.insert(args.end(), options.begin(), options.end());
+            args.push_back(dir / "m.avi");
+            const Result r = RunCli(dir, args, Launch::Limited(RLIMIT_AS, limit << 10));
+            ASSERT_TRUE(r.status == 0 || r.status == 1) << r.status << "\n" << r.err;
+            completed = r.status == 0;
+            if (!completed) {
+                EXPECT_TRUE(toldWhy(r)) << r.err;
+                EXPECT_FALSE(Exists(dir / "m.kpl"));
+                EXPECT_FALSE(Exists(dir / "m.par2"));
+                EXPECT_FALSE(Exists(dir / "m.vol000+01.par2"));
+            }
+            for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+                EXPECT_FALSE(entry.path().filename().string().starts_with("."))
+                    << "left half written: " << entry.path();
+            }
+            int pieces = 0;
+            while (Exists(dir / ("m" + PieceExtension(pieces)))) ++pieces;
+            for (int i = 0; i < pieces; ++i) {
+                EXPECT_EQ(ReadFile(dir / ("m" + PieceExtension(i))),
+                          bytes.substr(i * 102400, 102400))
+                    << i;
+            }
+            for (int i = pieces; i < 30; ++i) {
+                EXPECT_FALSE(Exists(dir / ("m" + PieceExtension(i))));
+            }
         }
-        int pieces = 0;
-        while (Exists(dir / ("m" + PieceExtension(pieces)))) ++pieces;
-        for (int i = 0; i < pieces; ++i) {
-            EXPECT_EQ(ReadFile(dir / ("m" + PieceExtension(i))), bytes.substr(i * 102400, 102400))
-                << i;
-        }
-        for (int i = pieces; i < 30; ++i) EXPECT_FALSE(Exists(dir / ("m" + PieceExtension(i))));
+        ASSERT_TRUE(completed) << "not even 64 MiB past the least the program starts in";
     }
-    ASSERT_TRUE(completed) << "not even 64 MiB past the least the program starts in";
     // A join under the same levels.
     std::filesystem::rename(dir / "m.avi", dir / "source.avi");
     bool joined = false;
@@ -134,4 +188,37 @@ TEST(CliLimits, LowMemoryEndsARunWithAMessageNeverAnAbort) {
     }
     ASSERT_TRUE(joined);
     EXPECT_EQ(ReadFile(dir / "m.avi"), bytes);
+
+    // A check and a repair of the set with a piece lost and one damaged: the check tells what
+    // it finds (1) or why it cannot; a failed repair leaves the pieces as they were.
+    const std::string third = ReadFile(dir / ("m" + PieceExtension(3)));
+    std::string fourth = ReadFile(dir / ("m" + PieceExtension(4)));
+    fourth[100] = static_cast<char>(fourth[100] ^ 1);
+    std::filesystem::remove(dir / ("m" + PieceExtension(3)));
+    WriteFile(dir / ("m" + PieceExtension(4)), fourth);
+    for (const char* command : {"verify", "repair"}) {
+        bool done = false;
+        for (std::uint64_t limit = high; limit < high + (64 << 10) && !done; limit += 1 << 10) {
+            SCOPED_TRACE(std::string(command) + ", ulimit -v " + std::to_string(limit));
+            const Result r =
+                RunCli(dir, {command, dir / "m.kpl"}, Launch::Limited(RLIMIT_AS, limit << 10));
+            ASSERT_TRUE(r.status == 0 || r.status == 1) << r.status << "\n" << r.err;
+            const bool verify = std::string(command) == "verify";
+            done = verify ? Contains(r.out, "1 missing, 1 damaged, repairable") : r.status == 0;
+            if (!done) {
+                EXPECT_TRUE(toldWhy(r)) << r.out << r.err;
+            }
+            if (r.status != 0) {
+                EXPECT_FALSE(Exists(dir / ("m" + PieceExtension(3))));
+                EXPECT_EQ(ReadFile(dir / ("m" + PieceExtension(4))), fourth);
+            }
+            for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+                EXPECT_FALSE(entry.path().filename().string().starts_with("."))
+                    << "left half written: " << entry.path();
+            }
+        }
+        EXPECT_TRUE(done) << command;
+    }
+    EXPECT_EQ(ReadFile(dir / ("m" + PieceExtension(3))), third);
+    EXPECT_EQ(ReadFile(dir / ("m" + PieceExtension(4))), bytes.substr(4 * 102400, 102400));
 }

@@ -73,8 +73,13 @@ TEST(CliRecovery, Par2VerifiesACutSetAndRepairsWhatItProtects) {
     const std::string bytes = CutWithRecovery(dir);
     EXPECT_TRUE(Exists(dir / "m.vol000+01.par2"));
     EXPECT_TRUE(Exists(dir / "m.vol003+01.par2"));
-    // Each volume fits where a piece went.
-    EXPECT_LE(ReadFile(dir / "m.vol003+01.par2").size(), 4000U);
+    // Too small for a copy of the index each, the volumes share two copies of it beside their
+    // blocks (2000 bytes and a header of 68 each), and a creator packet each.
+    std::size_t volumes = 0;
+    for (int v = 0; v < 4; ++v) {
+        volumes += ReadFile(dir / ("m.vol00" + std::to_string(v) + "+01.par2")).size();
+    }
+    EXPECT_LE(volumes, 4 * (2000 + 68 + 100) + 3 * ReadFile(dir / "m.par2").size());
     ASSERT_EQ(Shell(dir.Path(), "OMP_NUM_THREADS=1 par2 verify m.par2"), 0)
         << ReadFile(dir / "out.txt");
 
