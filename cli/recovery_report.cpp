@@ -73,27 +73,14 @@ void PrintProblems(const CRecoveryCheck::Report& report) {
     }
 }
 
-bool Load(const std::string& indexPath, CRecoveryCheck& check, CRunProgress& progress) {
-    switch (check.Load(indexPath, &progress)) {
-        case CRecoveryCheck::LoadResult::kRead:
-            check.Verify(Threads(), &progress);
-            if (!check.GetReport().stopped) return true;
-            SayStopped();
-            return false;
-        case CRecoveryCheck::LoadResult::kStopped:
-            SayStopped();
-            return false;
-        case CRecoveryCheck::LoadResult::kMissing:
-            std::fflush(stdout);
-            std::fprintf(stderr, "kestrup-cli: %s: cannot be read\n", Printable(indexPath).c_str());
-            return false;
-        case CRecoveryCheck::LoadResult::kUnusable:
-            break;
+void PrintSkipped(const CRecoveryCheck& check) {
+    for (const std::string& path : check.Skipped()) {
+        std::fflush(stdout);
+        std::fprintf(stderr,
+                     "kestrup-cli: %s: read in part: it is longer than a recovery file of this "
+                     "set can be\n",
+                     Printable(path).c_str());
     }
-    std::fflush(stdout);
-    std::fprintf(stderr, "kestrup-cli: %s: %s\n", Printable(indexPath).c_str(),
-                 check.Problem().c_str());
-    return false;
 }
 
 bool RunInPhases(const std::function<void(CRunProgress&)>& work) {

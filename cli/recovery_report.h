@@ -17,9 +17,8 @@ std::string Summary(const std::string& whole, const CRecoveryCheck::Report& repo
 // One line per missing or damaged piece, on standard output.
 void PrintProblems(const CRecoveryCheck::Report& report);
 
-// Loads and verifies the set of the index at indexPath, with its progress; false, once said
-// why on standard error, when it cannot be read or was stopped.
-bool Load(const std::string& indexPath, CRecoveryCheck& check, CRunProgress& progress);
+// One line on standard error per recovery file read only in part.
+void PrintSkipped(const CRecoveryCheck& check);
 
 // Runs work behind the progress dialog: its phases drawn on the terminal of the session that
 // is installed, Ctrl+C and SIGTERM as its stop. False when it ran out of memory (said so) or

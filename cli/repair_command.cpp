@@ -86,6 +86,7 @@ bool RepairSet(const std::string& indexPath, const std::string& whole,
                          check.Problem().c_str());
             return false;
     }
+    recovery_report::PrintSkipped(check);
     if (!refused.empty()) {
         std::fprintf(stderr, "kestrup-cli: %s: not used: %s\n", Printable(indexPath).c_str(),
                      Printable(refused).c_str());

@@ -88,6 +88,7 @@ int CheckRecovery(const CAppendFile& job) {
                          check.Problem().c_str());
             return 1;
     }
+    recovery_report::PrintSkipped(check);
     if (!refused.empty()) {
         std::fprintf(stderr, "kestrup-cli: %s: not used: %s\n", Printable(index).c_str(),
                      Printable(refused).c_str());

@@ -195,8 +195,30 @@ CRecoveryCheck::LoadResult CRecoveryCheck::Load(const std::string& indexPath,
     m_bDisagrees = false;
     const std::string name = indexPath.substr(m_strFolder.size());
     m_strBase = BaseOf(name);
+    m_skipped.clear();
+    // Each file is read only as far as a set can have packets in it: before the set is known,
+    // a few copies of the largest set's index; once it is, a block for each of its slices.
+    bool read = false;
+    std::vector<std::string> bounded;  // cut short before the set was known
+    const auto scan = [&](const std::string& path, std::vector<CPar2Packet::Found>& found) {
+        const CPar2Packet::Limits limits{
+            read ? m_index.MostVolumeBytes() : CPar2Index::MostIndexBytes(), &shown};
+        const CPar2Packet::ScanResult result = CPar2Packet::Scan(path, found, limits);
+        if (result.end == CPar2Packet::ScanResult::End::kBounded) {
+            (read ? m_skipped : bounded).push_back(path);
+        }
+        return result;
+    };
     std::vector<CPar2Packet::Found> packets;
-    if (!CPar2Packet::Scan(indexPath, packets)) return LoadResult::kMissing;
+    switch (scan(indexPath, packets).end) {
+        case CPar2Packet::ScanResult::End::kUnreadable:
+            return LoadResult::kMissing;
+        case CPar2Packet::ScanResult::End::kStopped:
+            return LoadResult::kStopped;
+        case CPar2Packet::ScanResult::End::kWhole:
+        case CPar2Packet::ScanResult::End::kBounded:
+            break;
+    }
     // The rest of the set: every recovery file of its name, in name order.
     std::vector<std::string> paths;
     std::vector<std::string> names;
@@ -209,7 +231,7 @@ CRecoveryCheck::LoadResult CRecoveryCheck::Load(const std::string& indexPath,
             }
         }
     }
-    bool read = m_index.Read(packets);
+    read = m_index.Read(packets);
     bool subfolders = !read && NamesASubfolder(packets);
     std::vector<std::pair<CPar2Packet::Found, std::string>> slices;  // and the file each is in
     std::vector<CPar2Packet::Found> critical;                        // while the index is not read
@@ -226,12 +248,27 @@ CRecoveryCheck::LoadResult CRecoveryCheck::Load(const std::string& indexPath,
     };
     sort(packets, indexPath);
     for (const std::string& path : paths) {
-        if (shown.Stopped()) return LoadResult::kStopped;
         std::vector<CPar2Packet::Found> found;
-        CPar2Packet::Scan(path, found);
+        if (scan(path, found).end == CPar2Packet::ScanResult::End::kStopped) {
+            return LoadResult::kStopped;
+        }
         if (!read) subfolders = subfolders || NamesASubfolder(found);
         sort(found, path);
         if (!read) read = m_index.Read(critical);
+    }
+    // A file cut short before the set was known may hold more of its blocks: read again as
+    // far as this set's volumes go.
+    for (const std::string& path : bounded) {
+        if (!read) {
+            m_skipped.push_back(path);
+            continue;
+        }
+        std::vector<CPar2Packet::Found> found;
+        if (scan(path, found).end == CPar2Packet::ScanResult::End::kStopped) {
+            return LoadResult::kStopped;
+        }
+        std::erase_if(slices, [&path](const auto& slice) { return slice.second == path; });
+        sort(found, path);
     }
     if (read) {
         std::uint64_t longest = 0;

@@ -72,6 +72,9 @@ public:
     // folder (movie.par2, movie.*.par2). kUnusable: Problem() says why.
     LoadResult Load(const std::string& indexPath, CRunProgress* progress = nullptr);
     const std::string& Problem() const { return m_strProblem; }
+    // The recovery files read only in part, after Load: more bytes than a set of this size
+    // can have packets in.
+    const std::vector<std::string>& Skipped() const { return m_skipped; }
     // The pieces the set's log names (file names): the only files a repair may write. Empty
     // when the set is not this log's (a reason is given). Without a call, the numbered pieces
     // of the index's name may be written.
@@ -112,6 +115,7 @@ private:
     std::string m_strFolder;  // with its separator
     std::string m_strBase;
     std::string m_strProblem;
+    std::vector<std::string> m_skipped;
     CPar2Index m_index;
     std::vector<Recovery> m_recovery;   // by exponent
     std::vector<std::string> m_pieces;  // sorted; empty: the numbered pieces of m_strBase

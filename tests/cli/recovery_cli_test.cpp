@@ -328,3 +328,18 @@ TEST(CliRecovery, JoinYesRepairsWithoutAskingOnATerminalToo) {
     EXPECT_TRUE(Contains(process.Err(), "-> Repair")) << process.Err();
     EXPECT_EQ(ReadFile(dir / "m.bin"), bytes);
 }
+
+// A recovery file far longer than this set's can be is read only as far as they go, and said;
+// a sparse one of 64 GiB costs nothing.
+TEST(CliRecovery, RecoveryFilesAreReadOnlyAsFarAsTheSetCanHaveThem) {
+    TempDir dir;
+    CutWithRecovery(dir);
+    unlink((dir / Piece(5)).c_str());
+    WriteFile(dir / "m.vol099+01.par2", RandomBytes(4 << 20, 15));
+    WriteFile(dir / "m.vol098+01.par2", "");
+    ASSERT_EQ(truncate((dir / "m.vol098+01.par2").c_str(), std::int64_t{64} << 30), 0);
+    const Result r = RunCli(dir, {"repair", dir / "m.kpl"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Contains(r.err, "m.vol099+01.par2: read in part")) << r.err;
+    EXPECT_TRUE(Contains(r.out, Piece(5) + ": rebuilt")) << r.out;
+}
