@@ -39,6 +39,13 @@ void CTerminalOutput::EndBar() {
     std::fflush(m_stream);
 }
 
+void CTerminalOutput::DropBar() {
+    std::lock_guard lock(m_mutex);
+    if (m_barOpen) std::fputs("\r\033[K", m_stream);
+    m_barOpen = false;
+    std::fflush(m_stream);
+}
+
 void CTerminalOutput::BreakBar() {
     if (m_barOpen) std::fputc('\n', m_stream);
     m_barOpen = false;

@@ -22,6 +22,8 @@ public:
     void Bar(std::string_view text);
     // Ends an open bar line.
     void EndBar();
+    // Clears the bar's line, as if it had never been drawn.
+    void DropBar();
 
 private:
     void BreakBar();

@@ -19,7 +19,12 @@ CTerminalProgressWindow::CTerminalProgressWindow(CTerminalOutput& output, bool d
 void CTerminalProgressWindow::SetItemText(int id, const std::string& text) {
     CHeadlessWindow::SetItemText(id, text);
     // The text names a file, whose control bytes must not reach the terminal.
-    if (m_drawBar && id == IDC_PROGRESS_TEXT && !text.empty()) m_output.Line(Printable(text));
+    if (m_drawBar && id == IDC_PROGRESS_TEXT && !text.empty()) {
+        // A bar that never moved from nothing said nothing: the new line takes its place.
+        if (!m_barMoved) m_output.DropBar();
+        m_barMoved = false;
+        m_output.Line(Printable(text));
+    }
     // Drawn with the bar's next position.
     if (id == IDC_PROGRESS_FIGURES) m_figures = text;
 }
@@ -29,6 +34,7 @@ void CTerminalProgressWindow::SetProgressPos(int id, int pos) {
     if (!m_drawBar || id != IDC_PROGRESS) return;
     // Past 100 the bar shows full, as the dialog's does.
     const int percent = std::clamp(pos, 0, 100);
+    m_barMoved = m_barMoved || percent > 0;
     const int filled = percent * kBarWidth / 100;
     std::string bar = "[" + std::string(filled, '#') + std::string(kBarWidth - filled, ' ') + "] ";
     const std::string number = std::to_string(percent);

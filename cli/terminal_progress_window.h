@@ -21,4 +21,5 @@ private:
     CTerminalOutput& m_output;
     bool m_drawBar;
     std::string m_figures;
+    bool m_barMoved = false;  // since the last line of text
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 #include <utility>
 
 #include "platform/modal_host.h"
@@ -44,6 +45,10 @@ int CProgressDlg::DoModal() {
 
 void CProgressDlg::PostCommand(unsigned id) {
     PostHeldSteps();
+    // A phase that ends the run is shown as it ended, however fast it went.
+    if (id == IDOK && m_phase.load() != Phase::kPieces && m_pWindow != nullptr) {
+        m_pWindow->PostCommand(ID_PROGRESS_BYTES);
+    }
     if (m_pWindow != nullptr) m_pWindow->PostCommand(id);
 }
 
@@ -135,6 +140,10 @@ void CProgressDlg::BeginPhase(Phase phase, std::uint64_t total) {
     if (m_phase.load() == Phase::kPieces) {
         m_nPiecesTotal = m_nTotalBytes.load();
         m_nPiecesDone = m_nBytesDone.load();
+    } else {
+        // Shown as it ended before the next phase shows, however fast it went.
+        std::lock_guard lock(m_endedMutex);
+        m_ended = {m_nBytesDone.load(), m_nTotalBytes.load()};
     }
     if (phase == Phase::kPieces) {
         // Back to the pieces, where they were.
@@ -155,6 +164,19 @@ bool CProgressDlg::Stopped() const {
 }
 
 void CProgressDlg::OnPhase() {
+    std::optional<std::pair<std::uint64_t, std::uint64_t>> ended;
+    {
+        std::lock_guard lock(m_endedMutex);
+        ended = std::exchange(m_ended, std::nullopt);
+    }
+    if (ended) {
+        const auto [done, total] = *ended;
+        if (m_rate.Update(done, total)) {
+            m_pWindow->SetItemText(IDC_PROGRESS_FIGURES, m_rate.Text(m_strFiguresFormat));
+        }
+        m_ctrlProgress.SetPos(total == 0 ? 100
+                                         : static_cast<int>(std::min(done, total) * 100 / total));
+    }
     const Phase phase = m_phase.load();
     if (phase != Phase::kPieces) {
         m_pWindow->SetItemText(

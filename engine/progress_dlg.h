@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -119,6 +121,9 @@ private:
     // The pieces' figures while a later phase shows its own (worker only).
     std::uint64_t m_nPiecesTotal = 0;
     std::uint64_t m_nPiecesDone = 0;
+    // A phase's bytes done and total as it ended, until the window has shown them.
+    std::mutex m_endedMutex;
+    std::optional<std::pair<std::uint64_t, std::uint64_t>> m_ended;
     // When a phase's bytes last posted a step (steady clock, nanoseconds).
     std::atomic<std::int64_t> m_lastBytesPost{0};
 };

@@ -377,8 +377,14 @@ const CRecoveryCheck::Report& CRecoveryCheck::Verify(unsigned threads, CRunProgr
     CRunProgress& shown = progress != nullptr ? *progress : quiet;
     m_report = {};
     m_report.files.resize(m_index.m_files.size());
+    // What is there to read, which a missing or short piece does not add to.
     std::uint64_t total = 0;
-    for (const CPar2Index::File& file : m_index.m_files) total += file.length;
+    for (const CPar2Index::File& file : m_index.m_files) {
+        std::uint64_t length = 0;
+        if (platform::GetFileSize(m_strFolder + file.name, length) == platform::Error::kNone) {
+            total += std::min(length, file.length);
+        }
+    }
     shown.BeginPhase(CRunProgress::Phase::kChecking, total);
     const bool done = ForEach(m_index.m_files.size(), threads,
                               [&](std::size_t i) { CheckFile(i, m_report.files[i], shown); });

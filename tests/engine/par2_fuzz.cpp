@@ -239,11 +239,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ListFiles(place.canary) != place.canaryFiles) {
         Fail("wrote outside the set's folder");
     }
-    // Inside: only numbered pieces changed or added, nothing removed.
+    // Inside: only numbered pieces changed or added, and the backups of the pieces that were
+    // replaced (x.003.1 holding what x.003 held); nothing removed.
     const std::map<std::string, std::string> after = ListFiles(place.folder);
     for (const auto& [name, bytes] : after) {
         const auto was = before.find(name);
-        if (was == before.end() && !IsPieceName(name))
+        const std::size_t dot = name.rfind('.');
+        const auto piece =
+            dot == std::string::npos ? before.end() : before.find(name.substr(0, dot));
+        const bool backup = was == before.end() && IsPieceName(name.substr(0, dot)) &&
+                            piece != before.end() && piece->second == bytes;
+        if (was == before.end() && !IsPieceName(name) && !backup)
             Fail("made a file that is no piece: " + name);
         if (was != before.end() && was->second != bytes && !IsPieceName(name)) {
             Fail("changed a file that is no piece: " + name);
