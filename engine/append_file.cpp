@@ -447,21 +447,33 @@ CAppendFile::RunEnd CAppendFile::CopyPieces(Run& run, std::size_t first, bool st
 }
 
 std::unique_ptr<CJoinCheck> CAppendFile::MakeCheck() const {
-    // One core copies, the others hash what it has copied.
-    const unsigned threads = std::max(1U, platform::GetUsableCpuCount()) - 1;
     const std::string set = SetLogPath();
-    const std::string index = set.empty() ? std::string() : CJoinRepair::IndexFor(set);
-    if (!index.empty()) {
-        std::optional<CPar2Index> read = CJoinRepair::ReadIndex(index);
-        if (read) return std::make_unique<CJoinCheck>(std::move(*read), index, threads);
-    }
-    const std::string sidecar = CChecksumCheck::SidecarFor(*this);
-    CChecksumFile sums;
-    if (sidecar.empty() ||
-        sums.Read(sidecar, m_PieceList.size()) != CChecksumFile::ReadResult::kRead) {
+    std::string index = set.empty() ? std::string() : CJoinRepair::IndexFor(set);
+    std::string sidecar = CChecksumCheck::SidecarFor(*this);
+    platform::File file;
+    if (index.empty() && (sidecar.empty() || file.OpenForRead(sidecar) != Error::kNone)) {
         return nullptr;
     }
-    return std::make_unique<CJoinCheck>(std::move(sums), sidecar, threads);
+    // Read while the first pieces are copied: an index of thousands of pieces takes as long
+    // as copying a few of them.
+    auto read = [index = std::move(index), sidecar = std::move(sidecar),
+                 pieces = m_PieceList.size()] {
+        CJoinCheck::Sums sums;
+        if (!index.empty()) sums.index = CJoinRepair::ReadIndex(index);
+        if (sums.index) {
+            sums.source = index;
+            return sums;
+        }
+        CChecksumFile lines;
+        if (!sidecar.empty() && lines.Read(sidecar, pieces) == CChecksumFile::ReadResult::kRead) {
+            sums.lines = lines.GetLines();
+            sums.source = sidecar;
+        }
+        return sums;
+    };
+    // One core copies, the others hash what it has copied.
+    return std::make_unique<CJoinCheck>(std::move(read),
+                                        std::max(1U, platform::GetUsableCpuCount()) - 1);
 }
 
 CAppendFile::RunEnd CAppendFile::CheckPieces(Run& run) {

@@ -29,21 +29,7 @@ public:
     std::array<unsigned char, kChunk> buffer{};
 };
 
-CJoinCheck::CJoinCheck(CPar2Index index, std::string source, unsigned threads)
-    : m_index(std::move(index)), m_strSource(std::move(source)) {
-    // A slice size of 0 says nothing of any byte: such an index checks nothing.
-    if (m_index->m_nSliceSize != 0) {
-        for (std::size_t i = 0; i < m_index->m_files.size(); ++i) {
-            m_byName.emplace(m_index->m_files[i].name, i);
-        }
-    }
-    Start(threads);
-}
-
-CJoinCheck::CJoinCheck(CChecksumFile sums, std::string source, unsigned threads)
-    : m_sums(sums.GetLines()), m_strSource(std::move(source)) {
-    // The first line of a name counts, as CChecksumFile::Find takes it.
-    for (std::size_t i = 0; i < m_sums.size(); ++i) m_byName.emplace(m_sums[i].name, i);
+CJoinCheck::CJoinCheck(std::function<Sums()> read, unsigned threads) : m_read(std::move(read)) {
     Start(threads);
 }
 
@@ -60,27 +46,57 @@ CJoinCheck::~CJoinCheck() {
 void CJoinCheck::Start(unsigned threads) {
     // Set up before a thread needs it: on a thread that finds no memory it would crash.
     CSha256::Preload();
-    // Enough waiting that no thread runs dry between two copies, few enough descriptors.
-    m_nWaitingLimit = 2 * std::size_t{std::max(1U, threads)};
+    // Enough waiting that the copy goes on while the sums are read and no thread runs dry
+    // between two copies; few enough open descriptors.
+    m_nWaitingLimit = 4 * std::size_t{std::max(2U, threads)};
     try {
         for (unsigned i = 0; i < threads; ++i) {
             {
                 std::lock_guard lock(m_mutex);
                 ++m_nLive;
             }
-            m_threads.emplace_back([this] { Work(false); });
+            m_threads.emplace_back([this, i] {
+                if (i == 0) Read();
+                Work(false);
+            });
         }
     } catch (const std::system_error&) {
-        // Fewer threads; with none, the caller checks each piece as it adds it.
+        // Fewer threads; with none, the caller reads the sums and checks each piece as it
+        // adds it.
         std::lock_guard lock(m_mutex);
         --m_nLive;
     }
 }
 
+void CJoinCheck::Read() {
+    try {
+        m_sums = m_read();
+        if (m_sums.index) {
+            // A slice size of 0 says nothing of any byte: such an index checks nothing.
+            const CPar2Index& index = *m_sums.index;
+            for (std::size_t i = 0; index.m_nSliceSize != 0 && i < index.m_files.size(); ++i) {
+                m_byName.emplace(index.m_files[i].name, i);
+            }
+        } else {
+            // The first line of a name counts, as CChecksumFile::Find takes it.
+            for (std::size_t i = 0; i < m_sums.lines.size(); ++i) {
+                m_byName.emplace(m_sums.lines[i].name, i);
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        m_byName.clear();
+        m_outOfMemory = true;
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        m_bRead = true;
+    }
+    m_wake.notify_all();
+    m_room.notify_all();
+}
+
 void CJoinCheck::Add(const Piece& piece, std::string_view name, platform::File file,
                      std::uint64_t offset) {
-    const auto found = m_byName.find(name);
-    if (found == m_byName.end()) return;
     m_nPending += piece.length;
     {
         std::unique_lock lock(m_mutex);
@@ -88,7 +104,7 @@ void CJoinCheck::Add(const Piece& piece, std::string_view name, platform::File f
             return m_tasks.size() < m_nWaitingLimit || m_nLive == 0 || m_stop.load();
         });
         if (m_stop.load()) return;
-        m_tasks.push_back({piece, found->second, std::move(file), offset});
+        m_tasks.push_back({piece, std::string(name), std::move(file), offset});
     }
     m_wake.notify_one();
     Work(true);
@@ -103,7 +119,7 @@ bool CJoinCheck::Wait(CRunProgress& progress) {
     {
         std::unique_lock lock(m_mutex);
         m_room.wait(lock, [this] {
-            return (m_tasks.empty() && m_nBusy == 0) || m_nLive == 0 || m_stop.load();
+            return (m_bRead && m_tasks.empty() && m_nBusy == 0) || m_nLive == 0 || m_stop.load();
         });
     }
     // Threads that found no memory to hash with leave their part to this one.
@@ -125,8 +141,12 @@ std::vector<CJoinCheck::Piece> CJoinCheck::TakeDamaged() {
 void CJoinCheck::Work(bool caller) {
     // The caller checks only what no thread is left to check.
     if (caller) {
-        std::lock_guard lock(m_mutex);
+        std::unique_lock lock(m_mutex);
         if (m_nLive != 0) return;
+        if (!m_bRead) {
+            lock.unlock();
+            Read();
+        }
     }
     try {
         Hashers hashers;
@@ -150,7 +170,9 @@ void CJoinCheck::Work(bool caller) {
 
 bool CJoinCheck::Take(Task& task, bool caller) {
     std::unique_lock lock(m_mutex);
-    if (!caller) m_wake.wait(lock, [this] { return m_bClosing || !m_tasks.empty(); });
+    if (!caller) {
+        m_wake.wait(lock, [this] { return m_bClosing || (m_bRead && !m_tasks.empty()); });
+    }
     if (m_stop.load() || m_tasks.empty()) return false;
     task = std::move(m_tasks.front());
     m_tasks.pop_front();
@@ -176,11 +198,16 @@ void CJoinCheck::Done(const Piece& piece, bool good) {
 
 bool CJoinCheck::Matches(const Task& task, Hashers& hashers) {
     const std::uint64_t length = task.piece.length;
+    const auto expected = m_byName.find(task.name);
+    if (expected == m_byName.end()) {
+        Checked(length);
+        return true;
+    }
     bool good = true;
     std::uint64_t done = 0;
-    if (m_index) {
-        const CPar2Index::File& file = m_index->m_files[task.expected];
-        const std::uint64_t sliceSize = m_index->m_nSliceSize;
+    if (m_sums.index) {
+        const CPar2Index::File& file = m_sums.index->m_files[expected->second];
+        const std::uint64_t sliceSize = m_sums.index->m_nSliceSize;
         // Every byte in a slice of its own, and no slice more: a shorter or longer piece is
         // not the one the index names.
         good = length == file.length && file.slices.size() == (length + sliceSize - 1) / sliceSize;
@@ -195,7 +222,7 @@ bool CJoinCheck::Matches(const Task& task, Hashers& hashers) {
             hashers.sha.Update(data, size);
         });
         // Final also starts the next piece afresh after one that broke off.
-        good = hashers.sha.Final() == m_sums[task.expected].digest && good;
+        good = hashers.sha.Final() == m_sums.lines[expected->second].digest && good;
         done = length;
         Checked(length);
     }
@@ -213,7 +240,7 @@ bool CJoinCheck::SliceMatches(const Task& task, std::uint64_t at, std::uint64_t 
     };
     const bool read = Read(task, at, size, hashers, feed);
     // The last slice of a file is hashed padded with zeros to the slice size.
-    for (std::uint64_t pad = m_index->m_nSliceSize - size; read && pad > 0;) {
+    for (std::uint64_t pad = m_sums.index->m_nSliceSize - size; read && pad > 0;) {
         const std::size_t part = static_cast<std::size_t>(std::min<std::uint64_t>(pad, kChunk));
         feed(kZeros.data(), part);
         pad -= part;

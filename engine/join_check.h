@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -31,17 +32,24 @@ public:
         std::uint64_t length = 0;
     };
 
-    // By the recovery data's index, read from source; by a checksum file read from source.
-    CJoinCheck(CPar2Index index, std::string source, unsigned threads);
-    CJoinCheck(CChecksumFile sums, std::string source, unsigned threads);
+    // What the pieces are checked by: an index, or else the lines of a checksum file.
+    struct Sums {
+        std::optional<CPar2Index> index;
+        std::vector<CChecksumFile::Line> lines;
+        std::string source;  // the file they were read from; empty when none could be
+    };
+
+    // read gives the sums; it runs on a thread of the check's while the first pieces are
+    // copied (on the caller's when no thread can be started).
+    CJoinCheck(std::function<Sums()> read, unsigned threads);
     // Stops at once, dropping what is not checked.
     ~CJoinCheck();
     CJoinCheck(const CJoinCheck&) = delete;
     CJoinCheck& operator=(const CJoinCheck&) = delete;
 
-    bool ByRecoveryData() const { return m_index.has_value(); }
-    // The index or the checksum file the pieces are checked by.
-    const std::string& Source() const { return m_strSource; }
+    // After Wait: whether the sums are the recovery data's, and the file they were read from.
+    bool ByRecoveryData() const { return m_sums.index.has_value(); }
+    const std::string& Source() const { return m_sums.source; }
 
     // piece, of that file name, was copied from file, whose bytes from offset are the piece's.
     // Waits while the threads have as many pieces waiting as they are allowed.
@@ -57,13 +65,15 @@ public:
 private:
     struct Task {
         Piece piece;
-        std::size_t expected = 0;  // its file in the index, or its line in the checksum file
+        std::string name;
         platform::File file;
         std::uint64_t offset = 0;
     };
     class Hashers;
 
     void Start(unsigned threads);
+    // Reads the sums, once, and lets the threads at the pieces.
+    void Read();
     // Checks what is waiting; on a thread of its own until the check ends, on the caller's
     // until nothing waits.
     void Work(bool caller);
@@ -77,10 +87,10 @@ private:
     bool Read(const Task& task, std::uint64_t at, std::uint64_t size, Hashers& hashers, Feed feed);
     void Checked(std::uint64_t bytes);
 
-    std::optional<CPar2Index> m_index;
-    std::vector<CChecksumFile::Line> m_sums;
-    std::string m_strSource;
-    // The file name of each file the set names -> its file or line.
+    // Written once by Read, before m_bRead is set.
+    std::function<Sums()> m_read;
+    Sums m_sums;
+    // The file name of each file the set names -> its file in the index or its line.
     std::unordered_map<std::string_view, std::size_t> m_byName;
     std::size_t m_nWaitingLimit = 0;
 
@@ -90,10 +100,11 @@ private:
     std::deque<Task> m_tasks;
     std::size_t m_nBusy = 0;
     std::size_t m_nLive = 0;  // threads still taking tasks
+    bool m_bRead = false;
     bool m_bClosing = false;
     std::vector<Piece> m_damaged;
     std::atomic<bool> m_stop{false};
-    // A piece found wrong could not be kept.
+    // The sums could not be read, or a piece found wrong could not be kept.
     std::atomic<bool> m_outOfMemory{false};
     // The bytes added and not yet checked, and where they are counted once the pieces are all
     // copied.

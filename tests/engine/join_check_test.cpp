@@ -216,10 +216,15 @@ TEST(JoinCheck, FindsTheDamagedPieceByRecoveryDataOrChecksumFileOnAnyThreads) {
     for (const unsigned threads : {0U, 1U, 4U}) {
         SCOPED_TRACE(threads);
         for (const bool byIndex : {true, false}) {
-            const std::unique_ptr<CJoinCheck> check =
-                byIndex ? std::make_unique<CJoinCheck>(*index, dir / "p.par2", threads)
-                        : std::make_unique<CJoinCheck>(sums, dir / "p.sha256", threads);
-            EXPECT_EQ(check->ByRecoveryData(), byIndex);
+            CJoinCheck check(
+                [&] {
+                    CJoinCheck::Sums read;
+                    if (byIndex) read.index = index;
+                    if (!byIndex) read.lines = sums.GetLines();
+                    read.source = dir / (byIndex ? "p.par2" : "p.sha256");
+                    return read;
+                },
+                threads);
             std::uint64_t at = 0;
             std::size_t i = 0;
             for (const std::string& name :
@@ -227,16 +232,17 @@ TEST(JoinCheck, FindsTheDamagedPieceByRecoveryDataOrChecksumFileOnAnyThreads) {
                 platform::File file;
                 ASSERT_EQ(file.OpenForRead(dir / name), platform::Error::kNone);
                 const std::uint64_t length = file.OpenedSize();
-                check->Add({i++, at, length}, name, std::move(file), 0);
+                check.Add({i++, at, length}, name, std::move(file), 0);
                 at += length;
             }
             CRunProgress progress;
-            EXPECT_TRUE(check->Wait(progress));
-            const std::vector<CJoinCheck::Piece> damaged = check->TakeDamaged();
+            EXPECT_TRUE(check.Wait(progress));
+            EXPECT_EQ(check.ByRecoveryData(), byIndex);
+            const std::vector<CJoinCheck::Piece> damaged = check.TakeDamaged();
             ASSERT_EQ(damaged.size(), 1U);
             EXPECT_EQ(damaged[0].index, 2U);
             EXPECT_EQ(damaged[0].at, 10000U);
-            EXPECT_TRUE(check->TakeDamaged().empty());
+            EXPECT_TRUE(check.TakeDamaged().empty());
         }
     }
 }
