@@ -330,9 +330,10 @@ void CAppendFile::OfferRepair() {
     }
     std::string error;
     // Not rebuilt, the join goes on and asks about the piece it cannot open.
-    if (!CJoinRepair::Repair(*check, threads, error, m_dlgProgress)) {
-        platform::MessageBox(IDP_REPAIR_FAILED, kStopped);
-    }
+    const bool repaired = CJoinRepair::Repair(*check, threads, error, m_dlgProgress);
+    // The pieces' bytes move the bar again, the rebuilt ones among them.
+    m_dlgProgress.BeginPhase(CRunProgress::Phase::kPieces, PiecesSize());
+    if (!repaired) platform::MessageBox(IDP_REPAIR_FAILED, kStopped);
 }
 
 std::string CAppendFile::SetLogPath() const {
