@@ -19,7 +19,7 @@ machine the other programs, not the two compared, set the ratio.
 
     bench/against_coreutils.py [--quick] [--max-load L] [--cpus LIST] [--only WORD] [SERIES...]
 
-SERIES (default: main scale small; checksum on demand):
+SERIES (default: main scale small; checksum and check on demand):
   main   a 2 GiB file of random bytes in 1474 pieces of 1457152 bytes, cached and uncached,
          bare and with sync, 9 rounds
   scale  16 MiB, 256 MiB, 2 GiB random and 8 GiB sparse, cached, bare: the cost per GiB
@@ -27,6 +27,10 @@ SERIES (default: main scale small; checksum on demand):
   checksum  what cut --checksum costs: a 2 GiB random file cut with and without it (with
          --jobs 1 and with the default pool) and hashed by sha256sum and openssl, cached and
          uncached, bare, 9 rounds
+  check  what the check of a join costs: the main series' 2 GiB in 1474 pieces cut with 10 %
+         recovery data, joined with it beside the log (each slice's CRC-32 and MD5 checked)
+         and without it (the same pieces, hard-linked into a folder of their own with the
+         log), cached, bare, 9 rounds
 
 In the main series the rows with sync also run `cut --sync` and `join --sync` (a flush before
 the end on any disk, as on removable media), against `split && sync` and `cat && sync`.
@@ -198,6 +202,18 @@ def make_checksum_commands(cli, jobs, data, source):
     return commands
 
 
+def make_check_commands(cli, data, pieces):
+    """join of the pieces with their recovery data beside the log, and of the same pieces
+    without it."""
+    commands = []
+    for name, folder, peer in [("join", "plain", None), ("join checked", "ref", "join")]:
+        out = os.path.join(data, name.replace(" ", "-"))
+        commands.append(Command(name, [cli, "join", "--yes", "--out", out,
+                                       os.path.join(data, folder, "src.kpl")],
+                                pieces, [out], peer=peer))
+    return commands
+
+
 def only(commands, word):
     """The commands whose name starts with word, and their peers; all of them without one."""
     if not word:
@@ -270,7 +286,7 @@ def verify(source, commands):
 
 
 def measure(args, env, label, size, piece, rounds, modes, syncs, sparse=False, per=None,
-            checksum=False):
+            checksum=False, check=False):
     data = os.path.join(args.dir, "run")
     remove(data)
     os.makedirs(os.path.join(data, "ref"))
@@ -287,16 +303,26 @@ def measure(args, env, label, size, piece, rounds, modes, syncs, sparse=False, p
                 left -= len(chunk)
     count = (size + piece - 1) // piece
     subprocess.run([args.cli, "cut", "--yes", "--size", str(piece), "--out",
-                    os.path.join(data, "ref"), source], check=True, env=env,
-                   stdin=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                    os.path.join(data, "ref"), *(["--recovery", "10%"] if check else []),
+                    source], check=True, env=env, stdin=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL)
     pieces = [piece_name(os.path.join(data, "ref", "src"), n) for n in range(count)]
+    if check:
+        # The same pieces, and so the same cached pages, beside a log without recovery data.
+        os.makedirs(os.path.join(data, "plain"))
+        for path in pieces + [os.path.join(data, "ref", "src.kpl")]:
+            os.link(path, os.path.join(data, "plain", os.path.basename(path)))
     condition = args.condition * MiB if args.condition else min(4 * GiB, max(GiB, 2 * size))
     per_value, per_label = per if per else (size / GiB, "s/GiB")
     try:
         for cached in modes:
-            commands = (make_checksum_commands(args.cli, args.jobs, data, source) if checksum else
-                        make_commands(args.cli, args.jobs, args.sync, data, source, pieces, piece,
-                                      count, syncs))
+            if checksum:
+                commands = make_checksum_commands(args.cli, args.jobs, data, source)
+            elif check:
+                commands = make_check_commands(args.cli, data, pieces)
+            else:
+                commands = make_commands(args.cli, args.jobs, args.sync, data, source, pieces,
+                                         piece, count, syncs)
             commands = only(commands, args.only)
             run_rounds(commands, rounds, cached, condition, env, os.path.join(data, "rss"),
                        lambda text: print("  %s, %s: %s" % (label, "cached" if cached else
@@ -316,7 +342,7 @@ def measure(args, env, label, size, piece, rounds, modes, syncs, sparse=False, p
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("series", nargs="*", default=["main", "scale", "small"],
-                        choices=["main", "scale", "small", "checksum"])
+                        choices=["main", "scale", "small", "checksum", "check"])
     parser.add_argument("--quick", action="store_true")
     parser.add_argument("--rounds", type=int, help="rounds per series (default 9, quick 3)")
     parser.add_argument("--cli", default=os.path.join(REPO, "build/default/cli/kestrup-cli"))
@@ -369,6 +395,10 @@ def main():
             size = 256 * MiB if quick else 2 * GiB
             measure(args, env, "%d MiB random" % (size // MiB), size, FLOPPY, rounds,
                     [True, False], [False], checksum=True)
+        if "check" in args.series:
+            size = 256 * MiB if quick else 2 * GiB
+            measure(args, env, "%d MiB random" % (size // MiB), size, FLOPPY, rounds, [True],
+                    [False], check=True)
     finally:
         remove(args.dir)
     print("\nend: %s" % uptime())

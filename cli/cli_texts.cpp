@@ -94,6 +94,9 @@ constexpr std::array<Texts, static_cast<std::size_t>(Text::kCount)> kTexts{{
      "このｾｯﾄのﾌｧｲﾙではありません: 検査のみで、書き込みません"},
     {"stopped; nothing half written is left", "中止しました。書きかけのﾌｧｲﾙは残していません"},
     {"recovery data not used: %1", "復元用ﾃﾞｰﾀは使いません: %1"},
+    {"does not match %1", "%1 と一致しません"},
+    {"Rebuild them and join them again?", "ﾌｧｲﾙを復元して結合し直しますか。"},
+    {"joined as it is, with damaged pieces", "壊れたﾌｧｲﾙのまま結合しました"},
 }};
 
 // The engine's messages in English, with %1 for the file; the Japanese are the string table's.

@@ -78,6 +78,9 @@ enum class Text {
     kNotAPiece,
     kStopped,
     kRecoveryNotUsed,
+    kDoesNotMatch,
+    kRebuildAndRejoin,
+    kJoinedAsItIs,
     kCount,
 };
 

@@ -170,6 +170,23 @@ void OfferRepair(const CAppendFile& job, CTerminalSession& session) {
     }
 }
 
+// What the check while joining found, said on the terminal; true to rebuild the pieces, asked
+// when the recovery data can.
+bool OnDamage(const CAppendFile& job, const CAppendFile::Damage& damage,
+              const CRecoveryCheck::Report* report, CTerminalSession& session) {
+    for (const std::string& piece : damage.pieces) {
+        session.Line("kestrup-cli: " + Printable(piece) + ": " +
+                     FormatText(Text::kDoesNotMatch, {Printable(FileName(damage.against))}));
+    }
+    if (report == nullptr) return false;
+    const std::string summary = recovery_report::Summary(job.m_strName, *report);
+    if (!report->Repairable()) {
+        session.Line("kestrup-cli: " + summary);
+        return false;
+    }
+    return session.OfferRepair(summary + ". " + std::string(GetText(Text::kRebuildAndRejoin)));
+}
+
 }  // namespace
 
 int RunJoinCommand(const std::vector<std::string>& args) {
@@ -237,8 +254,20 @@ int RunJoinCommand(const std::vector<std::string>& args) {
         job->m_bHashTarget = read == CChecksumFile::ReadResult::kRead;
         OfferRepair(*job, session);
         job->m_settings = options.settings;
+        job->m_fnDamageFound = [&session, &job = *job](const CAppendFile::Damage& damage,
+                                                       const CRecoveryCheck::Report* report) {
+            return OnDamage(job, damage, report, session);
+        };
         job->Append();
-        const int pieces = session.GetSteps();
+        // The pieces joined again after a repair count once.
+        const int pieces = std::min(session.GetSteps(), static_cast<int>(job->m_PieceList.size()));
+        const CAppendFile::Damage& damage = job->GetDamage();
+        if (damage.rebuilt) {
+            for (const std::string& piece : damage.pieces) {
+                session.Line("kestrup-cli: " + Printable(piece) + ": " +
+                             std::string(GetText(Text::kRebuilt)));
+            }
+        }
         const std::string target =
             engine::JoinTargetPath(engine::kNativeStyle, job->m_strName, job->m_strLogDir,
                                    options.settings.writeDir)
@@ -246,6 +275,9 @@ int RunJoinCommand(const std::vector<std::string>& args) {
         const CAppendFile::RunEnd end =
             session.Terminated() && job->GetRunEnd() != RunEnd::kCompleted ? RunEnd::kTerminated
                                                                            : job->GetRunEnd();
+        // Joined as it is: no run that holds bytes its set says are wrong reads as completed.
+        const bool damaged =
+            end == CAppendFile::RunEnd::kCompleted && !damage.pieces.empty() && !damage.rebuilt;
         std::string verdict;
         if (end == CAppendFile::RunEnd::kCompleted && job->m_bHashTarget) {
             const CChecksumCheck::State state = CChecksumCheck::CheckJoined(sidecar, *job);
@@ -258,8 +290,9 @@ int RunJoinCommand(const std::vector<std::string>& args) {
         session.Line("kestrup-cli: " + Printable(target) + ": " +
                      FormatText(Text::kPiecesJoined,
                                 {std::to_string(pieces), std::to_string(job->m_PieceList.size())}) +
-                     ", " + Describe(end) + verdict);
-        if (end != CAppendFile::RunEnd::kCompleted) allCompleted = false;
+                     ", " + (damaged ? std::string(GetText(Text::kJoinedAsItIs)) : Describe(end)) +
+                     verdict);
+        if (end != CAppendFile::RunEnd::kCompleted || damaged) allCompleted = false;
     }
     // A signal after the last piece of the last run changes nothing that was done: Ctrl+C and
     // SIGTERM alike leave the status to the outcomes.

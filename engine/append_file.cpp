@@ -9,15 +9,18 @@
 #include <new>
 #include <string_view>
 #include <system_error>
-#include <thread>
+#include <vector>
 
 #include "engine/archive.h"
 #include "engine/ascii_case.h"
+#include "engine/checksum_check.h"
+#include "engine/checksum_file.h"
 #include "engine/checksum_pool.h"
+#include "engine/join_check.h"
+#include "engine/join_repair.h"
 #include "engine/log_file_store.h"
 #include "engine/name_codec.h"
 #include "engine/path_rules.h"
-#include "engine/recovery_check.h"
 #include "platform/file.h"
 #include "platform/file_copier.h"
 #include "platform/file_system.h"
@@ -101,15 +104,15 @@ CAppendFile::RunEnd OpenTarget(platform::File& target, const std::string& strPat
 }
 
 // Copies one piece to the end of the target, which holds joined bytes so far (then the piece's
-// too); kNone when it was written whole. piece is the entry's file when it is already open (it
-// was read ahead), and leaves holding next's, when next is not null: the entry that follows,
-// opened once, read ahead while this one is copied.
+// too); kNone when it was written whole, copied then holding the piece's file. piece is the
+// entry's file when it is already open (it was read ahead), and leaves holding next's, when
+// next is not null: the entry that follows, opened once, read ahead while this one is copied.
 CAppendFile::RunEnd CopyPiece(platform::File& target, const std::string& strTarget,
                               const platform::File::Id& targetId, const CAppendFile& job,
                               const std::string& entry, const std::string* next,
                               platform::FileCopier& copier, platform::PathOpener& opener,
                               const COutputFlush& flush, platform::File& piece,
-                              std::uint64_t& joined) {
+                              platform::File& copied, std::uint64_t& joined) {
     platform::File current = std::move(piece);
     for (;;) {
         // The target itself (a piece entry naming it, or a link to it) cannot be a piece: it
@@ -147,6 +150,7 @@ CAppendFile::RunEnd CopyPiece(platform::File& target, const std::string& strTarg
         case platform::FileCopier::Failure::kNone:
             joined += size;
             flush.Written(target, start, size);
+            copied = std::move(current);
             return CAppendFile::RunEnd::kNone;
         case platform::FileCopier::Failure::kRead: {
             // Also a piece found shorter than when it was opened: the target keeps the whole
@@ -173,7 +177,40 @@ CAppendFile::RunEnd CopyPiece(platform::File& target, const std::string& strTarg
     return CAppendFile::RunEnd::kFailed;
 }
 
+// How a run ends when it was stopped between pieces or phases.
+CAppendFile::RunEnd StoppedEnd() {
+    return platform::TerminationRequested() ? CAppendFile::RunEnd::kTerminated
+                                            : CAppendFile::RunEnd::kCancelled;
+}
+
+// The names of pieces in a question: their file names, as the window lists them.
+std::string FileNames(const std::vector<std::string>& paths) {
+    std::string names;
+    for (const std::string& path : paths) {
+        if (!names.empty()) names += "、";
+        names += engine::FileNamePart(engine::kNativeStyle, path);
+    }
+    return names;
+}
+
 }  // namespace
+
+// What one run's pieces go into, and what goes with them.
+struct CAppendFile::Run {
+    Run(platform::File& file, std::string filePath, const platform::File::Id& id,
+        platform::File& back, std::optional<CChecksumPool>& whole)
+        : target(file), path(std::move(filePath)), targetId(id), readBack(back), hash(whole) {}
+
+    platform::File& target;
+    std::string path;
+    platform::File::Id targetId;
+    platform::File& readBack;
+    std::optional<CChecksumPool>& hash;
+    platform::FileCopier copier;
+    platform::PathOpener opener;
+    std::uint64_t joined = 0;
+    std::unique_ptr<CJoinCheck> check;
+};
 
 CAppendFile::CAppendFile(const std::string& strName)
     : m_strName(strName),
@@ -280,13 +317,9 @@ void CAppendFile::OfferRepair() {
     // The recovery data goes by the set's log name.
     const std::string set = SetLogPath();
     if (set.empty()) return;
-    std::vector<std::string> pieces;
-    for (const std::string& entry : m_PieceList) {
-        pieces.emplace_back(engine::FileNamePart(engine::kNativeStyle, entry));
-    }
     std::string problem;
     const std::unique_ptr<CRecoveryCheck> check =
-        CRecoveryCheck::CheckBeforeJoin(set, pieces, threads, &m_dlgProgress, problem);
+        CJoinRepair::BeforeJoin(set, PieceNames(), threads, m_dlgProgress, problem);
     if (m_dlgProgress.CurrentPhase() != CRunProgress::Phase::kPieces) {
         m_dlgProgress.BeginPhase(CRunProgress::Phase::kPieces, 0);
     }
@@ -302,10 +335,19 @@ void CAppendFile::OfferRepair() {
     }
     std::string error;
     // Not rebuilt, the join goes on and asks about the piece it cannot open.
-    if (!check->Repair(threads, error, &m_dlgProgress) && !m_dlgProgress.Stopped()) {
-        platform::MessageBox(IDP_REPAIR_FAILED, kStopped);
+    const bool repaired = CJoinRepair::Repair(*check, threads, error, m_dlgProgress);
+    // The pieces' bytes move the bar again, the rebuilt ones among them.
+    m_dlgProgress.BeginPhase(CRunProgress::Phase::kPieces, PiecesSize());
+    if (!repaired && !m_dlgProgress.Stopped()) platform::MessageBox(IDP_REPAIR_FAILED, kStopped);
+}
+
+std::vector<std::string> CAppendFile::PieceNames() const {
+    std::vector<std::string> names;
+    names.reserve(m_PieceList.size());
+    for (const std::string& entry : m_PieceList) {
+        names.emplace_back(engine::FileNamePart(engine::kNativeStyle, entry));
     }
-    m_dlgProgress.BeginPhase(CRunProgress::Phase::kPieces, 0);
+    return names;
 }
 
 std::string CAppendFile::SetLogPath() const {
@@ -315,6 +357,7 @@ std::string CAppendFile::SetLogPath() const {
 
 CAppendFile::RunEnd CAppendFile::Join() {
     m_targetDigest.reset();
+    m_damage = {};
     if (m_settings.offerRepair) OfferRepair();
     platform::File target;
     // The joined file as written, read back through a descriptor of its own: outlives the hash.
@@ -381,30 +424,140 @@ CAppendFile::RunEnd CAppendFile::JoinInto(platform::File& target, platform::File
     if (hash && (!target.IsRegularFile() || readBack.ReopenForRead(target) != Error::kNone)) {
         hash.reset();
     }
-    platform::FileCopier copier;
-    platform::PathOpener opener;
+    Run run(target, out.path, targetId, readBack, hash);
+    run.check = MakeCheck();
+    const RunEnd end = CopyPieces(run, 0, true);
+    if (end != RunEnd::kNone) return end;
+    return run.check ? CheckPieces(run) : RunEnd::kCompleted;
+}
+
+CAppendFile::RunEnd CAppendFile::CopyPieces(Run& run, std::size_t first, bool steps) {
     // The next piece, opened while the one before it is copied.
     platform::File ahead;
-    std::uint64_t joined = 0;
     std::string entry;
-    std::string next = m_PieceList.empty() ? std::string() : m_PieceList.front();
-    for (std::size_t i = 0; i < m_PieceList.size(); ++i) {
+    std::string next = first < m_PieceList.size() ? m_PieceList[first] : std::string();
+    for (std::size_t i = first; i < m_PieceList.size(); ++i) {
         if (platform::TerminationRequested()) return RunEnd::kTerminated;
         // Looked at once per piece: a piece under way when Cancel is pressed is finished.
         if (m_dlgProgress.IsAborted()) return RunEnd::kCancelled;
         entry = std::move(next);
         const bool last = i + 1 == m_PieceList.size();
         if (!last) next = m_PieceList[i + 1];
-        const std::uint64_t start = joined;
+        const std::uint64_t start = run.joined;
+        platform::File copied;
         const RunEnd end =
-            CopyPiece(target, out.path, targetId, *this, entry, last ? nullptr : &next, copier,
-                      opener, m_flush, ahead, joined);
+            CopyPiece(run.target, run.path, run.targetId, *this, entry, last ? nullptr : &next,
+                      run.copier, run.opener, m_flush, ahead, copied, run.joined);
         if (end != RunEnd::kNone) return end;
-        m_dlgProgress.AddBytes(joined - start);
-        m_dlgProgress.Step();
-        if (hash) hash->AddToWhole(readBack, start, joined - start);
+        const std::uint64_t length = run.joined - start;
+        m_dlgProgress.AddBytes(length);
+        if (steps) m_dlgProgress.Step();
+        if (run.hash) run.hash->AddToWhole(run.readBack, start, length);
+        if (run.check) {
+            run.check->Add({i, start, length}, engine::FileNamePart(engine::kNativeStyle, entry),
+                           std::move(copied), 0);
+        }
     }
+    return RunEnd::kNone;
+}
+
+std::unique_ptr<CJoinCheck> CAppendFile::MakeCheck() const {
+    const std::string set = SetLogPath();
+    std::string index = set.empty() ? std::string() : CJoinRepair::IndexFor(set);
+    std::string sidecar = CChecksumCheck::SidecarFor(*this);
+    platform::File file;
+    if (index.empty() && (sidecar.empty() || file.OpenForRead(sidecar) != Error::kNone)) {
+        return nullptr;
+    }
+    // Read while the first pieces are copied: an index of thousands of pieces takes as long
+    // as copying a few of them.
+    auto read = [index = std::move(index), sidecar = std::move(sidecar), names = PieceNames(),
+                 pieces = m_PieceList.size()] {
+        CJoinCheck::Sums sums;
+        if (!index.empty()) sums.index = CJoinRepair::ReadIndex(index, names);
+        if (sums.index) {
+            sums.source = index;
+            return sums;
+        }
+        CChecksumFile lines;
+        if (!sidecar.empty() && lines.Read(sidecar, pieces) == CChecksumFile::ReadResult::kRead) {
+            sums.lines = lines.GetLines();
+            sums.source = sidecar;
+        }
+        return sums;
+    };
+    // One core copies, the others hash what it has copied.
+    return std::make_unique<CJoinCheck>(std::move(read),
+                                        std::max(1U, platform::GetUsableCpuCount()) - 1);
+}
+
+CAppendFile::RunEnd CAppendFile::CheckPieces(Run& run) {
+    CJoinCheck& check = *run.check;
+    if (!check.Wait(m_dlgProgress)) return StoppedEnd();
+    const std::vector<CJoinCheck::Piece> damaged = check.TakeDamaged();
+    if (damaged.empty()) return RunEnd::kCompleted;
+    m_damage.against = check.Source();
+    for (const CJoinCheck::Piece& piece : damaged) {
+        m_damage.pieces.push_back(PiecePath(m_PieceList[piece.index]));
+    }
+    if (!check.ByRecoveryData()) return Unrepairable(nullptr);
+
+    const unsigned threads = platform::GetUsableCpuCount();
+    const std::unique_ptr<CRecoveryCheck> set =
+        CJoinRepair::Verify(check.Source(), PieceNames(), threads, m_dlgProgress);
+    if (m_dlgProgress.Stopped()) return StoppedEnd();
+    if (!set || !set->GetReport().Repairable()) {
+        return Unrepairable(set ? &set->GetReport() : nullptr);
+    }
+    const bool repair =
+        m_fnDamageFound ? m_fnDamageFound(m_damage, &set->GetReport())
+                        : platform::MessageBox(IDP_OFFER_REPAIR, MB_REPAIRJOIN | MB_ICONQUESTION,
+                                               FileNames(m_damage.pieces)) == IDYES;
+    // Joined as it is: the run completes, and GetDamage tells what it holds.
+    if (!repair) return RunEnd::kCompleted;
+    std::string error;
+    if (!CJoinRepair::Repair(*set, threads, error, m_dlgProgress)) {
+        if (m_dlgProgress.Stopped()) return StoppedEnd();
+        platform::MessageBox(IDP_REPAIR_FAILED, kStopped);
+        return RunEnd::kFailed;
+    }
+
+    // Joined again from the first damaged piece on, each piece checked again as it lands: the
+    // target ends as the set says it is, or the run fails.
+    const CJoinCheck::Piece& first = damaged.front();
+    if (run.target.Truncate(first.at) != Error::kNone ||
+        run.target.Seek(first.at) != Error::kNone) {
+        platform::MessageBox(IDP_WRITE_FAILED, kStopped, platform::FailureOf(run.path));
+        return RunEnd::kFailed;
+    }
+    m_dlgProgress.BeginPhase(CRunProgress::Phase::kRebuilding, run.joined - first.at);
+    run.joined = first.at;
+    // The whole is hashed again once it is whole.
+    const bool hashed = run.hash.has_value();
+    run.hash.reset();
+    const RunEnd end = CopyPieces(run, first.index, false);
+    if (end != RunEnd::kNone) return end;
+    if (!check.Wait(m_dlgProgress)) return StoppedEnd();
+    if (!check.TakeDamaged().empty()) {
+        platform::MessageBox(IDP_REPAIR_FAILED, kStopped);
+        return RunEnd::kFailed;
+    }
+    if (hashed) {
+        run.hash.emplace(0);
+        run.hash->AddToWhole(run.readBack, 0, run.joined);
+    }
+    m_damage.rebuilt = true;
     return RunEnd::kCompleted;
+}
+
+CAppendFile::RunEnd CAppendFile::Unrepairable(const CRecoveryCheck::Report* report) {
+    if (m_fnDamageFound) {
+        m_fnDamageFound(m_damage, report);
+    } else {
+        platform::MessageBox(IDP_PIECE_DAMAGED, kStopped, FileNames(m_damage.pieces),
+                             platform::PromptSubject{m_damage.pieces.front()});
+    }
+    return RunEnd::kFailed;
 }
 
 std::uint64_t CAppendFile::PiecesSize() const {

@@ -1,14 +1,19 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/join_settings.h"
 #include "engine/output_flush.h"
 #include "engine/piece_list.h"
 #include "engine/progress_dlg.h"
+#include "engine/recovery_check.h"
 #include "engine/run_end.h"
 #include "engine/sha256.h"
 #include "platform/error.h"
@@ -16,6 +21,7 @@
 
 class CArchive;
 class CChecksumPool;
+class CJoinCheck;
 
 namespace platform {
 class File;
@@ -26,9 +32,19 @@ class PathOpener;
 // came from. Between runs it is edited in place; each Append is one run that copies every piece
 // into the target from a worker thread behind the progress dialog, asking the user when the
 // target exists or cannot be made and when a piece is not there (the moment to put its disk in).
+// With recovery data or a checksum file beside the log, each piece is checked as it is joined,
+// and a run whose pieces are not what their set says does not complete unless the user joins
+// them as they are: with recovery data it offers to rebuild them and joins them again.
 class CAppendFile {
 public:
     using RunEnd = ::RunEnd;
+
+    // What the check of a run found wrong in its pieces.
+    struct Damage {
+        std::vector<std::string> pieces;  // their paths, in the order joined
+        std::string against;              // the recovery index or checksum file that says so
+        bool rebuilt = false;             // and joined again, as they should be
+    };
 
     // What RemoveFile did. kDestroyed: the job is to go; the owner erases it and keeps no
     // pointer to it.
@@ -71,6 +87,8 @@ public:
     std::string PiecePath(const std::string& entry) const;
     // After a completed run with m_bHashTarget: the SHA-256 of the joined file as written.
     const std::optional<CSha256::Digest>& GetTargetDigest() const { return m_targetDigest; }
+    // After a run: what its check found wrong (no pieces when nothing was).
+    const Damage& GetDamage() const { return m_damage; }
 
     // The worker of one run: 1 when it completed, 0 when it ended early.
     static unsigned AppendThreadProc(void* pParam);
@@ -90,11 +108,20 @@ public:
     bool m_bHashTarget = false;
     // Read by each run and by SaveLogFile as they start; changed only between runs.
     JoinSettings m_settings;
+    // How a front end tells of damage its own way, on the worker: given the set as verified
+    // when recovery data is beside the log (nullptr for a checksum file); true to rebuild the
+    // pieces, which it is asked only when the set is repairable. Unset: IDP_OFFER_REPAIR, or
+    // IDP_PIECE_DAMAGED when nothing can rebuild them.
+    std::function<bool(const Damage&, const CRecoveryCheck::Report*)> m_fnDamageFound;
 
 private:
+    struct Run;
+
     RunEnd Join();
     // With m_settings.offerRepair: the offer, and the repair when it is taken.
     void OfferRepair();
+    // The file names of the pieces, as a set's recovery data names them.
+    std::vector<std::string> PieceNames() const;
     // Its log file, or for a set without one the log its first piece's cut would have made:
     // what a cut of the set, its recovery data and other runs over it go by.
     std::string SetLogPath() const;
@@ -102,6 +129,16 @@ private:
     // target is read back through readBack as it grows.
     RunEnd JoinInto(platform::File& target, platform::File& readBack,
                     std::optional<CChecksumPool>& hash);
+    // Copies the pieces from first on to the end of the target, each handed to the check once
+    // copied; steps: one progress step a piece.
+    RunEnd CopyPieces(Run& run, std::size_t first, bool steps);
+    // What the set beside the log checks the pieces by; nullptr when nothing is there.
+    std::unique_ptr<CJoinCheck> MakeCheck() const;
+    // Once every piece is copied: waits for their check, and for damaged pieces offers the
+    // repair and joins again from the first of them.
+    RunEnd CheckPieces(Run& run);
+    // Damage that nothing rebuilds: said, and the run fails.
+    RunEnd Unrepairable(const CRecoveryCheck::Report* report);
     unsigned EndRun(RunEnd end);
     // The bytes of the pieces that can be opened now.
     std::uint64_t PiecesSize() const;
@@ -110,6 +147,7 @@ private:
     bool WriteLogFile();
 
     RunEnd m_runEnd = RunEnd::kNone;
+    Damage m_damage;
     std::optional<CSha256::Digest> m_targetDigest;
     // Whether the joined file goes to the disk before the run ends, decided by where it goes.
     COutputFlush m_flush;

@@ -13,5 +13,6 @@ struct JoinSettings {
     COutputFlush::Mode flush = COutputFlush::Mode::kAutomatic;
     // Whether a run first offers to rebuild pieces that are missing or not of their length
     // from recovery data beside its log file (IDP_OFFER_REPAIR). Off: the program's own join.
+    // Pieces found damaged while they are joined are offered either way.
     bool offerRepair = false;
 };

@@ -303,18 +303,26 @@ CRecoveryCheck::LoadResult CRecoveryCheck::Load(const std::string& indexPath,
 }
 
 std::string CRecoveryCheck::UsePieces(const std::vector<std::string>& pieces) {
+    std::string problem = Disagreement(m_index, m_strFolder, pieces);
+    m_bDisagrees = !problem.empty();
+    if (m_bDisagrees) return problem;
+    m_pieces = pieces;
+    std::sort(m_pieces.begin(), m_pieces.end());
+    return "";
+}
+
+std::string CRecoveryCheck::Disagreement(const CPar2Index& index, const std::string& folder,
+                                         std::vector<std::string> pieces) {
     std::vector<std::string> own;
-    for (const CPar2Index::File& file : m_index.m_files) own.push_back(file.name);
-    std::vector<std::string> logged = pieces;
+    for (const CPar2Index::File& file : index.m_files) own.push_back(file.name);
     std::sort(own.begin(), own.end());
-    std::sort(logged.begin(), logged.end());
-    m_bDisagrees = true;
-    if (own.size() != logged.size()) {
+    std::sort(pieces.begin(), pieces.end());
+    if (own.size() != pieces.size()) {
         return "the recovery data describes " + std::to_string(own.size()) +
                (own.size() == 1 ? " file" : " files") + ", the log " +
-               std::to_string(logged.size()) + (logged.size() == 1 ? " piece" : " pieces");
+               std::to_string(pieces.size()) + (pieces.size() == 1 ? " piece" : " pieces");
     }
-    const auto [mine, theirs] = std::mismatch(own.begin(), own.end(), logged.begin());
+    const auto [mine, theirs] = std::mismatch(own.begin(), own.end(), pieces.begin());
     if (mine != own.end()) {
         return "the recovery data describes " + *mine + ", which the log does not name";
     }
@@ -322,19 +330,15 @@ std::string CRecoveryCheck::UsePieces(const std::vector<std::string>& pieces) {
     // would turn them back into that cut's bytes (a damaged set keeps most of its lengths).
     std::size_t present = 0;
     std::size_t sameLength = 0;
-    for (const CPar2Index::File& file : m_index.m_files) {
+    for (const CPar2Index::File& file : index.m_files) {
         std::uint64_t length = 0;
-        if (platform::GetFileSize(m_strFolder + file.name, length) != platform::Error::kNone) {
-            continue;
-        }
+        if (platform::GetFileSize(folder + file.name, length) != platform::Error::kNone) continue;
         ++present;
         sameLength += length == file.length;
     }
     if (present >= 2 && sameLength * 2 < present) {
         return "most pieces there are not of the lengths the recovery data gives them";
     }
-    m_bDisagrees = false;
-    m_pieces = std::move(logged);
     return "";
 }
 

@@ -79,6 +79,10 @@ public:
     // when the set is not this log's (a reason is given). Without a call, the numbered pieces
     // of the index's name may be written.
     std::string UsePieces(const std::vector<std::string>& pieces);
+    // Why the set of index, in folder (with its separator), is not the one of these pieces;
+    // empty when it is.
+    static std::string Disagreement(const CPar2Index& index, const std::string& folder,
+                                    std::vector<std::string> pieces);
 
     // Checks every file of the set, several at once.
     const Report& Verify(unsigned threads, CRunProgress* progress = nullptr);

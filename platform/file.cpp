@@ -247,6 +247,11 @@ Error File::Truncate(std::uint64_t size) {
     return Error::kNone;
 }
 
+Error File::Seek(std::uint64_t offset) {
+    if (::lseek(m_fd, static_cast<off_t>(offset), SEEK_SET) < 0) return ErrorFromErrno(errno);
+    return Error::kNone;
+}
+
 Error File::WriteAll(const void* data, std::size_t size) {
     const char* p = static_cast<const char*>(data);
     while (size > 0) {

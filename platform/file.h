@@ -73,6 +73,8 @@ public:
     bool IsRegularFile() const;
     // Cuts the content to size bytes. Devices and pipes have none to cut, as with O_TRUNC.
     Error Truncate(std::uint64_t size = 0);
+    // Moves the position the next write or read starts at; a pipe has none (ESPIPE).
+    Error Seek(std::uint64_t offset);
     // Writes every byte, looping over short writes. Stops with kTerminated once a termination
     // has been requested (platform/termination.h).
     Error WriteAll(const void* data, std::size_t size);

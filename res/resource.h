@@ -180,6 +180,9 @@ inline constexpr unsigned IDP_CHECKSUM_MISMATCH = 61270;
 inline constexpr unsigned IDP_NO_FIRST_PIECE = 61272;
 inline constexpr unsigned IDP_PIECE_MISSING = 61273;
 inline constexpr unsigned IDP_FOLDER_UNREADABLE = 61275;
+// Beyond the original: pieces a join found not to be what their set says, with nothing to
+// rebuild them from.
+inline constexpr unsigned IDP_PIECE_DAMAGED = 61276;
 
 // Dialog results and message box answers
 inline constexpr platform::Answer IDOK = platform::kAnswerOk;

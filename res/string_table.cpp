@@ -83,6 +83,7 @@ constexpr std::array kStrings = std::to_array<Entry>({
     {IDP_PIECE_MISSING, "分割したﾌｧｲﾙが欠けています。\n%1"},
     {IDS_PIECE_MISSING_DETAIL, "%1 がありません (%2 まではあります)。"},
     {IDP_FOLDER_UNREADABLE, "ﾌｫﾙﾀﾞ %1 を読み込めません。"},
+    {IDP_PIECE_DAMAGED, "分割したﾌｧｲﾙが壊れています。結合したﾌｧｲﾙはそのまま残してあります。\n%1"},
     {IDS_CHECKSUM_TIP, "ﾁｪｯｸｻﾑﾌｧｲﾙ: %1"},
     {IDS_CUTTING_TEXT, "\"%1\"を分割中..."},
     {IDS_JOINING_TEXT, "\"%1\"を結合中..."},

@@ -101,11 +101,24 @@ TEST(CliChecksum, JoinChecksTheJoinedFileAndKeepsOneThatDoesNotMatch) {
     EXPECT_TRUE(Contains(r.err, "/a: 3 of 3 pieces joined, completed, matches a.sha256")) << r.err;
     EXPECT_EQ(ReadFile(dir / "a"), bytes);
 
-    WriteFile(dir / "a.001", std::string(1024, 'x'));
+    // Every piece as its line says, the whole not as its own does.
+    const std::string sums = ReadFile(dir / "a.sha256");
+    const std::size_t whole = sums.rfind('\n', sums.size() - 2) + 1;
+    WriteFile(dir / "a.sha256",
+              sums.substr(0, whole) + std::string(64, '0') + sums.substr(whole + 64));
     r = RunCli(dir, {"join", "--yes", dir / "a.kpl"});
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(Contains(r.err, "completed, DOES NOT MATCH a.sha256 (the joined file is kept)"))
         << r.err;
+    EXPECT_EQ(ReadFile(dir / "a.bin"), bytes);
+
+    // A piece not as its line says is named, and the join fails there.
+    WriteFile(dir / "a.sha256", sums);
+    WriteFile(dir / "a.001", std::string(1024, 'x'));
+    r = RunCli(dir, {"join", "--yes", dir / "a.kpl"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(Contains(r.err, (dir / "a.001") + ": does not match a.sha256")) << r.err;
+    EXPECT_TRUE(Contains(r.err, "3 of 3 pieces joined, failed\n")) << r.err;
     EXPECT_EQ(ReadFile(dir / "a.bin").size(), bytes.size());
 
     WriteFile(dir / "a.sha256", "not a checksum\n");
