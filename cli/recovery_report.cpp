@@ -73,14 +73,33 @@ void PrintProblems(const CRecoveryCheck::Report& report) {
     }
 }
 
-void PrintSkipped(const CRecoveryCheck& check) {
+bool SayLoaded(CRecoveryCheck::LoadResult loaded, const std::string& indexPath,
+               const CRecoveryCheck& check, const std::string& refused) {
+    std::fflush(stdout);
+    const std::string shown = Printable(indexPath);
+    switch (loaded) {
+        case CRecoveryCheck::LoadResult::kRead:
+            break;
+        case CRecoveryCheck::LoadResult::kStopped:
+            SayStopped();
+            return false;
+        case CRecoveryCheck::LoadResult::kMissing:
+            std::fprintf(stderr, "kestrup-cli: %s: cannot be read\n", shown.c_str());
+            return false;
+        case CRecoveryCheck::LoadResult::kUnusable:
+            std::fprintf(stderr, "kestrup-cli: %s: %s\n", shown.c_str(), check.Problem().c_str());
+            return false;
+    }
     for (const std::string& path : check.Skipped()) {
-        std::fflush(stdout);
         std::fprintf(stderr,
                      "kestrup-cli: %s: read in part: it is longer than a recovery file of this "
                      "set can be\n",
                      Printable(path).c_str());
     }
+    if (refused.empty()) return true;
+    std::fprintf(stderr, "kestrup-cli: %s: not used: %s\n", shown.c_str(),
+                 Printable(refused).c_str());
+    return false;
 }
 
 bool RunInPhases(const std::function<void(CRunProgress&)>& work) {

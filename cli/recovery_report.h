@@ -17,8 +17,11 @@ std::string Summary(const std::string& whole, const CRecoveryCheck::Report& repo
 // One line per missing or damaged piece, on standard output.
 void PrintProblems(const CRecoveryCheck::Report& report);
 
-// One line on standard error per recovery file read only in part.
-void PrintSkipped(const CRecoveryCheck& check);
+// What a load of the set of the index at indexPath came to, said on standard error when it
+// is not to be used (refused: why it is not the set of the log's pieces); then the files read
+// only in part. True when the set is to be used.
+bool SayLoaded(CRecoveryCheck::LoadResult loaded, const std::string& indexPath,
+               const CRecoveryCheck& check, const std::string& refused);
 
 // Runs work behind the progress dialog: its phases drawn on the terminal of the session that
 // is installed, Ctrl+C and SIGTERM as its stop. False when it ran out of memory (said so) or

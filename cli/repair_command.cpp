@@ -71,27 +71,7 @@ bool RepairSet(const std::string& indexPath, const std::string& whole,
         repaired = check.Repair(recovery_report::Threads(), error, &progress);
     });
     if (!ran) return false;
-    std::fflush(stdout);
-    switch (loaded) {
-        case CRecoveryCheck::LoadResult::kRead:
-            break;
-        case CRecoveryCheck::LoadResult::kStopped:
-            recovery_report::SayStopped();
-            return false;
-        case CRecoveryCheck::LoadResult::kMissing:
-            std::fprintf(stderr, "kestrup-cli: %s: cannot be read\n", Printable(indexPath).c_str());
-            return false;
-        case CRecoveryCheck::LoadResult::kUnusable:
-            std::fprintf(stderr, "kestrup-cli: %s: %s\n", Printable(indexPath).c_str(),
-                         check.Problem().c_str());
-            return false;
-    }
-    recovery_report::PrintSkipped(check);
-    if (!refused.empty()) {
-        std::fprintf(stderr, "kestrup-cli: %s: not used: %s\n", Printable(indexPath).c_str(),
-                     Printable(refused).c_str());
-        return false;
-    }
+    if (!recovery_report::SayLoaded(loaded, indexPath, check, refused)) return false;
     if (before.stopped) {
         recovery_report::SayStopped();
         return false;

@@ -73,27 +73,7 @@ int CheckRecovery(const CAppendFile& job) {
         if (refused.empty()) check.Verify(recovery_report::Threads(), &progress);
     });
     if (!ran) return 1;
-    std::fflush(stdout);
-    switch (loaded) {
-        case CRecoveryCheck::LoadResult::kRead:
-            break;
-        case CRecoveryCheck::LoadResult::kStopped:
-            recovery_report::SayStopped();
-            return 1;
-        case CRecoveryCheck::LoadResult::kMissing:
-            std::fprintf(stderr, "kestrup-cli: %s: cannot be read\n", Printable(index).c_str());
-            return 1;
-        case CRecoveryCheck::LoadResult::kUnusable:
-            std::fprintf(stderr, "kestrup-cli: %s: %s\n", Printable(index).c_str(),
-                         check.Problem().c_str());
-            return 1;
-    }
-    recovery_report::PrintSkipped(check);
-    if (!refused.empty()) {
-        std::fprintf(stderr, "kestrup-cli: %s: not used: %s\n", Printable(index).c_str(),
-                     Printable(refused).c_str());
-        return 1;
-    }
+    if (!recovery_report::SayLoaded(loaded, index, check, refused)) return 1;
     const CRecoveryCheck::Report& report = check.GetReport();
     if (report.stopped) {
         recovery_report::SayStopped();

@@ -14,22 +14,13 @@ using cli_test::Contains;
 using cli_test::Result;
 using cli_test::RunCli;
 using cli_test::Shell;
+using test_support::HavePar2;
+using test_support::RandomBytes;
 using test_support::ReadFile;
 using test_support::TempDir;
 using test_support::WriteFile;
 
 namespace {
-
-bool HavePar2() {
-    return std::system("command -v par2 >/dev/null 2>&1") == 0;
-}
-
-std::string RandomBytes(std::size_t size, unsigned seed) {
-    std::mt19937 random(seed);
-    std::string bytes(size, '\0');
-    for (char& byte : bytes) byte = static_cast<char>(random());
-    return bytes;
-}
 
 // As a user flips one: printf '\xff' | dd of=PIECE bs=1 seek=AT conv=notrunc.
 void Flip(const std::string& path, std::size_t at) {

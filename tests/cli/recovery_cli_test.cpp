@@ -17,15 +17,13 @@ using cli_test::Contains;
 using cli_test::Result;
 using cli_test::RunCli;
 using test_support::Exists;
+using test_support::HavePar2;
+using test_support::RandomBytes;
 using test_support::ReadFile;
 using test_support::TempDir;
 using test_support::WriteFile;
 
 namespace {
-
-bool HavePar2() {
-    return std::system("command -v par2 >/dev/null 2>&1") == 0;
-}
 
 // The exit status of a shell command run in folder, its output in folder/out.txt.
 // par2 runs on one thread: its OpenMP threads spin, and on a loaded machine a set that takes
@@ -34,13 +32,6 @@ int Shell(const std::string& folder, const std::string& command) {
     const int status =
         std::system(("cd '" + folder + "' && " + command + " >out.txt 2>&1").c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string RandomBytes(std::size_t size, unsigned seed) {
-    std::mt19937 random(seed);
-    std::string bytes(size, '\0');
-    for (char& byte : bytes) byte = static_cast<char>(random());
-    return bytes;
 }
 
 std::string Piece(int n) {

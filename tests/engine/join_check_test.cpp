@@ -25,6 +25,7 @@
 #include "tests/support/temp_dir.h"
 
 using test_support::PromptStep;
+using test_support::RandomBytes;
 using test_support::ReadFile;
 using test_support::ScriptedPrompt;
 using test_support::TempDir;
@@ -34,13 +35,6 @@ namespace {
 
 constexpr platform::PromptStyle kOffer = MB_REPAIRJOIN | MB_ICONQUESTION;
 constexpr platform::PromptStyle kStopped = MB_OK | MB_ICONEXCLAMATION;
-
-std::string RandomBytes(std::size_t size, unsigned seed) {
-    std::mt19937 random(seed);
-    std::string bytes(size, '\0');
-    for (char& byte : bytes) byte = static_cast<char>(random());
-    return bytes;
-}
 
 void Flip(const std::string& path, std::size_t at) {
     std::string bytes = ReadFile(path);

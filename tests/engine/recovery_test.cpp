@@ -17,6 +17,7 @@
 #include "tests/support/temp_dir.h"
 
 using test_support::Exists;
+using test_support::HavePar2;
 using test_support::ReadFile;
 using test_support::TempDir;
 using test_support::WriteFile;
@@ -24,10 +25,6 @@ using test_support::WriteFile;
 namespace {
 
 constexpr unsigned kThreads = 3;
-
-bool HavePar2() {
-    return std::system("command -v par2 >/dev/null 2>&1") == 0;
-}
 
 // The exit status of a shell command run in folder; its output goes to output. par2 runs on
 // one thread: its OpenMP threads spin, and on a loaded machine take minutes for a small set.

@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 
 namespace test_support {
@@ -54,6 +56,17 @@ void WriteSparseFile(const std::string& path, std::uint64_t size, const std::str
             static_cast<ssize_t>(tail.size());
     ::close(fd);
     if (!written) throw std::runtime_error("cannot write " + path);
+}
+
+std::string RandomBytes(std::size_t n, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string bytes(n, '\0');
+    for (char& byte : bytes) byte = static_cast<char>(random());
+    return bytes;
+}
+
+bool HavePar2() {
+    return std::system("command -v par2 >/dev/null 2>&1") == 0;
 }
 
 }  // namespace test_support
