@@ -88,6 +88,10 @@ bool CProgressDlg::OnInitDialog() {
     m_nBytesDone = 0;
     if (m_countTotal) m_nTotalBytes = m_pWindow->ShowsFigures() ? m_countTotal() : 0;
     m_rate.Start();
+    {
+        std::lock_guard lock(m_endedMutex);
+        m_phaseStart = m_rate.Started();
+    }
     ShowFigures();
     m_bAbort = false;
     m_phase = Phase::kPieces;
@@ -143,7 +147,13 @@ void CProgressDlg::BeginPhase(Phase phase, std::uint64_t total) {
     } else {
         // Shown as it ended before the next phase shows, however fast it went.
         std::lock_guard lock(m_endedMutex);
-        m_ended = {m_nBytesDone.load(), m_nTotalBytes.load()};
+        m_ended = Ended{m_nBytesDone.load(), m_nTotalBytes.load(), m_phaseStart};
+    }
+    {
+        std::lock_guard lock(m_endedMutex);
+        if (m_phase.load() == Phase::kPieces) m_piecesStart = m_phaseStart;
+        // The pieces' rate goes on from where they began.
+        m_phaseStart = phase == Phase::kPieces ? m_piecesStart : m_rate.Now();
     }
     if (phase == Phase::kPieces) {
         // Back to the pieces, where they were.
@@ -164,13 +174,16 @@ bool CProgressDlg::Stopped() const {
 }
 
 void CProgressDlg::OnPhase() {
-    std::optional<std::pair<std::uint64_t, std::uint64_t>> ended;
+    std::optional<Ended> ended;
+    std::chrono::steady_clock::time_point start;
     {
         std::lock_guard lock(m_endedMutex);
         ended = std::exchange(m_ended, std::nullopt);
+        start = m_phaseStart;
     }
     if (ended) {
-        const auto [done, total] = *ended;
+        const auto [done, total, began] = *ended;
+        m_rate.StartAt(began);
         if (m_rate.Update(done, total)) {
             m_pWindow->SetItemText(IDC_PROGRESS_FIGURES, m_rate.Text(m_strFiguresFormat));
         }
@@ -188,7 +201,7 @@ void CProgressDlg::OnPhase() {
         m_pWindow->SetItemText(IDC_PROGRESS_TEXT, m_strText);
         m_ctrlProgress.SetPos(static_cast<int>(std::min(m_dPos, 100.0)));
     }
-    m_rate.Start();
+    m_rate.StartAt(start);
     ShowFigures();
 }
 

@@ -123,7 +123,15 @@ private:
     std::uint64_t m_nPiecesDone = 0;
     // A phase's bytes done and total as it ended, until the window has shown them.
     std::mutex m_endedMutex;
-    std::optional<std::pair<std::uint64_t, std::uint64_t>> m_ended;
+    struct Ended {
+        std::uint64_t done = 0;
+        std::uint64_t total = 0;
+        std::chrono::steady_clock::time_point start;
+    };
+    std::optional<Ended> m_ended;
+    // When the phase under way began on the worker (its figures' rate goes from then).
+    std::chrono::steady_clock::time_point m_phaseStart;
+    std::chrono::steady_clock::time_point m_piecesStart;
     // When a phase's bytes last posted a step (steady clock, nanoseconds).
     std::atomic<std::int64_t> m_lastBytesPost{0};
 };

@@ -196,13 +196,23 @@ CRecoveryCheck::LoadResult CRecoveryCheck::Load(const std::string& indexPath,
     const std::string name = indexPath.substr(m_strFolder.size());
     m_strBase = BaseOf(name);
     m_skipped.clear();
+    // Reading the recovery files is not a phase of its own (it is bounded, and comes before
+    // the check's): they answer a stop, and show no bytes.
+    class CStopsOnly : public CRunProgress {
+    public:
+        explicit CStopsOnly(const CRunProgress& run) : m_run(run) {}
+        bool Stopped() const override { return m_run.Stopped(); }
+
+    private:
+        const CRunProgress& m_run;
+    } stops(shown);
     // Each file is read only as far as a set can have packets in it: before the set is known,
     // a few copies of the largest set's index; once it is, a block for each of its slices.
     bool read = false;
     std::vector<std::string> bounded;  // cut short before the set was known
     const auto scan = [&](const std::string& path, std::vector<CPar2Packet::Found>& found) {
         const CPar2Packet::Limits limits{
-            read ? m_index.MostVolumeBytes() : CPar2Index::MostIndexBytes(), &shown};
+            read ? m_index.MostVolumeBytes() : CPar2Index::MostIndexBytes(), &stops};
         const CPar2Packet::ScanResult result = CPar2Packet::Scan(path, found, limits);
         if (result.end == CPar2Packet::ScanResult::End::kBounded) {
             (read ? m_skipped : bounded).push_back(path);

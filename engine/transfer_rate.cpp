@@ -19,7 +19,11 @@ CTransferRate::CTransferRate(Clock clock)
     : m_clock(clock ? std::move(clock) : [] { return std::chrono::steady_clock::now(); }) {}
 
 void CTransferRate::Start() {
-    m_start = m_clock();
+    StartAt(m_clock());
+}
+
+void CTransferRate::StartAt(std::chrono::steady_clock::time_point start) {
+    m_start = start;
     m_bTaken = false;
     m_nDone = m_nTotal = 0;
     m_dRate = 0.0;

@@ -18,8 +18,12 @@ public:
     // The steady clock unless given another.
     explicit CTransferRate(Clock clock = {});
 
-    // The run starts now.
+    // The run starts now, or when it started (a time of Now()).
     void Start();
+    void StartAt(std::chrono::steady_clock::time_point start);
+    // The time on its clock, and when the run started.
+    std::chrono::steady_clock::time_point Now() const { return m_clock(); }
+    std::chrono::steady_clock::time_point Started() const { return m_start; }
     // True when new figures are due (and taken): the first call, kInterval after the last
     // figures taken, or the last byte done.
     bool Update(std::uint64_t nDone, std::uint64_t nTotal);
