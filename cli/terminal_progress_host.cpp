@@ -1,5 +1,7 @@
 #include "cli/terminal_progress_host.h"
 
+#include <utility>
+
 #include "cli/cli_texts.h"
 #include "cli/interrupt_watcher.h"
 #include "cli/terminal_output.h"
@@ -53,7 +55,6 @@ int CTerminalProgressHost::RunModal(CModalDialog& dialog) {
     CTerminalProgressWindow window(m_output, m_drawBar);
     m_steps = 0;
     bool cancelled = false;
-    bool terminated = false;
     m_interrupts.SetTarget(&window);
     const int result = window.Run(dialog, [&](CHeadlessWindow&, CModalDialog& shown, unsigned id) {
         if (id == ID_PROGRESS_STEP) ++m_steps;
@@ -61,7 +62,7 @@ int CTerminalProgressHost::RunModal(CModalDialog& dialog) {
         if (!cancelled && m_interrupts.Interrupted()) {
             if (id != IDCANCEL) shown.OnCommand(IDCANCEL);
             cancelled = true;
-            if (!m_interrupts.Terminated()) {
+            if (!m_interrupts.Terminated() && !std::exchange(m_toldInterrupt, true)) {
                 // Only pieces are finished first; a later phase just stops.
                 const auto* pProgress = dynamic_cast<const CProgressDlg*>(&shown);
                 const bool pieces = pProgress == nullptr ||
@@ -71,8 +72,8 @@ int CTerminalProgressHost::RunModal(CModalDialog& dialog) {
                     std::string(GetText(pieces ? Text::kCancelNotice : Text::kCancelPhaseNotice)));
             }
         }
-        if (!terminated && m_interrupts.Terminated()) {
-            terminated = true;
+        // Said once, however many dialogs the signal ends.
+        if (m_interrupts.Terminated() && !std::exchange(m_toldTerminate, true)) {
             m_output.Line("kestrup-cli: " + std::string(GetText(Text::kTerminateNotice)));
         }
     });

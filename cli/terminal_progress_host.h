@@ -20,4 +20,7 @@ private:
     bool m_drawBar;
     CInterruptWatcher& m_interrupts;
     int m_steps = 0;
+    // The notice of Ctrl+C, of a termination, given once a session.
+    bool m_toldInterrupt = false;
+    bool m_toldTerminate = false;
 };
