@@ -135,7 +135,11 @@ void OfferRepair(const CAppendFile& job, CTerminalSession& session) {
     if (!problem.empty()) {
         session.Line("kestrup-cli: " + FormatText(Text::kRecoveryNotUsed, {Printable(problem)}));
     }
-    if (!check || session.Interrupted()) return;
+    if (session.Interrupted()) {
+        session.Line("kestrup-cli: " + std::string(GetText(Text::kStopped)));
+        return;
+    }
+    if (!check) return;
     const CRecoveryCheck::Report report = check->GetReport();
     const std::string summary = recovery_report::Summary(job.m_strName, report);
     if (!report.Repairable()) {
@@ -253,6 +257,11 @@ int RunJoinCommand(const std::vector<std::string>& args) {
         }
         job->m_bHashTarget = read == CChecksumFile::ReadResult::kRead;
         OfferRepair(*job, session);
+        // Stopped in the check or the repair: no join is begun.
+        if (session.Interrupted()) {
+            allCompleted = false;
+            break;
+        }
         job->m_settings = options.settings;
         job->m_fnDamageFound = [&session, &job = *job](const CAppendFile::Damage& damage,
                                                        const CRecoveryCheck::Report* report) {
