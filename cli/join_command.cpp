@@ -95,7 +95,8 @@ bool GatherSet(CPieceSet& set, CTerminalSession& session) {
     const std::string shown = Printable(set.GetFolder() + set.GetStem());
     switch (set.Gather()) {
         case CPieceSet::Status::kComplete:
-            return true;
+            // No answers No without a terminal: the question has said why.
+            return set.ConfirmOneCut();
         case CPieceSet::Status::kNoFirst:
             session.Line("kestrup-cli: " + shown +
                          ".*: " + FormatText(Text::kNoFirstPiece, {Printable(set.GetStem())}));
