@@ -122,6 +122,14 @@ constexpr EnglishMessage kEnglishMessages[] = {
     {IDP_SOURCE_CHANGED, "%1 has changed since it was added"},
     {IDP_CANNOT_START_THREAD, "cannot start a thread for %1"},
     {IDP_REPAIR_FAILED, "cannot rebuild the pieces of %1"},
+    {IDP_LOCK_BLOCKED, "%1 is not a lock file: remove it to cut or join there"},
+    {IDP_SOURCE_CHANGED_WHILE_CUT, "the source %1 changed while it was cut"},
+    {IDP_SOURCE_SHORTENED, "the source %1 became shorter while it was cut"},
+    {IDP_SET_LOG_DIFFERS,
+     "%1 names other pieces than those there: they may not come from one cut. Join them anyway?"},
+    {IDP_SET_SIZES_DIFFER,
+     "%1 is not the size of the pieces before it: they may not come from one cut. Join them "
+     "anyway?"},
 };
 
 std::string Replace(std::string_view text, std::initializer_list<std::string_view> args) {

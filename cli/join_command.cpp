@@ -19,6 +19,7 @@
 #include "engine/path_rules.h"
 #include "engine/piece_set.h"
 #include "engine/recovery_check.h"
+#include "platform/file_lock.h"
 
 namespace {
 
@@ -95,7 +96,8 @@ bool GatherSet(CPieceSet& set, CTerminalSession& session) {
     const std::string shown = Printable(set.GetFolder() + set.GetStem());
     switch (set.Gather()) {
         case CPieceSet::Status::kComplete:
-            return true;
+            // No answers No without a terminal: the question has said why.
+            return set.ConfirmOneCut();
         case CPieceSet::Status::kNoFirst:
             session.Line("kestrup-cli: " + shown +
                          ".*: " + FormatText(Text::kNoFirstPiece, {Printable(set.GetStem())}));
@@ -118,6 +120,16 @@ bool GatherSet(CPieceSet& set, CTerminalSession& session) {
 // it: the offer to rebuild the pieces first. Without enough recovery blocks the join goes on
 // and asks about the missing piece as it always has.
 void OfferRepair(const CAppendFile& job, CTerminalSession& session) {
+    // A repair writes pieces: the set is held alone meanwhile, as a cut holds it. Not had, the
+    // join's own lock tells the user.
+    const std::string setLog =
+        engine::ReplaceExtension(engine::kNativeStyle, CChecksumCheck::SidecarFor(job), ".kpl");
+    platform::FileLock lock;
+    const platform::FileLock::Result locked = lock.Lock(setLog, false);
+    if (locked != platform::FileLock::Result::kLocked &&
+        locked != platform::FileLock::Result::kUnavailable) {
+        return;
+    }
     std::vector<std::string> pieces;
     for (const std::string& entry : job.m_PieceList) {
         pieces.emplace_back(engine::FileNamePart(engine::kNativeStyle, entry));
@@ -125,10 +137,8 @@ void OfferRepair(const CAppendFile& job, CTerminalSession& session) {
     std::unique_ptr<CRecoveryCheck> check;
     std::string problem;
     if (!recovery_report::RunInPhases([&](CRunProgress& progress) {
-            check = CRecoveryCheck::CheckBeforeJoin(
-                engine::ReplaceExtension(engine::kNativeStyle, CChecksumCheck::SidecarFor(job),
-                                         ".kpl"),
-                pieces, recovery_report::Threads(), &progress, problem);
+            check = CRecoveryCheck::CheckBeforeJoin(setLog, pieces, recovery_report::Threads(),
+                                                    &progress, problem);
         })) {
         return;
     }

@@ -52,7 +52,9 @@ std::string JoinUsage(const JoinOptions& defaults) {
            "numbered pieces of that name in that folder, from movie.000 or movie.001 upward\n"
            "with no number missing (.999 then .1000), are joined into movie, or into NAME.\n"
            "A .kpl is never taken for a piece: given with pieces of its own set, it is left\n"
-           "out; other files of the set's name (movie.avi) are passed over.\n"
+           "out; other files of the set's name (movie.avi) are passed over. Pieces that do\n"
+           "not look like one cut (a piece before the last not of the others' size, or a\n"
+           "log file beside them that names other pieces) are asked about first.\n"
            "\n"
            "With a checksum file beside the log file or the pieces (movie.sha256, from cut\n"
            "--checksum), the joined file is read back as it is written and checked against\n"
@@ -72,8 +74,9 @@ std::string JoinUsage(const JoinOptions& defaults) {
            "  --name NAME  the file a set of pieces without a log file is joined into (one\n"
            "               set only; default: the pieces' name without the number)\n" +
            SyncUsage(defaults.settings.flush) +
-           "  --yes        answer Yes when the joined file already exists, and repair to the\n"
-           "               offer to rebuild lost pieces\n"
+           "  --yes        answer Yes when the joined file already exists or the pieces may\n"
+           "               not come from one cut, and repair to the offer to rebuild lost\n"
+           "               pieces\n"
            "  -h, --help   show this text\n"
            "\n"
            "Questions are asked on the terminal; without one, they are answered No or Cancel.\n"

@@ -50,10 +50,20 @@ bool RepairSet(const std::string& indexPath, const std::string& whole,
                const std::vector<std::string>* pieces, const std::string& lockPath) {
     // A cut or a join of the set meanwhile would race the pieces written here.
     platform::FileLock lock;
-    if (lock.Lock(lockPath, false) == platform::FileLock::Result::kBusy) {
-        std::fprintf(stderr, "kestrup-cli: %s\n",
-                     EngineMessage(IDP_IN_USE, indexPath, 0, CurrentLanguage()).c_str());
-        return false;
+    switch (lock.Lock(lockPath, false)) {
+        case platform::FileLock::Result::kBusy:
+            std::fprintf(stderr, "kestrup-cli: %s\n",
+                         EngineMessage(IDP_IN_USE, indexPath, 0, CurrentLanguage()).c_str());
+            return false;
+        case platform::FileLock::Result::kBlocked:
+            std::fprintf(stderr, "kestrup-cli: %s\n",
+                         EngineMessage(IDP_LOCK_BLOCKED, platform::FileLock::PathFor(lockPath), 0,
+                                       CurrentLanguage())
+                             .c_str());
+            return false;
+        case platform::FileLock::Result::kLocked:
+        case platform::FileLock::Result::kUnavailable:
+            break;
     }
     CRecoveryCheck check;
     CRecoveryCheck::LoadResult loaded = CRecoveryCheck::LoadResult::kMissing;

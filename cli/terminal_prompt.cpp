@@ -77,7 +77,10 @@ platform::Answer CTerminalPrompt::Ask(unsigned id, platform::PromptStyle style,
             m_output.Line(message);
             return style.buttons == MB_OK ? IDOK : IDCANCEL;
     }
-    if (choice == &kYesNo && id == IDP_OVERWRITE && m_yesToOverwrite) {
+    // Pieces that may not come from one cut are joined as given, as an existing file is replaced.
+    const bool answeredByYes =
+        id == IDP_OVERWRITE || id == IDP_SET_LOG_DIFFERS || id == IDP_SET_SIZES_DIFFER;
+    if (choice == &kYesNo && answeredByYes && m_yesToOverwrite) {
         m_output.Line(message + " -> " + Shown(m_language, Text::kYes));
         return IDYES;
     }

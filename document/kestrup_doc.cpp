@@ -264,7 +264,7 @@ void CKestrupDoc::OpenPieceSets(const std::vector<std::string>& paths) {
         const std::string strStem = set->GetFolder() + set->GetStem();
         switch (set->Gather()) {
             case CPieceSet::Status::kComplete:
-                AddTarget(set->MakeJob(set->GetStem()));
+                if (set->ConfirmOneCut()) AddTarget(set->MakeJob(set->GetStem()));
                 break;
             case CPieceSet::Status::kNoFirst:
                 platform::MessageBox(IDP_NO_FIRST_PIECE, MB_OK, strStem);

@@ -193,6 +193,18 @@ std::string FileNames(const std::vector<std::string>& paths) {
     return names;
 }
 
+// A lock not had: another run holds it (named is what the user knows it by), or something
+// other than a lock file has its name, and going on without it would let any run in beside.
+void LockRefused(platform::FileLock::Result result, const std::string& path,
+                 const std::string& named) {
+    if (result == platform::FileLock::Result::kBusy) {
+        platform::MessageBox(IDP_IN_USE, kStopped, named, platform::PromptSubject{named});
+        return;
+    }
+    const std::string lock = platform::FileLock::PathFor(path);
+    platform::MessageBox(IDP_LOCK_BLOCKED, kStopped, lock, platform::PromptSubject{lock});
+}
+
 }  // namespace
 
 // What one run's pieces go into, and what goes with them.
@@ -317,6 +329,13 @@ void CAppendFile::OfferRepair() {
     // The recovery data goes by the set's log name.
     const std::string set = SetLogPath();
     if (set.empty()) return;
+    // A repair writes pieces: the set is held alone meanwhile, as a cut holds it. Not had, the
+    // join's own lock tells the user.
+    const platform::FileLock::Result locked = m_setLock.Lock(set, false);
+    if (locked != platform::FileLock::Result::kLocked &&
+        locked != platform::FileLock::Result::kUnavailable) {
+        return;
+    }
     std::string problem;
     const std::unique_ptr<CRecoveryCheck> check =
         CJoinRepair::BeforeJoin(set, PieceNames(), threads, m_dlgProgress, problem);
@@ -394,8 +413,10 @@ CAppendFile::RunEnd CAppendFile::JoinInto(platform::File& target, platform::File
     // Two runs into one target would spoil each other's bytes, and a cut of the pieces being
     // read would change them underfoot: the second run is told and writes nothing. Joins that
     // only read the same pieces go together.
-    if (m_targetLock.Lock(out.path, false) == platform::FileLock::Result::kBusy) {
-        platform::MessageBox(IDP_IN_USE, kStopped, out.path, platform::PromptSubject{out.path});
+    const platform::FileLock::Result targetLocked = m_targetLock.Lock(out.path, false);
+    if (targetLocked != platform::FileLock::Result::kLocked &&
+        targetLocked != platform::FileLock::Result::kUnavailable) {
+        LockRefused(targetLocked, out.path, out.path);
         return RunEnd::kFailed;
     }
     // The set goes by its log's name, as a cut of it knows it; named to the user by its log,
@@ -403,11 +424,13 @@ CAppendFile::RunEnd CAppendFile::JoinInto(platform::File& target, platform::File
     const std::string first = m_PieceList.empty() ? std::string() : PiecePath(m_PieceList.front());
     const std::string set = SetLogPath();
     // A target named as the log (refused further on) holds that lock already.
-    if (!set.empty() && set != out.path &&
-        m_setLock.Lock(set, true) == platform::FileLock::Result::kBusy) {
-        const std::string& named = m_strLogFile.empty() ? first : m_strLogFile;
-        platform::MessageBox(IDP_IN_USE, kStopped, named, platform::PromptSubject{named});
-        return RunEnd::kFailed;
+    if (!set.empty() && set != out.path) {
+        const platform::FileLock::Result setLocked = m_setLock.Lock(set, true);
+        if (setLocked != platform::FileLock::Result::kLocked &&
+            setLocked != platform::FileLock::Result::kUnavailable) {
+            LockRefused(setLocked, set, m_strLogFile.empty() ? first : m_strLogFile);
+            return RunEnd::kFailed;
+        }
     }
 
     const RunEnd opened = OpenTarget(

@@ -17,6 +17,7 @@
 #include "engine/checksum_pool.h"
 #include "engine/log_file_store.h"
 #include "engine/path_rules.h"
+#include "engine/piece_set.h"
 #include "engine/recovery_feed.h"
 #include "platform/file_system.h"
 #include "platform/prompt.h"
@@ -81,6 +82,19 @@ unsigned CCutFile::OpenSource(platform::File& file) const {
         return IDP_SOURCE_CHANGED;
     }
     return 0;
+}
+
+unsigned CCutFile::SourceChange() const {
+    platform::File::Stamp stamp;
+    if (m_source.GetStamp(stamp) != Error::kNone) return IDP_SOURCE_CHANGED_WHILE_CUT;
+    if (stamp.size < m_nFileSize) return IDP_SOURCE_SHORTENED;
+    return stamp == m_sourceStamp ? 0 : IDP_SOURCE_CHANGED_WHILE_CUT;
+}
+
+bool CCutFile::SourceChanged() const {
+    const unsigned changed = SourceChange();
+    if (changed != 0) platform::MessageBox(changed, MB_OK, platform::PromptSubject{m_strPathName});
+    return changed != 0;
 }
 
 bool CCutFile::Cut() {
@@ -163,10 +177,18 @@ unsigned CCutFile::Run() {
     // Two runs over one set of pieces (two cuts of a source, or of two sources of one name, or
     // a join reading them) would spoil each other's files: the second is told and writes
     // nothing. The set goes by its log's name, which every run over it knows.
-    if (m_runLock.Lock(m_strLogFile, false) == platform::FileLock::Result::kBusy) {
+    const platform::FileLock::Result locked = m_runLock.Lock(m_strLogFile, false);
+    if (locked == platform::FileLock::Result::kBusy) {
         const std::string first = GetPieceName(m_settings.extStart);
         platform::MessageBox(IDP_IN_USE, MB_OK | MB_ICONEXCLAMATION, first,
                              platform::PromptSubject{first});
+        return EndRun(RunEnd::kFailed);
+    }
+    if (locked == platform::FileLock::Result::kBlocked) {
+        // Going on without the lock would let any other run in beside this one.
+        const std::string lock = platform::FileLock::PathFor(m_strLogFile);
+        platform::MessageBox(IDP_LOCK_BLOCKED, MB_OK | MB_ICONEXCLAMATION, lock,
+                             platform::PromptSubject{lock});
         return EndRun(RunEnd::kFailed);
     }
 
@@ -226,6 +248,9 @@ RunEnd CCutFile::CutAndSeal(CChecksumPool* checksums) {
     m_pRecovery = nullptr;
     if (end != RunEnd::kNone) return end;
 
+    // Every piece is read from the source by now: pieces of a source changed meanwhile may
+    // mix its old bytes and new ones, and nothing may vouch for them.
+    if (SourceChanged()) return RunEnd::kFailed;
     // The pieces go to the disk while the hashing finishes, rather than after it.
     if ((checksums != nullptr || recovery) && FlushPieces(false) != Error::kNone) {
         platform::MessageBox(IDP_WRITE_FAILED, MB_OK);
@@ -235,8 +260,18 @@ RunEnd CCutFile::CutAndSeal(CChecksumPool* checksums) {
         const RunEnd written = WriteRecovery(*recovery);
         if (written != RunEnd::kNone) return written;
     }
-    // The checksum file first: a run that cannot write it ends without a log file.
-    if (checksums != nullptr && !WriteChecksumFile(*checksums)) return RunEnd::kFailed;
+    if (checksums != nullptr) {
+        // The checksums read the source until they finish; the recovery data, from the pieces,
+        // goes with a checksum file that cannot be right.
+        const CChecksumPool::Result digests = checksums->Finish();
+        if (SourceChanged()) {
+            for (const std::string& path : m_recoveryFiles) platform::DeleteFile(path);
+            m_recoveryFiles.clear();
+            return RunEnd::kFailed;
+        }
+        // The checksum file first: a run that cannot write it ends without a log file.
+        if (!WriteChecksumFile(digests)) return RunEnd::kFailed;
+    }
     if (m_settings.logging && !WriteLogFile()) {
         platform::MessageBox(IDP_CANNOT_WRITE_LOG, MB_OK, platform::FailureOf(m_strLogFile));
         return RunEnd::kFailed;
@@ -244,8 +279,7 @@ RunEnd CCutFile::CutAndSeal(CChecksumPool* checksums) {
     return RunEnd::kCompleted;
 }
 
-bool CCutFile::WriteChecksumFile(CChecksumPool& checksums) const {
-    const CChecksumPool::Result digests = checksums.Finish();
+bool CCutFile::WriteChecksumFile(const CChecksumPool::Result& digests) const {
     // A digest missing for want of memory, or because the source could not be read, is told
     // as such, about the source: the checksum file itself is not at fault.
     const auto missing = [&] {
@@ -454,9 +488,16 @@ CCutFile::RunEnd CCutFile::CutPieces(platform::TaskPool& writers) {
         } else if (end == RunEnd::kNone) {
             piece.path = GetPieceName(number);
             piece.offset = offset;
-            if (!PieceLength(offset, remaining,
-                             static_cast<std::uint64_t>(number - m_settings.extStart),
-                             piece.length)) {
+            // Looked at before each piece: a source changing under the cut ends it at once.
+            if (const unsigned changed = SourceChange()) {
+                end = Collect(writers, 0);
+                if (end == RunEnd::kNone) {
+                    platform::MessageBox(changed, MB_OK, platform::PromptSubject{m_strPathName});
+                    end = RunEnd::kFailed;
+                }
+            } else if (!PieceLength(offset, remaining,
+                                    static_cast<std::uint64_t>(number - m_settings.extStart),
+                                    piece.length)) {
                 end = Collect(writers, 0);
                 if (end == RunEnd::kNone) {
                     platform::MessageBox(IDP_WRITE_FAILED, MB_OK);
@@ -701,6 +742,12 @@ Error CCutFile::FillPiece(platform::File& file, std::uint64_t nOffset,
 CCutFile::RunEnd CCutFile::PieceFailed(const std::string& strPiece, platform::File& file,
                                        Error error, int reason) {
     if (error == Error::kTerminated) return RunEnd::kTerminated;
+    // Written from a mapping past the source's new end, the copy fails (EFAULT): the source
+    // is at fault, not the piece.
+    if (SourceChange() == IDP_SOURCE_SHORTENED) {
+        platform::MessageBox(IDP_SOURCE_SHORTENED, MB_OK, platform::PromptSubject{m_strPathName});
+        return RunEnd::kFailed;
+    }
     const platform::PromptSubject subject{strPiece, reason};
     if (error != Error::kDiskFull) {
         platform::MessageBox(IDP_WRITE_FAILED, MB_OK, subject);
@@ -805,6 +852,8 @@ bool CCutFile::PieceLength(std::uint64_t nOffset, std::uint64_t nRemaining, std:
 
 void CCutFile::RemoveEarlierLog() {
     if (std::exchange(m_bEarlierLogRemoved, true)) return;
+    // Read before the log goes, which alone names them.
+    RemoveEarlierPieces();
     // Not when the log's path is the source itself: that ends the run at the log instead.
     if (!NamesSource(m_strLogFile)) platform::DeleteFile(m_strLogFile);
     // Nor may an earlier checksum file describe pieces this run changes: a run without one
@@ -815,6 +864,29 @@ void CCutFile::RemoveEarlierLog() {
     // back into the old ones.
     for (const std::string& path : m_earlierRecovery) {
         if (!NamesSource(path)) platform::DeleteFile(path);
+    }
+}
+
+void CCutFile::RemoveEarlierPieces() const {
+    if (NamesSource(m_strLogFile)) return;
+    // The set goes by the first piece's name, its log beside it: the log this run replaces.
+    const std::optional<CPieceSet> set = CPieceSet::Named(GetPieceName(m_settings.extStart));
+    const std::optional<std::vector<std::string>> logged = set ? set->LoggedPieces() : std::nullopt;
+    if (!logged) return;
+    // Counted only should an earlier piece lie where a text cut may or may not reach.
+    std::optional<std::uint64_t> written;
+    for (const std::string& path : *logged) {
+        const std::optional<int> number = set->NumberOf(path);
+        if (!number) continue;
+        if (*number >= m_settings.extStart) {
+            const auto nth = static_cast<std::uint64_t>(*number - m_settings.extStart);
+            if (nth < GetPieceCount()) {
+                if (!written) written = m_settings.textCutMode ? CountPieces() : GetPieceCount();
+                // Replaced in its turn, asked about as any piece there.
+                if (nth < *written) continue;
+            }
+        }
+        if (!NamesSource(path) && platform::IsFileOrLink(path)) platform::DeleteFile(path);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/checksum_pool.h"
 #include "engine/cut_settings.h"
 #include "engine/name_codec.h"
 #include "engine/output_flush.h"
@@ -19,7 +20,6 @@
 #include "platform/file_mapping.h"
 #include "platform/task_pool.h"
 
-class CChecksumPool;
 class CRecoveryFeed;
 
 // One file of the cut list. It maps its source read-only for its whole life; each Cut is one
@@ -140,6 +140,9 @@ private:
     // Removes this run's log path and checksum file path once, before the run first changes a
     // piece, so that neither ever describes pieces a later run has changed.
     void RemoveEarlierLog();
+    // With it, the pieces its log names that this run does not write: left beside the new
+    // ones, a join without the log would take them for one set.
+    void RemoveEarlierPieces() const;
     // Removes what a run over the same names left under temporary names when it was killed
     // (its pieces, log and checksum file in the making).
     void RemoveStaleTemporaries() const;
@@ -150,13 +153,18 @@ private:
     // Opens the source by its path into file: 0, or the prompt that says why not (it is no
     // longer the file the job was made for, among others).
     unsigned OpenSource(platform::File& file) const;
+    // During a run: 0 while the source is as the job found it (as tar watches a file it
+    // reads), else the prompt that says how it changed.
+    unsigned SourceChange() const;
+    // Whether it changed, once the user has been told.
+    bool SourceChanged() const;
     // Whether strPath is the source itself or a hard link to it (a symbolic link is not).
     bool NamesSource(const std::string& strPath) const;
     // The output folder in its stored form, with its separator.
     std::string WriteDir() const;
     bool WriteLogFile();
     // False, once the user has been told why, when the checksum file was not written.
-    bool WriteChecksumFile(CChecksumPool& checksums) const;
+    bool WriteChecksumFile(const CChecksumPool::Result& digests) const;
     // The pieces a run will write, planned from the source, for recovery data computed while
     // they are written; nullptr when the source cannot be read.
     std::unique_ptr<CRecoveryFeed> PlanRecovery(unsigned writers);

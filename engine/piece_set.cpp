@@ -5,8 +5,13 @@
 #include <utility>
 
 #include "engine/append_file.h"
+#include "engine/archive.h"
+#include "engine/archive_exception.h"
 #include "engine/path_rules.h"
+#include "platform/file.h"
 #include "platform/file_system.h"
+#include "platform/prompt.h"
+#include "res/resource.h"
 
 namespace {
 
@@ -55,6 +60,68 @@ bool CPieceSet::SharesName(std::string_view path) const {
     const std::size_t dot = name.rfind('.');
     return dot != std::string_view::npos && name.substr(0, dot) == m_strStem &&
            AbsoluteFolder(path) == m_strFolder;
+}
+
+std::optional<int> CPieceSet::NumberOf(std::string_view path) const {
+    const std::string_view name = engine::FileNamePart(engine::kNativeStyle, path);
+    if (!SharesName(path) || name.size() <= m_strStem.size() + 1) return std::nullopt;
+    return PieceNumber(name.substr(m_strStem.size() + 1));
+}
+
+std::string CPieceSet::LogPath() const {
+    return m_strFolder + m_strStem + ".kpl";
+}
+
+std::optional<std::vector<std::string>> CPieceSet::LoggedPieces() const {
+    const std::string path = LogPath();
+    platform::File file;
+    platform::File::Stamp stamp;
+    platform::File::Id named;
+    // Opened without waiting (a pipe), and only when the name is the file's own, not a link's.
+    if (file.OpenForRead(path) != platform::Error::kNone || !file.IsRegularFile() ||
+        file.GetStamp(stamp) != platform::Error::kNone ||
+        platform::GetLinkId(path, named) != platform::Error::kNone || !(named == stamp.id)) {
+        return std::nullopt;
+    }
+    CAppendFile log;
+    try {
+        CArchive ar(file, CArchive::load, path);
+        log.Serialize(ar);
+    } catch (const CArchiveException&) {
+        return std::nullopt;
+    }
+    return std::vector<std::string>(log.m_PieceList.begin(), log.m_PieceList.end());
+}
+
+std::pair<unsigned, std::string> CPieceSet::Doubt() const {
+    // A log of the set accounts for any sizes (a text cut ends its pieces at line feeds); one
+    // that names other pieces says these are not all of its cut.
+    if (const auto logged = LoggedPieces()) {
+        if (*logged == m_pieces) return {0, {}};
+        return {IDP_SET_LOG_DIFFERS, LogPath()};
+    }
+    // Without one, the shape of a cut: by size, pieces of one size and a last one no larger;
+    // into a count, sizes falling by one byte at most. A piece that cannot be read is the
+    // join's to tell.
+    std::uint64_t first = 0;
+    if (m_pieces.empty() ||
+        platform::GetFileSize(m_pieces.front(), first) != platform::Error::kNone) {
+        return {0, {}};
+    }
+    for (std::size_t i = 1; i < m_pieces.size(); ++i) {
+        std::uint64_t size = 0;
+        if (platform::GetFileSize(m_pieces[i], size) != platform::Error::kNone) continue;
+        if (size > first || (i + 1 < m_pieces.size() && size + 1 < first)) {
+            return {IDP_SET_SIZES_DIFFER, m_pieces[i]};
+        }
+    }
+    return {0, {}};
+}
+
+bool CPieceSet::ConfirmOneCut() const {
+    const auto [prompt, path] = Doubt();
+    return prompt == 0 || platform::MessageBox(prompt, MB_YESNO | MB_ICONEXCLAMATION, path,
+                                               platform::PromptSubject{path}) == IDYES;
 }
 
 std::string CPieceSet::PiecePath(int n) const {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class CAppendFile;
@@ -44,6 +45,18 @@ public:
 
     // Whether path is a file of this set's name in its folder (movie.kpl, movie.avi).
     bool SharesName(std::string_view path) const;
+    // The number of path when it is a piece of this set, named as a cut names it.
+    std::optional<int> NumberOf(std::string_view path) const;
+
+    // The log file a cut of this set writes beside its pieces.
+    std::string LogPath() const;
+    // What the log beside names, as a join reads it (each name taken in this folder, whatever
+    // the log says); nullopt when there is none of its own there (a link or anything but a file
+    // is not the set's) or it cannot be read.
+    std::optional<std::vector<std::string>> LoggedPieces() const;
+    // After kComplete, before the pieces are joined without a log: when they may not come from
+    // one cut, the user is asked, with the reason. True to join them.
+    bool ConfirmOneCut() const;
 
     bool operator==(const CPieceSet& other) const {
         return m_strFolder == other.m_strFolder && m_strStem == other.m_strStem;
@@ -51,6 +64,10 @@ public:
 
 private:
     CPieceSet(std::string folder, std::string stem);
+
+    // Why the pieces gathered may not come from one cut: the question and the file it names,
+    // or 0.
+    std::pair<unsigned, std::string> Doubt() const;
 
     std::string m_strFolder;  // with its separator
     std::string m_strStem;    // the file name before the number's dot

@@ -10,13 +10,6 @@
 namespace platform {
 namespace {
 
-std::string LockPathFor(const std::string& path) {
-    const auto slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    return folder + "." + name + ".lock";
-}
-
 int Flock(int fd, int operation) {
     int result;
     do {
@@ -25,7 +18,19 @@ int Flock(int fd, int operation) {
     return result;
 }
 
+// Whether an open of the lock file failed for what has its name rather than for the folder.
+bool InTheWay(int error) {
+    return error == ELOOP || error == EISDIR || error == ENXIO || error == EWOULDBLOCK;
+}
+
 }  // namespace
+
+std::string FileLock::PathFor(const std::string& path) {
+    const auto slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    return folder + "." + name + ".lock";
+}
 
 FileLock::~FileLock() {
     Unlock();
@@ -34,27 +39,31 @@ FileLock::~FileLock() {
 FileLock::Result FileLock::Lock(const std::string& path, bool shared) {
     Unlock();
     if (path.find('\0') != std::string::npos) return Result::kUnavailable;
-    const std::string lockPath = LockPathFor(path);
+    const std::string lockPath = PathFor(path);
     // A few rounds: a holder that lets go removes the file between our open and our lock.
     for (int round = 0; round < 8; ++round) {
-        const int fd =
-            ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            // A link planted in its place is no lock of ours.
-            if (errno == ELOOP && ::unlink(lockPath.c_str()) == 0) continue;
-            return Result::kUnavailable;
+        // Only a regular file is a lock: a link is not followed (nor created through), and a
+        // pipe or a device is not even opened, an open of some having effects of its own.
+        struct stat named;
+        if (::lstat(lockPath.c_str(), &named) == 0 && !S_ISREG(named.st_mode)) {
+            return Result::kBlocked;
         }
-        struct stat held;
-        if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
+        // Read-only is enough for flock, and lets a lock file of another user serve too.
+        const int fd = ::open(lockPath.c_str(),
+                              O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+        if (fd < 0) return InTheWay(errno) ? Result::kBlocked : Result::kUnavailable;
+        struct stat held {};
+        const bool known = ::fstat(fd, &held) == 0;
+        if (!known || !S_ISREG(held.st_mode)) {
             ::close(fd);
-            return Result::kUnavailable;
+            // Not a file: put there since the look above.
+            return known ? Result::kBlocked : Result::kUnavailable;
         }
         if (Flock(fd, shared ? LOCK_SH : LOCK_EX) != 0) {
             const int error = errno;
             ::close(fd);
             return error == EWOULDBLOCK ? Result::kBusy : Result::kUnavailable;
         }
-        struct stat named;
         if (::lstat(lockPath.c_str(), &named) == 0 && named.st_dev == held.st_dev &&
             named.st_ino == held.st_ino) {
             m_fd = fd;

@@ -183,6 +183,15 @@ inline constexpr unsigned IDP_FOLDER_UNREADABLE = 61275;
 // Beyond the original: pieces a join found not to be what their set says, with nothing to
 // rebuild them from.
 inline constexpr unsigned IDP_PIECE_DAMAGED = 61276;
+// Something other than a lock file has the name of a run's lock; %1 names it.
+inline constexpr unsigned IDP_LOCK_BLOCKED = 61330;
+// The source of a cut changed, or became shorter, while it was cut; %1 names it.
+inline constexpr unsigned IDP_SOURCE_CHANGED_WHILE_CUT = 61331;
+inline constexpr unsigned IDP_SOURCE_SHORTENED = 61332;
+// Numbered pieces joined without a log that may not come from one cut: the log beside them
+// names other pieces (%1 the log), or a piece is not the size of those before it (%1 the piece).
+inline constexpr unsigned IDP_SET_LOG_DIFFERS = 61333;
+inline constexpr unsigned IDP_SET_SIZES_DIFFER = 61334;
 
 // Dialog results and message box answers
 inline constexpr platform::Answer IDOK = platform::kAnswerOk;

@@ -102,6 +102,15 @@ constexpr std::array kStrings = std::to_array<Entry>({
     {IDS_PHASE_FINISHING, "復元用ﾃﾞｰﾀを仕上げ中..."},
     {IDS_PHASE_CHECKING, "復元用ﾃﾞｰﾀでﾌｧｲﾙを検査中..."},
     {IDS_PHASE_REBUILDING, "復元用ﾃﾞｰﾀからﾌｧｲﾙを復元中..."},
+    {IDP_LOCK_BLOCKED, "%1 はﾛｯｸ用のﾌｧｲﾙではありません。削除してからやり直してください。"},
+    {IDP_SOURCE_CHANGED_WHILE_CUT, "分割中に %1 が変更されました。"},
+    {IDP_SOURCE_SHORTENED, "分割中に %1 が短くなりました。"},
+    {IDP_SET_LOG_DIFFERS,
+     "%1 に記録されたﾌｧｲﾙと実際のﾌｧｲﾙが違います。一度の分割でできたﾌｧｲﾙではないかもしれません。"
+     "このまま結合しますか。"},
+    {IDP_SET_SIZES_DIFFER,
+     "%1 は前のﾌｧｲﾙと大きさが違います。一度の分割でできたﾌｧｲﾙではないかもしれません。"
+     "このまま結合しますか。"},
     {AFX_IDP_ARCH_ENDOFFILE, "%1 の読み込み中に、予期しないファイルの終わりに達しました。"},
     {AFX_IDP_FILE_GENERIC, "%1 へのアクセス中に予期しないエラーが発生しました。"},
     {AFX_IDP_FAILED_TO_CREATE_DOC, "空のﾄﾞｷｭﾒﾝﾄを作成できません。"},

@@ -298,7 +298,7 @@ TEST(CliJoin, PiecesWithoutALogAreGatheredFromTheirFolder) {
         whole += piece;
     }
     // What movie.* gives beside the pieces: their log, their source, another set's piece.
-    WriteFile(dir / "movie.kpl", LogBytes("movie.avi", {"movie.000"}));
+    WriteFile(dir / "movie.kpl", LogBytes("movie.avi", {"movie.000", "movie.001", "movie.002"}));
     WriteFile(dir / "movie.avi", "source");
     WriteFile(dir / "other.001", "other");
 

@@ -334,3 +334,23 @@ TEST(CliRecovery, RecoveryFilesAreReadOnlyAsFarAsTheSetCanHaveThem) {
     EXPECT_TRUE(Contains(r.err, "m.vol099+01.par2: read in part")) << r.err;
     EXPECT_TRUE(Contains(r.out, Piece(5) + ": rebuilt")) << r.out;
 }
+
+// Something other than a lock file at the set's lock name would switch the lock off: a join
+// and a repair refuse to go on, naming it, and write nothing.
+TEST(CliRecovery, AFolderAtTheSetsLockNameStopsAJoinAndARepair) {
+    TempDir dir;
+    CutWithRecovery(dir);
+    unlink((dir / "m.bin").c_str());
+    unlink((dir / Piece(2)).c_str());
+    ASSERT_EQ(mkdir((dir / ".m.kpl.lock").c_str(), 0755), 0);
+    for (const char* command : {"join", "repair"}) {
+        SCOPED_TRACE(command);
+        const Result r = std::string(command) == "join"
+                             ? RunCli(dir, {command, "--yes", dir / "m.kpl"})
+                             : RunCli(dir, {command, dir / "m.kpl"});
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_TRUE(Contains(r.err, ".m.kpl.lock")) << r.err;
+        EXPECT_FALSE(Exists(dir / Piece(2)));
+        EXPECT_FALSE(Exists(dir / "m.bin"));
+    }
+}

@@ -495,7 +495,7 @@ TEST_F(CutFileTest, ASourceShortenedAfterTheJobWasMadeFailsTheRunWithoutACrash) 
                 return 0;
             });
             ScriptedPrompt prompt(
-                {{c.beforeTheRun ? IDP_SOURCE_CHANGED : IDP_WRITE_FAILED, kOk, IDOK}});
+                {{c.beforeTheRun ? IDP_SOURCE_CHANGED : IDP_SOURCE_SHORTENED, kOk, IDOK}});
             job.Cut();
         }
         EXPECT_EQ(job.GetRunEnd(), CCutFile::RunEnd::kFailed);

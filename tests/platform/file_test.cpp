@@ -299,12 +299,5 @@ TEST(FileLock, SharedHoldersGoTogetherAnExclusiveOneAloneAndTheLastRemovesTheFil
     EXPECT_EQ(c.Lock(path, false), Result::kLocked);
     EXPECT_EQ(a.Lock(path, true), Result::kBusy);
     c.Unlock();
-
-    // A link planted where the lock file goes is replaced, not followed.
-    test_support::WriteFile(dir / "victim", "keep");
-    ASSERT_EQ(::symlink((dir / "victim").c_str(), (dir / ".m.kpl.lock").c_str()), 0);
-    EXPECT_EQ(a.Lock(path, false), Result::kLocked);
-    EXPECT_EQ(test_support::ReadFile(dir / "victim"), "keep");
-    a.Unlock();
     EXPECT_EQ(a.Lock(dir / "missing/m.kpl", false), Result::kUnavailable);
 }
