@@ -13,7 +13,6 @@
 
 #include "engine/archive.h"
 #include "engine/ascii_case.h"
-#include "engine/checksum_check.h"
 #include "engine/checksum_file.h"
 #include "engine/checksum_pool.h"
 #include "engine/join_check.h"
@@ -360,6 +359,11 @@ void CAppendFile::OfferRepair() {
     if (!repaired && !m_dlgProgress.Stopped()) platform::MessageBox(IDP_REPAIR_FAILED, kStopped);
 }
 
+std::string CAppendFile::ChecksumFilePath() const {
+    if (!m_strLogFile.empty()) return CChecksumFile::PathFor(m_strLogFile);
+    return m_PieceList.empty() ? std::string() : CChecksumFile::PathFor(m_PieceList.front());
+}
+
 std::vector<std::string> CAppendFile::PieceNames() const {
     std::vector<std::string> names;
     names.reserve(m_PieceList.size());
@@ -487,7 +491,7 @@ CAppendFile::RunEnd CAppendFile::CopyPieces(Run& run, std::size_t first, bool st
 std::unique_ptr<CJoinCheck> CAppendFile::MakeCheck() const {
     const std::string set = SetLogPath();
     std::string index = set.empty() ? std::string() : CJoinRepair::IndexFor(set);
-    std::string sidecar = CChecksumCheck::SidecarFor(*this);
+    std::string sidecar = ChecksumFilePath();
     platform::File file;
     if (index.empty() && (sidecar.empty() || file.OpenForRead(sidecar) != Error::kNone)) {
         return nullptr;

@@ -85,6 +85,8 @@ public:
                               platform::PathOpener* opener = nullptr) const;
     // The path OpenPiece opens: the decoded one unless only the bytes stored name a file.
     std::string PiecePath(const std::string& entry) const;
+    // The checksum file beside its log, or for a set without one beside its first piece.
+    std::string ChecksumFilePath() const;
     // After a completed run with m_bHashTarget: the SHA-256 of the joined file as written.
     const std::optional<CSha256::Digest>& GetTargetDigest() const { return m_targetDigest; }
     // After a run: what its check found wrong (no pieces when nothing was).

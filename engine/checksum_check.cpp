@@ -23,9 +23,7 @@ bool CChecksumCheck::Report::AllOk() const {
 }
 
 std::string CChecksumCheck::SidecarFor(const CAppendFile& job) {
-    if (!job.m_strLogFile.empty()) return CChecksumFile::PathFor(job.m_strLogFile);
-    return job.m_PieceList.empty() ? std::string()
-                                   : CChecksumFile::PathFor(job.m_PieceList.front());
+    return job.ChecksumFilePath();
 }
 
 const CChecksumFile::Line* CChecksumCheck::WholeLine(const CChecksumFile& sidecar,
