@@ -119,6 +119,10 @@ constexpr EnglishMessage kEnglishMessages[] = {
     {IDP_SOURCE_CHANGED, "%1 has changed since it was added"},
     {IDP_CANNOT_START_THREAD, "cannot start a thread for %1"},
     {IDP_REPAIR_FAILED, "cannot rebuild the pieces of %1"},
+    {IDP_CANNOT_WRITE_CHECKSUMS, "cannot write the checksum file %1"},
+    {IDP_CANNOT_WRITE_RECOVERY, "cannot write the recovery data %1"},
+    {IDP_NOT_A_FILE, "cannot create %1: it is not a regular file"},
+    {IDP_PIECE_IS_SOURCE, "cannot create %1: it is the file being cut"},
 };
 
 std::string Replace(std::string_view text, std::initializer_list<std::string_view> args) {

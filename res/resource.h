@@ -180,6 +180,12 @@ inline constexpr unsigned IDP_CHECKSUM_MISMATCH = 61270;
 inline constexpr unsigned IDP_NO_FIRST_PIECE = 61272;
 inline constexpr unsigned IDP_PIECE_MISSING = 61273;
 inline constexpr unsigned IDP_FOLDER_UNREADABLE = 61275;
+// Beyond the original: a side file of a cut that cannot be written, and what stands at a
+// piece's name that a piece may not replace.
+inline constexpr unsigned IDP_CANNOT_WRITE_CHECKSUMS = 61320;
+inline constexpr unsigned IDP_CANNOT_WRITE_RECOVERY = 61321;
+inline constexpr unsigned IDP_NOT_A_FILE = 61322;
+inline constexpr unsigned IDP_PIECE_IS_SOURCE = 61323;
 
 // Dialog results and message box answers
 inline constexpr platform::Answer IDOK = platform::kAnswerOk;
