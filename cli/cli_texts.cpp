@@ -94,6 +94,7 @@ constexpr std::array<Texts, static_cast<std::size_t>(Text::kCount)> kTexts{{
      "このｾｯﾄのﾌｧｲﾙではありません: 検査のみで、書き込みません"},
     {"stopped; nothing half written is left", "中止しました。書きかけのﾌｧｲﾙは残していません"},
     {"recovery data not used: %1", "復元用ﾃﾞｰﾀは使いません: %1"},
+    {"interrupted", "中断しました"},
 }};
 
 // The engine's messages in English, with %1 for the file; the Japanese are the string table's.

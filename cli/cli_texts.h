@@ -78,6 +78,7 @@ enum class Text {
     kNotAPiece,
     kStopped,
     kRecoveryNotUsed,
+    kInterrupted,
     kCount,
 };
 
