@@ -12,7 +12,9 @@ namespace {
 
 std::mutex g_mutex;
 std::shared_ptr<const PromptHandler> g_handler;
-thread_local std::function<void()> t_beforeQuestion;
+// A pointer, not the function: a thread_local with a destructor is registered with the C
+// library when first used, which ends the process when memory has run out.
+thread_local std::function<void()>* t_beforeQuestion = nullptr;
 
 Answer DefaultAnswer(PromptStyle style) {
     switch (style.buttons) {
@@ -36,7 +38,13 @@ void SetPromptHandler(PromptHandler handler) {
 }
 
 void SetBeforeQuestion(std::function<void()> hook) {
-    t_beforeQuestion = std::move(hook);
+    std::unique_ptr<std::function<void()>> next;
+    try {
+        if (hook) next = std::make_unique<std::function<void()>>(std::move(hook));
+    } catch (const std::bad_alloc&) {
+        // Without memory for it the questions come without what the hook would show first.
+    }
+    delete std::exchange(t_beforeQuestion, next.release());
 }
 
 PromptSubject FailureOf(std::string_view path) {
@@ -45,7 +53,7 @@ PromptSubject FailureOf(std::string_view path) {
 
 Answer MessageBox(unsigned id, PromptStyle style, std::string_view arg,
                   const PromptSubject& subject) {
-    if (t_beforeQuestion) t_beforeQuestion();
+    if (t_beforeQuestion != nullptr) (*t_beforeQuestion)();
     std::shared_ptr<const PromptHandler> handler;
     {
         std::lock_guard lock(g_mutex);
