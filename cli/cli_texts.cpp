@@ -97,6 +97,7 @@ constexpr std::array<Texts, static_cast<std::size_t>(Text::kCount)> kTexts{{
     {"does not match %1", "%1 と一致しません"},
     {"Rebuild them and join them again?", "ﾌｧｲﾙを復元して結合し直しますか。"},
     {"joined as it is, with damaged pieces", "壊れたﾌｧｲﾙのまま結合しました"},
+    {"interrupted", "中断しました"},
 }};
 
 // The engine's messages in English, with %1 for the file; the Japanese are the string table's.
@@ -130,6 +131,10 @@ constexpr EnglishMessage kEnglishMessages[] = {
     {IDP_SET_SIZES_DIFFER,
      "%1 is not the size of the pieces before it: they may not come from one cut. Join them "
      "anyway?"},
+    {IDP_CANNOT_WRITE_CHECKSUMS, "cannot write the checksum file %1"},
+    {IDP_CANNOT_WRITE_RECOVERY, "cannot write the recovery data %1"},
+    {IDP_NOT_A_FILE, "cannot create %1: it is not a regular file"},
+    {IDP_PIECE_IS_SOURCE, "cannot create %1: it is the file being cut"},
 };
 
 std::string Replace(std::string_view text, std::initializer_list<std::string_view> args) {

@@ -81,6 +81,7 @@ enum class Text {
     kDoesNotMatch,
     kRebuildAndRejoin,
     kJoinedAsItIs,
+    kInterrupted,
     kCount,
 };
 

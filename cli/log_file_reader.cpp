@@ -13,7 +13,8 @@
 #include "platform/file.h"
 #include "res/resource.h"
 
-std::unique_ptr<CAppendFile> ReadLogFile(const std::string& path, std::string& error) {
+std::unique_ptr<CAppendFile> ReadLogFile(const std::string& path, std::string& error,
+                                         const LogEntryHandler& each) {
     platform::File file;
     // Only a regular file: a device or a pipe is no log, and reading one need never end.
     if (file.OpenForRead(path) != platform::Error::kNone) {
@@ -25,6 +26,9 @@ std::unique_ptr<CAppendFile> ReadLogFile(const std::string& path, std::string& e
         return nullptr;
     }
     auto job = std::make_unique<CAppendFile>();
+    if (each) {
+        job->m_fnEachEntry = [&each, &job = *job](const std::string& entry) { each(job, entry); };
+    }
     try {
         CArchive ar(file, CArchive::load, path);
         job->Serialize(ar);
@@ -36,20 +40,31 @@ std::unique_ptr<CAppendFile> ReadLogFile(const std::string& path, std::string& e
             ")";
         return nullptr;
     }
+    // The handler was for this reading only.
+    job->m_fnEachEntry = nullptr;
     return job;
 }
 
-int RunOnLogFiles(const char* command, const char* usage, const std::vector<std::string>& args,
-                  const std::function<int(const CAppendFile&)>& run,
-                  const CArgumentParser& parser) {
-    std::vector<std::string> logFiles;
+std::optional<int> ParseLogFileArguments(const char* command, const char* usage,
+                                         const std::vector<std::string>& args,
+                                         const CArgumentParser& parser,
+                                         std::vector<std::string>& logFiles) {
     std::string error;
     ParseResult parsed = parser.Parse(args, logFiles, error);
     if (parsed == ParseResult::kRun && logFiles.empty()) {
         error = GetText(Text::kNoLogGiven);
         parsed = ParseResult::kUsageError;
     }
-    if (const auto status = ReportParse(parsed, command, usage, error)) return *status;
+    return ReportParse(parsed, command, usage, error);
+}
+
+int RunOnLogFiles(const char* command, const char* usage, const std::vector<std::string>& args,
+                  const std::function<int(const CAppendFile&)>& run,
+                  const CArgumentParser& parser) {
+    std::vector<std::string> logFiles;
+    if (const auto status = ParseLogFileArguments(command, usage, args, parser, logFiles)) {
+        return *status;
+    }
     int status = 0;
     for (const std::string& log : logFiles) {
         std::string error;

@@ -254,6 +254,12 @@ void CAppendFile::Serialize(CArchive& ar) {
     // target folder. Reduced before it is decoded, as the pieces are, so that a folder part
     // the writer never stores cannot change how the name reads.
     m_strName = codec.Decode(FileNamePart(kNativeStyle, ar.ReadString()));
+    // Known before the entries, which m_fnEachEntry may show as they come.
+    if (m_strName == kShellNew) {
+        const std::string_view file = FileNamePart(kNativeStyle, m_strLogFile);
+        m_strName = std::string(file.substr(
+            0, file.size() > kLogExtensionLength ? file.size() - kLogExtensionLength : 0));
+    }
     const std::uint64_t count = ar.ReadCount();
     // The writer never stores a folder: each entry reduced to its last component is looked up
     // in the log's own folder, whatever a crafted log says ("../../etc/passwd", "/etc/passwd").
@@ -263,12 +269,11 @@ void CAppendFile::Serialize(CArchive& ar) {
         const std::string stored(FileNamePart(kNativeStyle, ar.ReadString()));
         const std::string name(FileNamePart(kNativeStyle, codec.Decode(stored)));
         if (name != stored) m_RawPieceNames.emplace(m_strLogDir + name, m_strLogDir + stored);
-        m_PieceList.push_back(m_strLogDir + name);
-    }
-    if (m_strName == kShellNew) {
-        const std::string_view file = FileNamePart(kNativeStyle, m_strLogFile);
-        m_strName = std::string(file.substr(
-            0, file.size() > kLogExtensionLength ? file.size() - kLogExtensionLength : 0));
+        if (m_fnEachEntry) {
+            m_fnEachEntry(m_strLogDir + name);
+        } else {
+            m_PieceList.push_back(m_strLogDir + name);
+        }
     }
 }
 

@@ -108,6 +108,10 @@ public:
     std::map<std::string, std::string> m_RawPieceNames;
     // Whether a run reads the joined file back and hashes it as it is written.
     bool m_bHashTarget = false;
+    // When set, a log file being read hands it each entry in turn instead of keeping it in
+    // m_PieceList, so that a log of millions of entries is gone through without holding them.
+    // What it throws ends the reading.
+    std::function<void(const std::string& entry)> m_fnEachEntry;
     // Read by each run and by SaveLogFile as they start; changed only between runs.
     JoinSettings m_settings;
     // How a front end tells of damage its own way, on the worker: given the set as verified

@@ -256,9 +256,17 @@ RunEnd CCutFile::CutAndSeal(CChecksumPool* checksums) {
         platform::MessageBox(IDP_WRITE_FAILED, MB_OK);
         return RunEnd::kFailed;
     }
+    // A side file that cannot be written leaves the pieces whole: they keep their log, and the
+    // run ends as failed, its message having named the side file that is missing.
+    bool sideFileMissing = false;
     if (recovery) {
-        const RunEnd written = WriteRecovery(*recovery);
-        if (written != RunEnd::kNone) return written;
+        bool piecesWhole = false;
+        const RunEnd written = WriteRecovery(*recovery, piecesWhole);
+        if (written == RunEnd::kFailed && piecesWhole) {
+            sideFileMissing = true;
+        } else if (written != RunEnd::kNone) {
+            return written;
+        }
     }
     if (checksums != nullptr) {
         // The checksums read the source until they finish; the recovery data, from the pieces,
@@ -269,14 +277,15 @@ RunEnd CCutFile::CutAndSeal(CChecksumPool* checksums) {
             m_recoveryFiles.clear();
             return RunEnd::kFailed;
         }
-        // The checksum file first: a run that cannot write it ends without a log file.
-        if (!WriteChecksumFile(digests)) return RunEnd::kFailed;
+        // The checksum file before the log: a log is never there with the earlier one beside
+        // it.
+        if (!WriteChecksumFile(digests)) sideFileMissing = true;
     }
     if (m_settings.logging && !WriteLogFile()) {
         platform::MessageBox(IDP_CANNOT_WRITE_LOG, MB_OK, platform::FailureOf(m_strLogFile));
         return RunEnd::kFailed;
     }
-    return RunEnd::kCompleted;
+    return sideFileMissing ? RunEnd::kFailed : RunEnd::kCompleted;
 }
 
 bool CCutFile::WriteChecksumFile(const CChecksumPool::Result& digests) const {
@@ -302,7 +311,7 @@ bool CCutFile::WriteChecksumFile(const CChecksumPool::Result& digests) const {
         engine::ReplaceExtension(engine::kNativeStyle, m_strPathName, ".sha256"), WriteDir());
     // As for the log: a source named movie.sha256 must not be replaced by its checksums.
     if (NamesSource(out.path) || !file.Write(out.path)) {
-        platform::MessageBox(IDP_CANNOT_WRITE_LOG, MB_OK, platform::FailureOf(out.path));
+        platform::MessageBox(IDP_CANNOT_WRITE_CHECKSUMS, MB_OK, platform::FailureOf(out.path));
         return false;
     }
     return true;
@@ -372,11 +381,14 @@ CCutFile::RunEnd CCutFile::SortEarlierRecovery(const CRecoveryFeed* recovery) {
     return RunEnd::kNone;
 }
 
-CCutFile::RunEnd CCutFile::WriteRecovery(CRecoveryFeed& recovery) {
+CCutFile::RunEnd CCutFile::WriteRecovery(CRecoveryFeed& recovery, bool& bPiecesWhole) {
     const std::string base = RecoveryBase();
+    // Unless told otherwise below, the failure is of the recovery data alone.
+    bPiecesWhole = true;
     // As for the log: a source named movie.par2 is not replaced by its recovery data.
     if (NamesSource(base + ".par2")) {
-        platform::MessageBox(IDP_WRITE_FAILED, MB_OK, platform::PromptSubject{base + ".par2"});
+        platform::MessageBox(IDP_CANNOT_WRITE_RECOVERY, MB_OK,
+                             platform::PromptSubject{base + ".par2"});
         return RunEnd::kFailed;
     }
     const auto stopped = [] {
@@ -387,7 +399,8 @@ CCutFile::RunEnd CCutFile::WriteRecovery(CRecoveryFeed& recovery) {
         if (outcome == CRecoveryFeed::Outcome::kDone) {
             // Pieces not as planned give other names: those there now are asked about too.
             for (const std::string& path : recovery.Names(base)) {
-                if (!platform::NameTaken(path) ||
+                // A folder is never replaced: writing over it fails and says so.
+                if (!platform::NameTaken(path) || platform::IsFolder(path) ||
                     std::find(m_acceptedRecovery.begin(), m_acceptedRecovery.end(), path) !=
                         m_acceptedRecovery.end()) {
                     continue;
@@ -404,7 +417,7 @@ CCutFile::RunEnd CCutFile::WriteRecovery(CRecoveryFeed& recovery) {
         }
         if (outcome == CRecoveryFeed::Outcome::kStopped) return stopped();
         if (outcome == CRecoveryFeed::Outcome::kFailed) {
-            RecoveryFailed(recovery.Problem(), base);
+            bPiecesWhole = RecoveryFailed(recovery.Problem(), base);
             return RunEnd::kFailed;
         }
     } catch (const std::bad_alloc&) {
@@ -414,28 +427,29 @@ CCutFile::RunEnd CCutFile::WriteRecovery(CRecoveryFeed& recovery) {
     return RunEnd::kNone;
 }
 
-void CCutFile::RecoveryFailed(const CRecoveryCreator::Problem& problem,
+bool CCutFile::RecoveryFailed(const CRecoveryCreator::Problem& problem,
                               const std::string& base) const {
     using Kind = CRecoveryCreator::Problem::Kind;
     switch (problem.kind) {
         case Kind::kOutOfMemory:
             platform::MessageBox(IDP_OUT_OF_MEMORY, MB_OK,
                                  platform::PromptSubject{m_strPathName, ENOMEM});
-            return;
+            return true;
         case Kind::kUnreadable:
+            // A piece that does not read back is not known to be whole.
             platform::MessageBox(problem.error == EMFILE || problem.error == ENFILE
                                      ? IDP_TOO_MANY_FILES
                                      : IDP_CANNOT_OPEN,
                                  MB_OK, platform::PromptSubject{problem.path, problem.error});
-            return;
+            return false;
         case Kind::kUnwritable:
-            platform::MessageBox(IDP_WRITE_FAILED, MB_OK,
+            platform::MessageBox(IDP_CANNOT_WRITE_RECOVERY, MB_OK,
                                  platform::PromptSubject{problem.path, problem.error});
-            return;
+            return true;
         default:
             // The pieces changed under the run while it read them back.
             platform::MessageBox(IDP_WRITE_FAILED, MB_OK, platform::PromptSubject{base + ".par2"});
-            return;
+            return false;
     }
 }
 
@@ -460,6 +474,7 @@ CCutFile::RunEnd CCutFile::CutPieces(platform::TaskPool& writers) {
     m_carried.clear();
     m_nBytesInFlight = 0;
     m_nFreeSeen = 0;
+    m_nFlightAtFree = 0;
     m_nDispatchedSinceFree = 0;
     m_nReleased = 0;
     // A second piece queued per writer keeps it busy while this thread creates the next.
@@ -524,16 +539,18 @@ CCutFile::RunEnd CCutFile::Dispatch(Piece piece, platform::TaskPool& writers) {
         // pieces go one by one, so a full disk is met by one piece, asked about and retried
         // exactly as by the sequential writer.
         // Read again at least every 64 MiB, for other programs that fill the disk meanwhile.
+        // What was in flight when it was read may still take all its bytes; what was handed
+        // over since takes all of its own, whether or not it is written by now.
         constexpr std::uint64_t kFreeSpaceInterval = std::uint64_t{64} << 20;
-        const std::uint64_t needed = m_nBytesInFlight + piece.length;
         bool fits = m_nDispatchedSinceFree < kFreeSpaceInterval &&
-                    m_nFreeSeen >= m_nDispatchedSinceFree + needed;
+                    m_nFreeSeen >= m_nFlightAtFree + m_nDispatchedSinceFree + piece.length;
         if (!fits) {
             const std::string folder(engine::FolderPart(engine::kNativeStyle, piece.path));
             m_nDispatchedSinceFree = 0;
+            m_nFlightAtFree = m_nBytesInFlight;
             fits = platform::GetFreeSpace(folder.empty() ? "." : folder, m_nFreeSeen) ==
                        Error::kNone &&
-                   m_nFreeSeen >= needed;
+                   m_nFreeSeen >= m_nFlightAtFree + piece.length;
             if (!fits) m_nFreeSeen = 0;
         }
         // A name already taken is asked about in piece order, on this thread.
@@ -552,11 +569,14 @@ CCutFile::RunEnd CCutFile::Dispatch(Piece piece, platform::TaskPool& writers) {
         }
         piece.file.Close();
         // A question is due, or the disk is nearly full: every piece before this one first,
-        // so that questions come in piece order.
+        // so that questions come in piece order. A failure among them carries the pieces
+        // after it, which come before this one and before those carried already.
+        const std::size_t carried = m_carried.size();
         const RunEnd end = Collect(writers, 0);
         if (end != RunEnd::kNone) return end;
-        if (!m_carried.empty()) {
-            m_carried.push_back(std::move(piece));
+        if (m_carried.size() > carried) {
+            m_carried.insert(m_carried.end() - static_cast<std::ptrdiff_t>(carried),
+                             std::move(piece));
             return RunEnd::kNone;
         }
     }
@@ -611,18 +631,20 @@ void CCutFile::Discard(Piece& piece) {
 
 CCutFile::RunEnd CCutFile::HandleFailure(platform::TaskPool& writers, Piece failed, Error error,
                                          int reason) {
+    // The pieces written beside it may have taken the room it lacked: they go, and it is
+    // written again alone before the disk is called full, as the sequential writer would.
+    const bool crowded = error == Error::kDiskFull && !m_flight.empty();
     std::deque<Piece> ahead;
     for (Piece& piece : m_flight) {
-        if (piece.state == Piece::State::kWriting) {
-            const Error later = writers.CollectOldest();
-            m_nBytesInFlight -= piece.length;
-            if (later == Error::kNone) {
-                piece.state = Piece::State::kWritten;
-            } else {
-                // Written again once the failed piece is dealt with.
-                Discard(piece);
-                piece.state = Piece::State::kNew;
-            }
+        const bool writing = piece.state == Piece::State::kWriting;
+        const Error later = writing ? writers.CollectOldest() : Error::kNone;
+        if (writing) m_nBytesInFlight -= piece.length;
+        if (writing && later == Error::kNone && !crowded) {
+            piece.state = Piece::State::kWritten;
+        } else if (writing || crowded) {
+            // Written again once the failed piece is dealt with.
+            Discard(piece);
+            piece.state = Piece::State::kNew;
         }
         ahead.push_back(std::move(piece));
     }
@@ -633,9 +655,14 @@ CCutFile::RunEnd CCutFile::HandleFailure(platform::TaskPool& writers, Piece fail
     failed.temporary.clear();
     // No questions once the process is to end.
     if (platform::TerminationRequested()) error = Error::kTerminated;
-    RunEnd end = PieceFailed(failed.path, failed.file, error, reason);
-    if (end != RunEnd::kNone) return end;
-    end = WritePiece(failed);
+    if (crowded && error == Error::kDiskFull) {
+        failed.file.Close();
+        m_nFreeSeen = 0;
+    } else if (const RunEnd end = PieceFailed(failed.path, failed.file, error, reason);
+               end != RunEnd::kNone) {
+        return end;
+    }
+    const RunEnd end = WritePiece(failed);
     return end == RunEnd::kNone ? Finished(failed) : end;
 }
 
@@ -679,16 +706,22 @@ CCutFile::RunEnd CCutFile::WritePiece(Piece& piece) {
             taken && (NamesSource(piece.path) || !platform::IsFileOrLink(piece.path));
         if (refused ||
             piece.file.CreateTemporaryBeside(piece.path, piece.temporary) != Error::kNone) {
-            // A folder there says so, as opening it for writing would.
-            const int reason = !refused                         ? platform::GetLastError()
-                               : platform::IsFolder(piece.path) ? EISDIR
-                                                                : 0;
+            // Why, where no call failed: a folder says so as opening it for writing would, and
+            // the rest (a pipe, a device, the source) by a message of their own.
+            unsigned message = IDP_CANNOT_OPEN_WRITE;
+            int reason = platform::GetLastError();
+            if (refused && platform::IsFolder(piece.path)) {
+                reason = EISDIR;
+            } else if (refused) {
+                message = NamesSource(piece.path) ? IDP_PIECE_IS_SOURCE : IDP_NOT_A_FILE;
+                reason = 0;
+            }
             const platform::PromptSubject subject{piece.path, reason};
             piece.file.Close();
             // The user may change the disk before Retry.
             FlushPieces(true);
-            if (platform::MessageBox(IDP_CANNOT_OPEN_WRITE, MB_RETRYCANCEL | MB_ICONEXCLAMATION,
-                                     subject) == IDRETRY) {
+            if (platform::MessageBox(message, MB_RETRYCANCEL | MB_ICONEXCLAMATION, subject) ==
+                IDRETRY) {
                 continue;
             }
             return RunEnd::kFailed;

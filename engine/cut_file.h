@@ -176,9 +176,11 @@ private:
     // the other files are not this run's to touch.
     RunEnd SortEarlierRecovery(const CRecoveryFeed* recovery);
     // After the pieces: the blocks finished and the recovery files written; kNone when they
-    // were, else how the run ends, the user told why.
-    RunEnd WriteRecovery(CRecoveryFeed& recovery);
-    void RecoveryFailed(const CRecoveryCreator::Problem& problem, const std::string& base) const;
+    // were, else how the run ends, the user told why. bPiecesWhole: a failure that leaves the
+    // pieces as written, so that they keep their log.
+    RunEnd WriteRecovery(CRecoveryFeed& recovery, bool& bPiecesWhole);
+    // Tells why; true when the pieces are as written.
+    bool RecoveryFailed(const CRecoveryCreator::Problem& problem, const std::string& base) const;
 
     std::string m_strPathName;
     platform::FileMapping m_hFileMap;
@@ -205,10 +207,11 @@ private:
     std::deque<Piece> m_flight;
     std::deque<Piece> m_carried;
     std::uint64_t m_nBytesInFlight = 0;
-    // The free space last read, and the bytes handed to the writers since: while what was read
-    // less what went since covers the pieces in flight, the disk is not asked again (one
-    // statfs a piece is a good part of a small piece's cost).
+    // The free space last read, the bytes in flight then and those handed to the writers
+    // since: while what was read covers them all and the next piece, the disk is not asked
+    // again (one statfs a piece is a good part of a small piece's cost).
     std::uint64_t m_nFreeSeen = 0;
+    std::uint64_t m_nFlightAtFree = 0;
     std::uint64_t m_nDispatchedSinceFree = 0;
     // The output folder this run has made; each piece's name would make it again.
     mutable std::string m_strMadeFolder;

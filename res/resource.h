@@ -183,6 +183,12 @@ inline constexpr unsigned IDP_FOLDER_UNREADABLE = 61275;
 // Beyond the original: pieces a join found not to be what their set says, with nothing to
 // rebuild them from.
 inline constexpr unsigned IDP_PIECE_DAMAGED = 61276;
+// Beyond the original: a side file of a cut that cannot be written, and what stands at a
+// piece's name that a piece may not replace.
+inline constexpr unsigned IDP_CANNOT_WRITE_CHECKSUMS = 61320;
+inline constexpr unsigned IDP_CANNOT_WRITE_RECOVERY = 61321;
+inline constexpr unsigned IDP_NOT_A_FILE = 61322;
+inline constexpr unsigned IDP_PIECE_IS_SOURCE = 61323;
 // Something other than a lock file has the name of a run's lock; %1 names it.
 inline constexpr unsigned IDP_LOCK_BLOCKED = 61330;
 // The source of a cut changed, or became shorter, while it was cut; %1 names it.

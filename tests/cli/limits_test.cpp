@@ -54,8 +54,8 @@ TEST(CliLimits, ManyFilesAreCutWithFewDescriptors) {
 }
 
 // With recovery data the pieces are read back as they are written: at every descriptor limit
-// up to what the cut needs, a run that cannot open a file says which, and leaves no log,
-// recovery file or temporary.
+// up to what the cut needs, a run that cannot open a file says which, and leaves no recovery
+// file or temporary; a log only beside whole pieces whose recovery data could not be written.
 TEST(CliLimits, FewDescriptorsEndACutWithRecoveryDataWithAMessage) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "a sanitizer's own reports need more descriptors than the limits tried";
@@ -74,7 +74,8 @@ TEST(CliLimits, FewDescriptorsEndACutWithRecoveryDataWithAMessage) {
         completed = r.status == 0;
         if (!completed) {
             EXPECT_TRUE(Contains(r.err, "': Too many open files")) << r.err;
-            EXPECT_FALSE(Exists(dir / "m.kpl"));
+            EXPECT_EQ(Exists(dir / "m.kpl"), Contains(r.err, "cannot write the recovery data"))
+                << r.err;
             EXPECT_FALSE(Exists(dir / "m.par2"));
             readBack = readBack || Contains(r.err, "cannot open '" + (dir / "m.0"));
         }
@@ -103,7 +104,7 @@ TEST(CliLimits, NoDescriptorLeftIsSaidAsSuch) {
 // Under `ulimit -v` at every level from the least the program starts with to well past what a
 // cut with checksums and eight writers needs (and a join of what it left), each run ends with
 // exit status 0, or 1 with a message that says why; never by a signal. What a failed cut leaves
-// is its first pieces, whole, and no log file.
+// is its first pieces, whole, and a log file only when they are all there.
 TEST(CliLimits, LowMemoryEndsARunWithAMessageNeverAnAbort) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "a sanitizer reserves far more address space than the limits tried";
@@ -152,7 +153,10 @@ TEST(CliLimits, LowMemoryEndsARunWithAMessageNeverAnAbort) {
             completed = r.status == 0;
             if (!completed) {
                 EXPECT_TRUE(toldWhy(r)) << r.err;
-                EXPECT_FALSE(Exists(dir / "m.kpl"));
+                // A log only beside all the pieces: what was missing was a side file.
+                if (Exists(dir / "m.kpl")) {
+                    EXPECT_TRUE(Exists(dir / "m.029")) << r.err;
+                }
                 EXPECT_FALSE(Exists(dir / "m.par2"));
                 EXPECT_FALSE(Exists(dir / "m.vol000+01.par2"));
             }

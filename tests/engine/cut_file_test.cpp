@@ -1028,8 +1028,8 @@ TEST_F(CutFileTest, ACutNeverWritesOverItsOwnSource) {
     {
         SCOPED_TRACE("the first piece is the source by name");
         CCutFile job(Source("movie.000", bytes), m_settings);
-        ScriptedPrompt prompt({{IDP_CANNOT_OPEN_WRITE, kRetryCancel, IDRETRY},
-                               {IDP_CANNOT_OPEN_WRITE, kRetryCancel, IDCANCEL}});
+        ScriptedPrompt prompt({{IDP_PIECE_IS_SOURCE, kRetryCancel, IDRETRY},
+                               {IDP_PIECE_IS_SOURCE, kRetryCancel, IDCANCEL}});
         job.Cut();
         EXPECT_EQ(job.GetRunEnd(), CCutFile::RunEnd::kFailed);
         EXPECT_EQ(ReadFile(m_dir / "movie.000"), bytes);
@@ -1039,7 +1039,7 @@ TEST_F(CutFileTest, ACutNeverWritesOverItsOwnSource) {
         SCOPED_TRACE("a later piece is a hard link to the source");
         CCutFile job(Source("clip.avi", bytes), m_settings);
         ASSERT_EQ(::link((m_dir / "clip.avi").c_str(), (m_dir / "clip.001").c_str()), 0);
-        ScriptedPrompt prompt({{IDP_CANNOT_OPEN_WRITE, kRetryCancel, IDCANCEL}});
+        ScriptedPrompt prompt({{IDP_PIECE_IS_SOURCE, kRetryCancel, IDCANCEL}});
         job.Cut();
         EXPECT_EQ(ReadFile(m_dir / "clip.avi"), bytes);
         EXPECT_EQ(ReadFile(m_dir / "clip.000"), bytes.substr(0, 100));
@@ -1058,11 +1058,13 @@ TEST_F(CutFileTest, ACutNeverWritesOverItsOwnSource) {
         SCOPED_TRACE("the checksum file's path is the source");
         m_settings.checksum = true;
         CCutFile job(Source("sums.sha256", bytes), m_settings);
-        ScriptedPrompt prompt({{IDP_CANNOT_WRITE_LOG, kOk, IDOK}});
+        ScriptedPrompt prompt({{IDP_CANNOT_WRITE_CHECKSUMS, kOk, IDOK}});
         job.Cut();
         EXPECT_EQ(job.GetRunEnd(), CCutFile::RunEnd::kFailed);
         EXPECT_EQ(ReadFile(m_dir / "sums.sha256"), bytes);
-        EXPECT_FALSE(Exists(m_dir / "sums.kpl"));
+        // The pieces are whole: they keep their log.
+        EXPECT_EQ(ReadFile(m_dir / "sums.kpl"),
+                  LogBytes("sums.sha256", {"sums.000", "sums.001", "sums.002"}));
     }
 }
 

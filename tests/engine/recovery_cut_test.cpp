@@ -186,7 +186,7 @@ TEST_F(RecoveryCutTest, AStopOrAFailureWhileTheVolumesAreWrittenLeavesNoneOfThem
         for (int i = 0; i < 5; ++i) {
             steps.push_back({IDP_OVERWRITE, MB_YESNO | MB_ICONEXCLAMATION, IDYES});
         }
-        if (c.error != 0) steps.push_back({IDP_WRITE_FAILED, MB_OK, IDOK});
+        if (c.error != 0) steps.push_back({IDP_CANNOT_WRITE_RECOVERY, MB_OK, IDOK});
         ScriptedPrompt prompt(steps);
         {
             test_support::WriteHook hook([&](std::string_view name) {
@@ -210,8 +210,11 @@ TEST_F(RecoveryCutTest, AStopOrAFailureWhileTheVolumesAreWrittenLeavesNoneOfThem
             EXPECT_EQ(ReadFile(m_dir / ("movie" + PieceExtension(i))),
                       bytes.substr(static_cast<std::size_t>(i) * 4000, 4000));
         }
-        EXPECT_EQ(Names(), (std::vector<std::string>{"movie.000", "movie.001", "movie.002",
-                                                     "movie.003", "movie.004", "movie.avi"}));
+        // A full disk leaves the whole pieces their log; a stop leaves them as they are.
+        std::vector<std::string> names{"movie.000", "movie.001", "movie.002",
+                                       "movie.003", "movie.004", "movie.avi"};
+        if (c.error != 0) names.emplace_back("movie.kpl");
+        EXPECT_EQ(Names(), names);
     }
 }
 
