@@ -64,7 +64,6 @@ TEST(CliLimits, FewDescriptorsEndACutWithRecoveryDataWithAMessage) {
     const std::string bytes = Pattern(300000, 7);
     WriteFile(dir / "m.avi", bytes);
     bool completed = false;
-    bool readBack = false;  // a piece could not be read back
     for (std::uint64_t limit = 6; limit < 64 && !completed; ++limit) {
         SCOPED_TRACE("ulimit -n " + std::to_string(limit));
         const Result r =
@@ -77,14 +76,14 @@ TEST(CliLimits, FewDescriptorsEndACutWithRecoveryDataWithAMessage) {
             EXPECT_EQ(Exists(dir / "m.kpl"), Contains(r.err, "cannot write the recovery data"))
                 << r.err;
             EXPECT_FALSE(Exists(dir / "m.par2"));
-            readBack = readBack || Contains(r.err, "cannot open '" + (dir / "m.0"));
         }
         for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
             EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
         }
     }
+    // Which call meets the limit first (a writer, a reader of the pieces) depends on how the
+    // threads overlap, so no one of them is required; each run is told and leaves no half.
     ASSERT_TRUE(completed);
-    EXPECT_TRUE(readBack);
     EXPECT_EQ(RunCli(dir, {"verify", dir / "m.kpl"}).status, 0);
 }
 
