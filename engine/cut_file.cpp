@@ -128,6 +128,7 @@ unsigned CCutFile::CutThreadProc(void* pParam) {
 
 unsigned CCutFile::Run() {
     m_bEarlierLogRemoved = false;
+    m_bNamesPending = false;
     // Made afresh by this run, should it have gone since the last one.
     m_strMadeFolder.clear();
     if (const unsigned problem = OpenSource(m_source)) {
@@ -226,6 +227,8 @@ RunEnd CCutFile::CutAndSeal(CChecksumPool* checksums) {
     m_pRecovery = nullptr;
     if (end != RunEnd::kNone) return end;
 
+    // Every piece's name on the disk before the files that name them.
+    if (const RunEnd synced = SyncNames(); synced != RunEnd::kNone) return synced;
     // The pieces go to the disk while the hashing finishes, rather than after it.
     if ((checksums != nullptr || recovery) && FlushPieces(false) != Error::kNone) {
         platform::MessageBox(IDP_WRITE_FAILED, MB_OK);
@@ -410,8 +413,10 @@ unsigned CCutFile::Writers() const {
     // Small pieces cost their creation, which one folder serialises, and the hand-over to a
     // writer and back costs more than the write: 16384 pieces of 4 KiB cut in 1.9-2.7 s on
     // the worker alone against 2.3-6.2 s with the pool (loaded machine, alternating runs).
+    // Where each piece is synced before its name, the waits for the disk outweigh that, and
+    // the pool has several under way at once.
     constexpr std::uint64_t kPoolPieceAtLeast = std::uint64_t{256} << 10;
-    return CutSize() < kPoolPieceAtLeast ? 1U : DefaultJobs();
+    return CutSize() < kPoolPieceAtLeast && !m_flush.Flushes() ? 1U : DefaultJobs();
 }
 
 unsigned CCutFile::DefaultJobs() {
@@ -519,11 +524,24 @@ CCutFile::RunEnd CCutFile::Dispatch(Piece piece, platform::TaskPool& writers) {
             return RunEnd::kNone;
         }
     }
-    const RunEnd end = WritePiece(piece);
-    return end == RunEnd::kNone ? Finished(piece) : end;
+    RunEnd end = WritePiece(piece);
+    if (end == RunEnd::kNone) end = SyncNames();
+    if (end == RunEnd::kNone) end = Finished(piece);
+    if (end != RunEnd::kNone) Discard(piece);
+    return end;
+}
+
+CCutFile::RunEnd CCutFile::SyncNames() {
+    if (!std::exchange(m_bNamesPending, false)) return RunEnd::kNone;
+    if (m_flush.NamesGiven() == Error::kNone) return RunEnd::kNone;
+    const std::string folder(engine::FolderPart(engine::kNativeStyle, m_strLogFile));
+    platform::MessageBox(IDP_WRITE_FAILED, MB_OK,
+                         platform::FailureOf(folder.empty() ? "." : folder));
+    return RunEnd::kFailed;
 }
 
 CCutFile::RunEnd CCutFile::Collect(platform::TaskPool& writers, std::size_t nLeft) {
+    bool batch = false;
     while (!m_flight.empty()) {
         Piece& front = m_flight.front();
         if (front.state == Piece::State::kWriting) {
@@ -540,7 +558,14 @@ CCutFile::RunEnd CCutFile::Collect(platform::TaskPool& writers, std::size_t nLef
                 continue;
             }
         }
-        const RunEnd end = Finished(front);
+        // The names given by the last batch are on the disk before this batch's: a later piece
+        // never stands where an earlier one is missing. A batch is what finished meanwhile.
+        RunEnd end = std::exchange(batch, true) ? RunEnd::kNone : SyncNames();
+        if (end == RunEnd::kNone) {
+            end = Finished(front);
+        } else {
+            Discard(front);
+        }
         m_flight.pop_front();
         if (end != RunEnd::kNone) {
             // No piece after one that failed may take its name.
@@ -595,7 +620,10 @@ CCutFile::RunEnd CCutFile::HandleFailure(platform::TaskPool& writers, Piece fail
     RunEnd end = PieceFailed(failed.path, failed.file, error, reason);
     if (end != RunEnd::kNone) return end;
     end = WritePiece(failed);
-    return end == RunEnd::kNone ? Finished(failed) : end;
+    if (end == RunEnd::kNone) end = SyncNames();
+    if (end == RunEnd::kNone) end = Finished(failed);
+    if (end != RunEnd::kNone) Discard(failed);
+    return end;
 }
 
 CCutFile::RunEnd CCutFile::Finished(Piece& piece) {
@@ -608,6 +636,7 @@ CCutFile::RunEnd CCutFile::Finished(Piece& piece) {
         return RunEnd::kFailed;
     }
     piece.temporary.clear();
+    m_bNamesPending = true;
     m_dlgProgress.AddBytes(piece.length);
     m_dlgProgress.Step();
     if (m_pChecksums != nullptr) m_pChecksums->AddItem(m_source, piece.offset, piece.length);
@@ -685,8 +714,10 @@ Error CCutFile::FillPiece(platform::File& file, std::uint64_t nOffset,
     // A piece under way when termination is asked for is removed, not finished.
     if (error == Error::kNone && platform::TerminationRequested()) error = Error::kTerminated;
     // On its way to the disk while the next pieces are written, so that the flush at the end
-    // has little left to wait for.
+    // has little left to wait for; where the run flushes, on it before the piece may take its
+    // name, waited for here on the writer's thread while the others go on.
     if (error == Error::kNone) m_flush.Written(file, 0, nLength);
+    if (error == Error::kNone) error = m_flush.BeforeName(file);
     // The last page of a shortened source still reads, as zeros: its size tells.
     std::uint64_t sourceSize = 0;
     if (error == Error::kNone &&

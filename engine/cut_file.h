@@ -115,6 +115,9 @@ private:
     // reason: the writer's errno.
     RunEnd HandleFailure(platform::TaskPool& writers, Piece failed, platform::Error error,
                          int reason);
+    // Where the run flushes, brings the names given since the last call to the disk; kNone, or
+    // kFailed once the user has been told.
+    RunEnd SyncNames();
     // Gives a whole piece its name and reports it; the pieces before it have theirs.
     RunEnd Finished(Piece& piece);
     // Waits for the pieces in flight and removes them: the run ends before their turn.
@@ -190,6 +193,8 @@ private:
     // Whether the run's pieces go to the disk before it ends, decided by where they go.
     COutputFlush m_flush;
     bool m_bEarlierLogRemoved = false;
+    // Pieces renamed into place whose names may not be on the disk yet.
+    bool m_bNamesPending = false;
     // Held for the run's life: no other run works on the same pieces meanwhile.
     platform::FileLock m_runLock;
     // During a run: the pieces handed to the writers or written ahead, in order, and those to

@@ -12,7 +12,9 @@ namespace {
 
 std::mutex g_mutex;
 std::shared_ptr<const PromptHandler> g_handler;
-thread_local std::function<void()> t_beforeQuestion;
+// A plain pointer: a thread-local object with a destructor has glibc register one as a thread
+// first touches it, which aborts the process when memory is short.
+thread_local std::function<void()>* t_beforeQuestion = nullptr;
 
 Answer DefaultAnswer(PromptStyle style) {
     switch (style.buttons) {
@@ -36,7 +38,12 @@ void SetPromptHandler(PromptHandler handler) {
 }
 
 void SetBeforeQuestion(std::function<void()> hook) {
-    t_beforeQuestion = std::move(hook);
+    delete std::exchange(t_beforeQuestion, nullptr);
+    // Without it the bar is only a little behind at a question.
+    try {
+        if (hook) t_beforeQuestion = new std::function<void()>(std::move(hook));
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 PromptSubject FailureOf(std::string_view path) {
@@ -45,7 +52,7 @@ PromptSubject FailureOf(std::string_view path) {
 
 Answer MessageBox(unsigned id, PromptStyle style, std::string_view arg,
                   const PromptSubject& subject) {
-    if (t_beforeQuestion) t_beforeQuestion();
+    if (t_beforeQuestion != nullptr) (*t_beforeQuestion)();
     std::shared_ptr<const PromptHandler> handler;
     {
         std::lock_guard lock(g_mutex);
