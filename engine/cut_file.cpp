@@ -29,17 +29,26 @@ using platform::Error;
 
 namespace {
 
-// Whether a folder entry is a temporary file of a run over the pieces stem.NNN, stem.kpl or
-// stem.sha256.
+bool AllDigits(std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// Whether a folder entry is a temporary file of a run over the pieces stem.NNN, stem.kpl,
+// stem.sha256, or the recovery files stem.par2 and stem.volNNN+MM.par2.
 bool IsTemporaryOfSet(std::string_view entry, const std::string& stem) {
     bool shortened = false;
     const std::optional<std::string_view> name = platform::File::TemporaryFor(entry, shortened);
     if (!name || !name->starts_with(stem + ".")) return false;
-    const std::string_view extension = name->substr(stem.size() + 1);
+    std::string_view extension = name->substr(stem.size() + 1);
     if (shortened) return true;
-    if (extension == "kpl" || extension == "sha256") return true;
-    return extension.size() >= 3 &&
-           extension.find_first_not_of("0123456789") == std::string_view::npos;
+    if (extension == "kpl" || extension == "sha256" || extension == "par2") return true;
+    if (extension.starts_with("vol") && extension.ends_with(".par2")) {
+        extension = extension.substr(3, extension.size() - 3 - std::string_view(".par2").size());
+        const auto plus = extension.find('+');
+        return plus != std::string_view::npos && AllDigits(extension.substr(0, plus)) &&
+               AllDigits(extension.substr(plus + 1));
+    }
+    return extension.size() >= 3 && AllDigits(extension);
 }
 
 }  // namespace
@@ -304,6 +313,7 @@ std::unique_ptr<CRecoveryFeed> CCutFile::PlanRecovery(unsigned writers) {
     settings.percent = m_settings.recoveryPercent;
     settings.blocks = m_settings.recoveryBlocks;
     settings.volumeLimit = CutSize();
+    settings.syncBeforeName = m_flush.Flushes();
     // The cores the writers leave free, of those the process may run on.
     const unsigned cores = std::max(1U, platform::GetUsableCpuCount());
     settings.threads = cores > writers ? cores - writers : 1;

@@ -90,7 +90,7 @@ public:
 
     bool Mounted() const { return m_bMounted; }
     // Unmounts (a server that ended itself left a mount no one answers) and waits for the
-    // server; a clean unmount makes everything durable and writes the count file.
+    // server, which writes the count file at a clean unmount. What was not synced is lost.
     void Remove() {
         if (m_bMounted) {
             if (::umount2(m_mount.c_str(), MNT_DETACH) != 0) {
@@ -161,22 +161,32 @@ protected:
         return status.value_or(-1);
     }
 
-    // The changing operations of a whole run of args onto an empty medium.
-    std::uint64_t OperationsOf(const std::vector<std::string>& args) {
+    // A whole run of args onto the medium as it stands, which is then pulled: what it leaves
+    // must be expected (and may hold the run's lock, whose removal comes after the last sync).
+    // Returns the run's changing operations.
+    std::uint64_t CompletedRun(const std::vector<std::string>& args,
+                               const std::map<std::string, std::string>& expected) {
         {
             Medium medium(Backing(), Mount(), 0, m_dir / "count", m_dir / "server");
             EXPECT_TRUE(medium.Mounted());
             EXPECT_EQ(RunOnto(args), 0);
         }
+        std::map<std::string, std::string> left = Left();
+        for (auto it = left.begin(); it != left.end();) {
+            const bool lock = it->first.starts_with(".") && it->first.ends_with(".lock");
+            it = lock ? left.erase(it) : std::next(it);
+        }
+        EXPECT_TRUE(left == expected) << "after a whole run: " << Names(left);
         ClearBacking();
         return std::stoull(ReadFile(m_dir / "count"));
     }
 
-    // kCrashPoints points across a run of total operations, the last one among them.
+    // kCrashPoints points across a run of total operations. How many a run makes varies a
+    // little with the writers' timing; a point past a run's end pulls the medium after it.
     static std::vector<std::uint64_t> CrashPoints(std::uint64_t total, unsigned seed) {
         std::mt19937_64 random(seed);
         std::uniform_int_distribution<std::uint64_t> pick(1, total);
-        std::vector<std::uint64_t> points = {total};
+        std::vector<std::uint64_t> points;
         while (points.size() < kCrashPoints) points.push_back(pick(random));
         return points;
     }
@@ -190,18 +200,25 @@ protected:
 };
 
 TEST_F(PulledMedium, ACutLeavesEveryNameWholeAndTheNextCutClearsTheRest) {
-    const std::vector<std::string> cut = {"cut",   "--size", "8K",    "--checksum",       "--sync",
-                                          "--yes", "--out",  Mount(), m_dir / "ref/m.bin"};
-    ASSERT_EQ(RunCli(m_dir, {"cut", "--size", "8K", "--checksum", m_dir / "ref/m.bin"}).status, 0);
+    // With recovery data, whose volumes are written at the end as the log is.
+    const std::vector<std::string> options = {"--size", "8K", "--checksum", "--recovery", "10%"};
+    std::vector<std::string> cut = {"cut", "--sync", "--yes", "--out", Mount()};
+    cut.insert(cut.end(), options.begin(), options.end());
+    cut.push_back(m_dir / "ref/m.bin");
+    std::vector<std::string> local = {"cut"};
+    local.insert(local.end(), options.begin(), options.end());
+    local.push_back(m_dir / "ref/m.bin");
+    ASSERT_EQ(RunCli(m_dir, local).status, 0);
     std::map<std::string, std::string> reference;
     for (const auto& entry : fs::directory_iterator(m_dir / "ref")) {
         if (entry.path().filename() != "m.bin") {
             reference[entry.path().filename()] = ReadFile(entry.path());
         }
     }
-    ASSERT_EQ(reference.size(), 19U + 2U);
+    ASSERT_GT(reference.count("m.par2"), 0U);
+    ASSERT_EQ(reference.count("m.018"), 1U);
 
-    const std::uint64_t total = OperationsOf(cut);
+    const std::uint64_t total = CompletedRun(cut, reference);
     ASSERT_GT(total, reference.size());
     for (const std::uint64_t point : CrashPoints(total, 20261221)) {
         SCOPED_TRACE("pulled after operation " + std::to_string(point) + " of " +
@@ -223,10 +240,6 @@ TEST_F(PulledMedium, ACutLeavesEveryNameWholeAndTheNextCutClearsTheRest) {
                 EXPECT_TRUE(name.starts_with(".m.")) << name;
             }
         }
-        // A run that got as far as its last operation has the whole set on the disk.
-        if (point == total) {
-            for (const auto& [name, bytes] : reference) EXPECT_TRUE(left.count(name)) << name;
-        }
         if (left.count("m.000") != 0) {
             // Joined without the log, what is there is the source's start, or the join says why
             // not.
@@ -240,13 +253,8 @@ TEST_F(PulledMedium, ACutLeavesEveryNameWholeAndTheNextCutClearsTheRest) {
                 EXPECT_FALSE(join.err.empty());
             }
         }
-        {
-            Medium medium(Backing(), Mount(), 0, m_dir / "count", m_dir / "server");
-            ASSERT_TRUE(medium.Mounted());
-            EXPECT_EQ(RunOnto(cut), 0);
-        }
-        EXPECT_TRUE(Left() == reference) << Names(Left());
-        ClearBacking();
+        // The next run clears what the crash left, temporaries too.
+        CompletedRun(cut, reference);
     }
 }
 
@@ -254,7 +262,8 @@ TEST_F(PulledMedium, AJoinLeavesTheStartOfTheSourceAndTheNextJoinTheWhole) {
     ASSERT_EQ(RunCli(m_dir, {"cut", "--size", "8K", m_dir / "ref/m.bin"}).status, 0);
     const std::vector<std::string> join = {"join",  "--sync", "--yes",
                                            "--out", Mount(),  m_dir / "ref/m.kpl"};
-    const std::uint64_t total = OperationsOf(join);
+    const std::map<std::string, std::string> joined = {{"m.bin", m_source}};
+    const std::uint64_t total = CompletedRun(join, joined);
     for (const std::uint64_t point : CrashPoints(total, 20261222)) {
         SCOPED_TRACE("pulled after operation " + std::to_string(point) + " of " +
                      std::to_string(total));
@@ -263,23 +272,12 @@ TEST_F(PulledMedium, AJoinLeavesTheStartOfTheSourceAndTheNextJoinTheWhole) {
             ASSERT_TRUE(medium.Mounted());
             RunOnto(join);
         }
-        std::map<std::string, std::string> left = Left();
-        if (left.count("m.bin") != 0) {
-            EXPECT_TRUE(TruePrefix(left["m.bin"])) << left["m.bin"].size() << " bytes";
+        const std::map<std::string, std::string> left = Left();
+        const auto target = left.find("m.bin");
+        if (target != left.end()) {
+            EXPECT_TRUE(TruePrefix(target->second)) << target->second.size() << " bytes";
         }
-        // The run reported nothing yet: its last flush came before this point.
-        if (point == total) {
-            EXPECT_TRUE(left["m.bin"] == m_source) << left["m.bin"].size() << " bytes";
-        }
-        {
-            Medium medium(Backing(), Mount(), 0, m_dir / "count", m_dir / "server");
-            ASSERT_TRUE(medium.Mounted());
-            EXPECT_EQ(RunOnto(join), 0);
-        }
-        left = Left();
-        EXPECT_EQ(left.size(), 1U) << Names(left);
-        EXPECT_TRUE(left["m.bin"] == m_source) << left["m.bin"].size() << " bytes";
-        ClearBacking();
+        CompletedRun(join, joined);
     }
 }
 

@@ -19,8 +19,9 @@
 // With --crash-after=N the server ends the process right after the N-th changing operation
 // (write, truncate, create, mkdir, unlink, rmdir, rename, fsync of a file or a folder), before
 // it answers: what is not in BACKING by then is lost, and the program on the mount sees the
-// medium gone. At a clean unmount it writes the number of changing operations into the count
-// file, and the current state becomes durable, as an unmount syncs.
+// medium gone. An unmount leaves BACKING as it is, as a medium pulled once the program is done:
+// what a program did not sync is lost then too. The count file is given the number of
+// changing operations at the unmount.
 #define FUSE_USE_VERSION 31
 
 #include <fuse3/fuse.h>
@@ -174,12 +175,6 @@ void* Init(fuse_conn_info*, fuse_config* config) {
 }
 
 void Destroy(void*) {
-    for (const auto& [path, node] : g_state.current) {
-        if (node->folder) SyncFolder(path);
-    }
-    for (const auto& [path, node] : g_state.current) {
-        if (!node->folder) SyncData(node);
-    }
     if (!g_state.countFile.empty()) std::ofstream(g_state.countFile) << g_state.operations;
 }
 
