@@ -137,7 +137,8 @@ unsigned CCutFile::CutThreadProc(void* pParam) {
 
 unsigned CCutFile::Run() {
     m_bEarlierLogRemoved = false;
-    m_bNamesPending = false;
+    m_nNamedPieces = 0;
+    m_nNamedBytes = 0;
     // Made afresh by this run, should it have gone since the last one.
     m_strMadeFolder.clear();
     if (const unsigned problem = OpenSource(m_source)) {
@@ -423,10 +424,11 @@ unsigned CCutFile::Writers() const {
     // Small pieces cost their creation, which one folder serialises, and the hand-over to a
     // writer and back costs more than the write: 16384 pieces of 4 KiB cut in 1.9-2.7 s on
     // the worker alone against 2.3-6.2 s with the pool (loaded machine, alternating runs).
-    // Where each piece is synced before its name, the waits for the disk outweigh that, and
-    // the pool has several under way at once.
+    // Where each piece is synced before its name, a writer spends much of each piece waiting
+    // for the disk: twice as many keep it busy, and pay for small pieces too.
+    if (m_flush.Flushes()) return 2 * DefaultJobs();
     constexpr std::uint64_t kPoolPieceAtLeast = std::uint64_t{256} << 10;
-    return CutSize() < kPoolPieceAtLeast && !m_flush.Flushes() ? 1U : DefaultJobs();
+    return CutSize() < kPoolPieceAtLeast ? 1U : DefaultJobs();
 }
 
 unsigned CCutFile::DefaultJobs() {
@@ -534,15 +536,13 @@ CCutFile::RunEnd CCutFile::Dispatch(Piece piece, platform::TaskPool& writers) {
             return RunEnd::kNone;
         }
     }
-    RunEnd end = WritePiece(piece);
-    if (end == RunEnd::kNone) end = SyncNames();
-    if (end == RunEnd::kNone) end = Finished(piece);
-    if (end != RunEnd::kNone) Discard(piece);
-    return end;
+    const RunEnd end = WritePiece(piece);
+    return end == RunEnd::kNone ? Finished(piece) : end;
 }
 
 CCutFile::RunEnd CCutFile::SyncNames() {
-    if (!std::exchange(m_bNamesPending, false)) return RunEnd::kNone;
+    if (std::exchange(m_nNamedPieces, 0) == 0) return RunEnd::kNone;
+    m_nNamedBytes = 0;
     if (m_flush.NamesGiven() == Error::kNone) return RunEnd::kNone;
     const std::string folder(engine::FolderPart(engine::kNativeStyle, m_strLogFile));
     platform::MessageBox(IDP_WRITE_FAILED, MB_OK,
@@ -551,7 +551,6 @@ CCutFile::RunEnd CCutFile::SyncNames() {
 }
 
 CCutFile::RunEnd CCutFile::Collect(platform::TaskPool& writers, std::size_t nLeft) {
-    bool batch = false;
     while (!m_flight.empty()) {
         Piece& front = m_flight.front();
         if (front.state == Piece::State::kWriting) {
@@ -568,14 +567,7 @@ CCutFile::RunEnd CCutFile::Collect(platform::TaskPool& writers, std::size_t nLef
                 continue;
             }
         }
-        // The names given by the last batch are on the disk before this batch's: a later piece
-        // never stands where an earlier one is missing. A batch is what finished meanwhile.
-        RunEnd end = std::exchange(batch, true) ? RunEnd::kNone : SyncNames();
-        if (end == RunEnd::kNone) {
-            end = Finished(front);
-        } else {
-            Discard(front);
-        }
+        const RunEnd end = Finished(front);
         m_flight.pop_front();
         if (end != RunEnd::kNone) {
             // No piece after one that failed may take its name.
@@ -630,10 +622,7 @@ CCutFile::RunEnd CCutFile::HandleFailure(platform::TaskPool& writers, Piece fail
     RunEnd end = PieceFailed(failed.path, failed.file, error, reason);
     if (end != RunEnd::kNone) return end;
     end = WritePiece(failed);
-    if (end == RunEnd::kNone) end = SyncNames();
-    if (end == RunEnd::kNone) end = Finished(failed);
-    if (end != RunEnd::kNone) Discard(failed);
-    return end;
+    return end == RunEnd::kNone ? Finished(failed) : end;
 }
 
 CCutFile::RunEnd CCutFile::Finished(Piece& piece) {
@@ -646,7 +635,6 @@ CCutFile::RunEnd CCutFile::Finished(Piece& piece) {
         return RunEnd::kFailed;
     }
     piece.temporary.clear();
-    m_bNamesPending = true;
     m_dlgProgress.AddBytes(piece.length);
     m_dlgProgress.Step();
     if (m_pChecksums != nullptr) m_pChecksums->AddItem(m_source, piece.offset, piece.length);
@@ -662,6 +650,16 @@ CCutFile::RunEnd CCutFile::Finished(Piece& piece) {
     if (end - m_nReleased >= (std::uint64_t{32} << 20) || end == m_nFileSize) {
         m_hFileMap.Release(m_nReleased, end - m_nReleased);
         m_nReleased = end;
+    }
+    // The names reach the disk in batches, each before any name of the next, so that a crash
+    // leaves the run's first pieces (and some of the last batch). Each sync of the folder
+    // commits the file system's journal: one per piece made a cut of 1.44 MB pieces a third
+    // slower than one syncfs at the end (bench/sync-cost.py).
+    constexpr std::uint64_t kNamesBatchBytes = std::uint64_t{32} << 20;
+    constexpr std::uint64_t kNamesBatchPieces = 256;
+    m_nNamedBytes += piece.length;
+    if (++m_nNamedPieces >= kNamesBatchPieces || m_nNamedBytes >= kNamesBatchBytes) {
+        return SyncNames();
     }
     return RunEnd::kNone;
 }
