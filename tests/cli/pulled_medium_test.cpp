@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <random>
@@ -220,6 +221,10 @@ TEST_F(PulledMedium, ACutLeavesEveryNameWholeAndTheNextCutClearsTheRest) {
 
     const std::uint64_t total = CompletedRun(cut, reference);
     ASSERT_GT(total, reference.size());
+    // Points that left a set begun but not sealed, and joins of one that told what is missing:
+    // the points must reach the middle of the run for the checks to mean anything.
+    int partial = 0;
+    int joinsRefused = 0;
     for (const std::uint64_t point : CrashPoints(total, 20261221)) {
         SCOPED_TRACE("pulled after operation " + std::to_string(point) + " of " +
                      std::to_string(total));
@@ -240,6 +245,7 @@ TEST_F(PulledMedium, ACutLeavesEveryNameWholeAndTheNextCutClearsTheRest) {
                 EXPECT_TRUE(name.starts_with(".m.")) << name;
             }
         }
+        if (left.count("m.000") != 0 && left.count("m.kpl") == 0) ++partial;
         if (left.count("m.000") != 0) {
             // Joined without the log, what is there is the source's start, or the join says why
             // not.
@@ -251,11 +257,15 @@ TEST_F(PulledMedium, ACutLeavesEveryNameWholeAndTheNextCutClearsTheRest) {
                 EXPECT_TRUE(TruePrefix(ReadFile(m_dir / "joined/m.bin")));
             } else {
                 EXPECT_FALSE(join.err.empty());
+                ++joinsRefused;
             }
         }
         // The next run clears what the crash left, temporaries too.
         CompletedRun(cut, reference);
     }
+    EXPECT_GT(partial, 0);
+    std::cout << partial << " of " << kCrashPoints << " points left a set begun, " << joinsRefused
+              << " of those joins told what is missing\n";
 }
 
 TEST_F(PulledMedium, AJoinLeavesTheStartOfTheSourceAndTheNextJoinTheWhole) {
@@ -264,6 +274,8 @@ TEST_F(PulledMedium, AJoinLeavesTheStartOfTheSourceAndTheNextJoinTheWhole) {
                                            "--out", Mount(),  m_dir / "ref/m.kpl"};
     const std::map<std::string, std::string> joined = {{"m.bin", m_source}};
     const std::uint64_t total = CompletedRun(join, joined);
+    // Points before the join's last sync, which leave no joined file or only its start.
+    int unfinished = 0;
     for (const std::uint64_t point : CrashPoints(total, 20261222)) {
         SCOPED_TRACE("pulled after operation " + std::to_string(point) + " of " +
                      std::to_string(total));
@@ -277,8 +289,10 @@ TEST_F(PulledMedium, AJoinLeavesTheStartOfTheSourceAndTheNextJoinTheWhole) {
         if (target != left.end()) {
             EXPECT_TRUE(TruePrefix(target->second)) << target->second.size() << " bytes";
         }
+        if (target == left.end() || target->second.size() < m_source.size()) ++unfinished;
         CompletedRun(join, joined);
     }
+    EXPECT_GT(unfinished, 0);
 }
 
 }  // namespace
