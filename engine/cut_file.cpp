@@ -890,7 +890,8 @@ bool CCutFile::CanLogNames() const {
 
 unsigned CCutFile::EndRun(RunEnd end) {
     // Before the run is reported as ended, which is when the user takes a removable disk out.
-    // One syncfs of the output's file system costs less than an fdatasync per piece (bench/).
+    // Where the run flushes, each piece was synced before its name: this brings the last names
+    // and whatever else the run changed (removals, a folder made).
     if (FlushPieces(false) != Error::kNone && end == RunEnd::kCompleted) {
         if (m_settings.logging) platform::DeleteFile(m_strLogFile);
         platform::MessageBox(IDP_WRITE_FAILED, MB_OK);
