@@ -30,17 +30,26 @@ using platform::Error;
 
 namespace {
 
-// Whether a folder entry is a temporary file of a run over the pieces stem.NNN, stem.kpl or
-// stem.sha256.
+bool AllDigits(std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// Whether a folder entry is a temporary file of a run over the pieces stem.NNN, stem.kpl,
+// stem.sha256, or the recovery files stem.par2 and stem.volNNN+MM.par2.
 bool IsTemporaryOfSet(std::string_view entry, const std::string& stem) {
     bool shortened = false;
     const std::optional<std::string_view> name = platform::File::TemporaryFor(entry, shortened);
     if (!name || !name->starts_with(stem + ".")) return false;
-    const std::string_view extension = name->substr(stem.size() + 1);
+    std::string_view extension = name->substr(stem.size() + 1);
     if (shortened) return true;
-    if (extension == "kpl" || extension == "sha256") return true;
-    return extension.size() >= 3 &&
-           extension.find_first_not_of("0123456789") == std::string_view::npos;
+    if (extension == "kpl" || extension == "sha256" || extension == "par2") return true;
+    if (extension.starts_with("vol") && extension.ends_with(".par2")) {
+        extension = extension.substr(3, extension.size() - 3 - std::string_view(".par2").size());
+        const auto plus = extension.find('+');
+        return plus != std::string_view::npos && AllDigits(extension.substr(0, plus)) &&
+               AllDigits(extension.substr(plus + 1));
+    }
+    return extension.size() >= 3 && AllDigits(extension);
 }
 
 }  // namespace
@@ -142,6 +151,8 @@ unsigned CCutFile::CutThreadProc(void* pParam) {
 
 unsigned CCutFile::Run() {
     m_bEarlierLogRemoved = false;
+    m_nNamedPieces = 0;
+    m_nNamedBytes = 0;
     // Made afresh by this run, should it have gone since the last one.
     m_strMadeFolder.clear();
     if (const unsigned problem = OpenSource(m_source)) {
@@ -251,6 +262,8 @@ RunEnd CCutFile::CutAndSeal(CChecksumPool* checksums) {
     // Every piece is read from the source by now: pieces of a source changed meanwhile may
     // mix its old bytes and new ones, and nothing may vouch for them.
     if (SourceChanged()) return RunEnd::kFailed;
+    // Every piece's name on the disk before the files that name them.
+    if (const RunEnd synced = SyncNames(); synced != RunEnd::kNone) return synced;
     // The pieces go to the disk while the hashing finishes, rather than after it.
     if ((checksums != nullptr || recovery) && FlushPieces(false) != Error::kNone) {
         platform::MessageBox(IDP_WRITE_FAILED, MB_OK);
@@ -344,6 +357,7 @@ std::unique_ptr<CRecoveryFeed> CCutFile::PlanRecovery(unsigned writers) {
     settings.percent = m_settings.recoveryPercent;
     settings.blocks = m_settings.recoveryBlocks;
     settings.volumeLimit = CutSize();
+    settings.syncBeforeName = m_flush.Flushes();
     // The cores the writers leave free, of those the process may run on.
     const unsigned cores = std::max(1U, platform::GetUsableCpuCount());
     settings.threads = cores > writers ? cores - writers : 1;
@@ -458,6 +472,9 @@ unsigned CCutFile::Writers() const {
     // Small pieces cost their creation, which one folder serialises, and the hand-over to a
     // writer and back costs more than the write: 16384 pieces of 4 KiB cut in 1.9-2.7 s on
     // the worker alone against 2.3-6.2 s with the pool (loaded machine, alternating runs).
+    // Where each piece is synced before its name, a writer spends much of each piece waiting
+    // for the disk: twice as many keep it busy, and pay for small pieces too.
+    if (m_flush.Flushes()) return 2 * DefaultJobs();
     constexpr std::uint64_t kPoolPieceAtLeast = std::uint64_t{256} << 10;
     return CutSize() < kPoolPieceAtLeast ? 1U : DefaultJobs();
 }
@@ -584,6 +601,16 @@ CCutFile::RunEnd CCutFile::Dispatch(Piece piece, platform::TaskPool& writers) {
     return end == RunEnd::kNone ? Finished(piece) : end;
 }
 
+CCutFile::RunEnd CCutFile::SyncNames() {
+    if (std::exchange(m_nNamedPieces, 0) == 0) return RunEnd::kNone;
+    m_nNamedBytes = 0;
+    if (m_flush.NamesGiven() == Error::kNone) return RunEnd::kNone;
+    const std::string folder(engine::FolderPart(engine::kNativeStyle, m_strLogFile));
+    platform::MessageBox(IDP_WRITE_FAILED, MB_OK,
+                         platform::FailureOf(folder.empty() ? "." : folder));
+    return RunEnd::kFailed;
+}
+
 CCutFile::RunEnd CCutFile::Collect(platform::TaskPool& writers, std::size_t nLeft) {
     while (!m_flight.empty()) {
         Piece& front = m_flight.front();
@@ -692,6 +719,16 @@ CCutFile::RunEnd CCutFile::Finished(Piece& piece) {
         m_hFileMap.Release(m_nReleased, end - m_nReleased);
         m_nReleased = end;
     }
+    // The names reach the disk in batches, each before any name of the next, so that a crash
+    // leaves the run's first pieces (and some of the last batch). Each sync of the folder
+    // commits the file system's journal: one per piece made a cut of 1.44 MB pieces a third
+    // slower than one syncfs at the end (bench/sync-cost.py).
+    constexpr std::uint64_t kNamesBatchBytes = std::uint64_t{32} << 20;
+    constexpr std::uint64_t kNamesBatchPieces = 256;
+    m_nNamedBytes += piece.length;
+    if (++m_nNamedPieces >= kNamesBatchPieces || m_nNamedBytes >= kNamesBatchBytes) {
+        return SyncNames();
+    }
     return RunEnd::kNone;
 }
 
@@ -759,8 +796,10 @@ Error CCutFile::FillPiece(platform::File& file, std::uint64_t nOffset,
     // A piece under way when termination is asked for is removed, not finished.
     if (error == Error::kNone && platform::TerminationRequested()) error = Error::kTerminated;
     // On its way to the disk while the next pieces are written, so that the flush at the end
-    // has little left to wait for.
+    // has little left to wait for; where the run flushes, on it before the piece may take its
+    // name, waited for here on the writer's thread while the others go on.
     if (error == Error::kNone) m_flush.Written(file, 0, nLength);
+    if (error == Error::kNone) error = m_flush.BeforeName(file);
     // The last page of a shortened source still reads, as zeros: its size tells.
     std::uint64_t sourceSize = 0;
     if (error == Error::kNone &&
@@ -956,7 +995,8 @@ bool CCutFile::CanLogNames() const {
 
 unsigned CCutFile::EndRun(RunEnd end) {
     // Before the run is reported as ended, which is when the user takes a removable disk out.
-    // One syncfs of the output's file system costs less than an fdatasync per piece (bench/).
+    // Where the run flushes, each piece was synced before its name: this brings the last names
+    // and whatever else the run changed (removals, a folder made).
     if (FlushPieces(false) != Error::kNone && end == RunEnd::kCompleted) {
         if (m_settings.logging) platform::DeleteFile(m_strLogFile);
         platform::MessageBox(IDP_WRITE_FAILED, MB_OK);

@@ -99,7 +99,7 @@ private:
     // The pieces, then the recovery, checksum and log files; checksums may be null.
     RunEnd CutAndSeal(CChecksumPool* checksums);
     // The writers of a run: as set, or by default DefaultJobs(), or 1 for pieces under
-    // 256 KiB.
+    // 256 KiB; twice DefaultJobs() where each piece is synced.
     unsigned Writers() const;
     // The pieces of a run, in order; kNone when every one is written.
     RunEnd CutPieces(platform::TaskPool& writers);
@@ -115,6 +115,10 @@ private:
     // reason: the writer's errno.
     RunEnd HandleFailure(platform::TaskPool& writers, Piece failed, platform::Error error,
                          int reason);
+    // Where the run flushes, brings the names given since the last call to the disk; kNone, or
+    // kFailed once the user has been told. Called by Finished once a batch is named, and
+    // before the files that name the pieces.
+    RunEnd SyncNames();
     // Gives a whole piece its name and reports it; the pieces before it have theirs.
     RunEnd Finished(Piece& piece);
     // Waits for the pieces in flight and removes them: the run ends before their turn.
@@ -200,6 +204,9 @@ private:
     // Whether the run's pieces go to the disk before it ends, decided by where they go.
     COutputFlush m_flush;
     bool m_bEarlierLogRemoved = false;
+    // The pieces renamed into place since the folder was last synced, and their bytes.
+    std::uint64_t m_nNamedPieces = 0;
+    std::uint64_t m_nNamedBytes = 0;
     // Held for the run's life: no other run works on the same pieces meanwhile.
     platform::FileLock m_runLock;
     // During a run: the pieces handed to the writers or written ahead, in order, and those to

@@ -1,6 +1,7 @@
 #include "engine/output_flush.h"
 
 #include "platform/file.h"
+#include "platform/file_system.h"
 
 platform::RemovableMedia COutputFlush::m_media;
 
@@ -16,6 +17,7 @@ COutputFlush::Mode COutputFlush::ModeOf(int stored) {
 }
 
 void COutputFlush::Decide(Mode mode, const std::string& folder) {
+    m_strFolder = folder.empty() ? "." : folder;
     switch (mode) {
         case Mode::kAlways:
             m_bFlush = true;
@@ -24,7 +26,7 @@ void COutputFlush::Decide(Mode mode, const std::string& folder) {
             m_bFlush = false;
             break;
         case Mode::kAutomatic:
-            m_bFlush = m_media.Holds(folder.empty() ? "." : folder);
+            m_bFlush = m_media.Holds(m_strFolder);
             break;
     }
 }
@@ -34,10 +36,24 @@ void COutputFlush::Written(const platform::File& file, std::uint64_t offset,
     if (m_bFlush) file.StartWriteBack(offset, length);
 }
 
+platform::Error COutputFlush::BeforeName(const platform::File& file) const {
+    return m_bFlush ? file.SyncData() : platform::Error::kNone;
+}
+
+platform::Error COutputFlush::NamesGiven() const {
+    return m_bFlush ? platform::SyncFolder(m_strFolder) : platform::Error::kNone;
+}
+
 platform::Error COutputFlush::BeforeQuestion(const platform::File& file) const {
     return file.SyncFileSystem();
 }
 
 platform::Error COutputFlush::BeforeEnd(const platform::File& file) const {
-    return m_bFlush ? file.SyncFileSystem() : platform::Error::kNone;
+    if (!m_bFlush) return platform::Error::kNone;
+    // syncfs alone would do on a disk, but not on every file system: FUSE passes only fsync on
+    // to its server.
+    platform::Error error = file.SyncData();
+    if (error == platform::Error::kNone) error = platform::SyncFolder(m_strFolder);
+    if (error == platform::Error::kNone) error = file.SyncFileSystem();
+    return error;
 }

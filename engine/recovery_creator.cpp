@@ -363,6 +363,7 @@ bool CRecoveryCreator::WriteFile(const std::string& path, const std::string& hea
         stopped = true;
     }
     ok = ok && !stopped && file.WriteAll(tail.data(), tail.size()) == platform::Error::kNone;
+    ok = ok && (!m_bSyncBeforeName || file.SyncData() == platform::Error::kNone);
     if (!ok && !stopped) failed();
     file.Close();
     if (ok && platform::RenameFile(temporary, path) == platform::Error::kNone) return true;

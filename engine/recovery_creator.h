@@ -68,6 +68,9 @@ public:
     bool Finish(CRunProgress& progress);
     // Drops the work from any thread: AddFile and Finish return false.
     void Stop();
+    // Whether Write brings each file's data to the disk before its name (where the run
+    // flushes).
+    void SyncBeforeName(bool sync) { m_bSyncBeforeName = sync; }
     // After every file: writes base.par2 and the volumes base.volNNN+MM.par2 of
     // blocksPerVolume blocks each, each whole or not at all; names what it wrote. Every volume
     // carries the creator packet and, with withIndex, the whole index; without it a share of
@@ -117,4 +120,5 @@ private:
     CRegionCombiner m_combiner;
     mutable std::mutex m_mutex;
     Problem m_problem;  // guarded by m_mutex
+    bool m_bSyncBeforeName = false;
 };

@@ -84,6 +84,7 @@ void CRecoveryFeed::MakeCreator(const std::vector<CRecoveryCreator::Planned>& pl
                                        : CRecoveryCreator::BlocksFor(slices, m_settings.percent));
     m_creator.reset();
     m_creator = std::make_unique<CRecoveryCreator>(plans, sliceSize, blocks, m_settings.threads);
+    m_creator->SyncBeforeName(m_settings.syncBeforeName);
 }
 
 void CRecoveryFeed::Written(const std::string& path) {

@@ -26,6 +26,8 @@ public:
         std::size_t blocks = 0;     // when not 0, in place of percent
         std::uint64_t volumeLimit;  // the size each volume should fit in: a piece's
         unsigned threads = 1;
+        // Each file's data on the disk before its name.
+        bool syncBeforeName = false;
     };
     enum class Outcome {
         kDone,

@@ -71,6 +71,23 @@ Error RenameFile(const std::string& from, const std::string& to) {
     return Error::kNone;
 }
 
+Error SyncFolder(const std::string& path) {
+    if (!NamesAFile(path)) return ErrorFromErrno(EINVAL);
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return ErrorFromErrno(errno);
+    int result;
+    do {
+        result = ::fsync(fd);
+    } while (result != 0 && errno == EINTR);
+    const int err = errno;
+    ::close(fd);
+    if (result != 0 && err != EINVAL) return ErrorFromErrno(err);
+    return Error::kNone;
+}
+
 Error RenameNoReplace(const std::string& from, const std::string& to) {
     if (!NamesAFile(from) || !NamesAFile(to)) return ErrorFromErrno(EINVAL);
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {

@@ -27,6 +27,11 @@ Error RenameFile(const std::string& from, const std::string& to);
 // As RenameFile, but never in the place of anything that stands at to (kAlreadyExists).
 Error RenameNoReplace(const std::string& from, const std::string& to);
 
+// Brings the folder at path's entries to its device (fsync of the folder): names created,
+// renamed or removed in it stay so after a crash. A file system that cannot sync a folder
+// (EINVAL) counts as done.
+Error SyncFolder(const std::string& path);
+
 // Whether anything stands at path: a file, a folder, a link (even a dangling one), a device.
 bool NameTaken(const std::string& path);
 
