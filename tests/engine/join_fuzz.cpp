@@ -29,6 +29,8 @@
 #include "tests/support/temp_dir.h"
 
 using fuzz_support::Fail;
+using fuzz_support::ListFiles;
+using fuzz_support::ReadFile;
 
 namespace {
 
@@ -39,18 +41,6 @@ constexpr char kSentinel[] = "sentinel";
 // read from outside the folder.
 constexpr char kSentinelBytes[] = "\x7f<outside the join folder>\x7f";
 
-std::string ReadFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) Fail("cannot read " + path);
-    std::string bytes;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = ::read(fd, buffer, sizeof buffer)) > 0) bytes.append(buffer, std::size_t(n));
-    ::close(fd);
-    if (n < 0) Fail("cannot read " + path);
-    return bytes;
-}
-
 // False when the name cannot be made (too long, say).
 bool MakeFile(const std::string& path, const std::string& bytes) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -59,31 +49,6 @@ bool MakeFile(const std::string& path, const std::string& bytes) {
     ::close(fd);
     if (!whole) Fail("cannot write " + path);
     return true;
-}
-
-// The files of a folder with their bytes; anything else in it fails, but for the one
-// subfolder allowed (listed with no bytes).
-std::map<std::string, std::string> ListFiles(const std::string& folder,
-                                             const std::string& subfolder = {}) {
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir) Fail("cannot list " + folder);
-    std::map<std::string, std::string> files;
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name == "." || name == "..") continue;
-        const std::string path = folder + "/" + name;
-        struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0) Fail("cannot look at " + path);
-        if (S_ISREG(st.st_mode)) {
-            files[name] = ReadFile(path);
-        } else if (S_ISDIR(st.st_mode) && name == subfolder) {
-            files[name] = {};
-        } else {
-            Fail("made something that is not a file: " + path);
-        }
-    }
-    ::closedir(dir);
-    return files;
 }
 
 // A base folder holding the sentinel and the join folder, made once per process.
@@ -181,7 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     job.Append();
 
     // Outside: only what was there, unchanged.
-    const std::map<std::string, std::string> outside = ListFiles(place.base.Path(), kFolder);
+    const std::map<std::string, std::string> outside = ListFiles(place.base.Path(), {kFolder});
     const std::map<std::string, std::string> untouched = {
         {kFolder, {}}, {kSentinel, std::string(kSentinelBytes, sizeof kSentinelBytes - 1)}};
     if (outside != untouched) Fail("wrote outside the join folder");

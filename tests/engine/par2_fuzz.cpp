@@ -30,6 +30,8 @@
 #include "tests/support/temp_dir.h"
 
 using fuzz_support::Fail;
+using fuzz_support::ListFiles;
+using fuzz_support::ReadFile;
 
 namespace {
 
@@ -40,50 +42,12 @@ constexpr std::size_t kPieces = 5;
 constexpr std::size_t kPieceSize = 300;
 constexpr std::size_t kMostVolumes = 8;
 
-std::string ReadFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) Fail("cannot read " + path);
-    std::string bytes;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = ::read(fd, buffer, sizeof buffer)) > 0) bytes.append(buffer, std::size_t(n));
-    ::close(fd);
-    if (n < 0) Fail("cannot read " + path);
-    return bytes;
-}
-
 void MakeFile(const std::string& path, const std::string& bytes) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) Fail("cannot make " + path);
     const bool whole = ::write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size());
     ::close(fd);
     if (!whole) Fail("cannot write " + path);
-}
-
-// The files of a folder with their bytes; anything else in it fails, but for the subfolders
-// allowed (listed with no bytes).
-std::map<std::string, std::string> ListFiles(const std::string& folder,
-                                             const std::vector<std::string>& subfolders = {}) {
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir) Fail("cannot list " + folder);
-    std::map<std::string, std::string> files;
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name == "." || name == "..") continue;
-        const std::string path = folder + "/" + name;
-        struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0) Fail("cannot look at " + path);
-        if (S_ISREG(st.st_mode)) {
-            files[name] = ReadFile(path);
-        } else if (S_ISDIR(st.st_mode) &&
-                   std::find(subfolders.begin(), subfolders.end(), name) != subfolders.end()) {
-            files[name] = {};
-        } else {
-            Fail("made something that is not a file: " + path);
-        }
-    }
-    ::closedir(dir);
-    return files;
 }
 
 std::string PieceName(std::size_t i) {
