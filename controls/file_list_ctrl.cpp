@@ -162,9 +162,6 @@ void CFileListCtrl::keyPressEvent(QKeyEvent* pEvent) {
     } else {
         QTreeWidget::keyPressEvent(pEvent);
     }
-    // Only after the list has acted on this key, so the next one reaches the main window's
-    // accelerators.
-    if (hasFocus()) window()->setFocus();
 }
 
 void CFileListCtrl::mousePressEvent(QMouseEvent* pEvent) {

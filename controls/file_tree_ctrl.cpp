@@ -264,9 +264,6 @@ void CFileTreeCtrl::keyPressEvent(QKeyEvent* pEvent) {
     } else {
         QTreeWidget::keyPressEvent(pEvent);
     }
-    // Only after the tree has acted on this key, so the next one reaches the main window's
-    // accelerators.
-    if (hasFocus()) window()->setFocus();
 }
 
 void CFileTreeCtrl::mousePressEvent(QMouseEvent* pEvent) {

@@ -297,19 +297,22 @@ TEST_F(FileListCtrlTest, DraggedColumnWidthsComeBackNextTime) {
 
 // The list acts on one key, then the main window has the focus, so its accelerators get the
 // keys that follow.
-TEST_F(FileListCtrlTest, KeyIsHandledOnceThenTheFocusIsOnTheMainWindow) {
-    for (const char* name : {"one", "two", "three"}) ASSERT_TRUE(m_pList->AddFile(MakeFile(name)));
+TEST_F(FileListCtrlTest, TheKeyboardWalksTheListWhichKeepsTheFocus) {
+    for (const char* name : {"one", "two", "three", "four"}) {
+        ASSERT_TRUE(m_pList->AddFile(MakeFile(name)));
+    }
     ShowActive();
     m_pList->setCurrentItem(m_pList->topLevelItem(0));
     m_pList->setFocus();
     ASSERT_TRUE(m_pList->hasFocus());
-
-    QTest::keyClick(m_pMain->windowHandle(), Qt::Key_Down);
-    EXPECT_EQ(Selected(), (std::set<std::string>{Path("two")}));
-    EXPECT_EQ(QApplication::focusWidget(), m_pMain.get());
-
-    QTest::keyClick(m_pMain->windowHandle(), Qt::Key_Down);
-    EXPECT_EQ(Selected(), (std::set<std::string>{Path("two")}));
+    for (const char* expected : {"two", "three", "four"}) {
+        QTest::keyClick(m_pMain->windowHandle(), Qt::Key_Down);
+        EXPECT_EQ(Selected(), (std::set<std::string>{Path(expected)}));
+        EXPECT_TRUE(m_pList->hasFocus());
+    }
+    QTest::keyClick(m_pMain->windowHandle(), Qt::Key_Home);
+    QTest::keyClick(m_pMain->windowHandle(), Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(Selected(), (std::set<std::string>{Path("one"), Path("two")}));
 }
 
 // Each dropped path goes to the handler in order, folders included and names decoded; the

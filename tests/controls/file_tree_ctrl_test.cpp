@@ -273,14 +273,16 @@ TEST_F(FileTreeCtrlTest, ADragShowsNoContextMenuAndEndsOnRelease) {
 }
 
 // After the tree has acted on a key, the main window has the keyboard for its accelerators.
-TEST_F(FileTreeCtrlTest, AKeyLeavesTheFocusWithTheMainWindow) {
-    Add("t", {"p1", "p2"});
+TEST_F(FileTreeCtrlTest, TheKeyboardWalksTheTreeWhichKeepsTheFocus) {
+    Add("t", {"p1", "p2", "p3"});
     ShowActive();
     m_pTree->setCurrentItem(Piece(0, 0));
     m_pTree->setFocus();
-    QTest::keyClick(m_pMain->windowHandle(), Qt::Key_Down);
-    EXPECT_EQ(m_pTree->GetSelectedText(), "p2");
-    EXPECT_EQ(QApplication::focusWidget(), m_pMain.get());
+    for (const char* expected : {"p2", "p3"}) {
+        QTest::keyClick(m_pMain->windowHandle(), Qt::Key_Down);
+        EXPECT_EQ(m_pTree->GetSelectedText(), expected);
+        EXPECT_TRUE(m_pTree->hasFocus());
+    }
 }
 
 // A click on a selected label edits a target's name only. Enter keeps the typed text, Esc

@@ -256,12 +256,18 @@ TEST_F(CutListTest, DeleteRemovesTheSelectedRowsAndDeleteAllTheRest) {
     Add(files);
     EXPECT_FALSE(Enabled(ID_CUT_DELETE));
     SelectRows({0});
-    QTest::keyClick(List().viewport(), Qt::Key_Down, Qt::ShiftModifier);
-    QTest::keyClick(&Frame(), Qt::Key_Down, Qt::ShiftModifier);
-    EXPECT_EQ(QApplication::focusWidget(), &Frame());
-    EXPECT_EQ(List().GetSelectedFiles()->size(), 2u);
+    // The keyboard walks the list, which keeps the focus; the window's accelerators fire
+    // from it.
+    Frame().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+    List().setFocus();
+    QTest::keyClick(Frame().windowHandle(), Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(Frame().windowHandle(), Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), &List());
+    EXPECT_EQ(List().GetSelectedFiles()->size(), 3u);
     SelectRows({1, 3});
-    Key(Qt::Key_D);
+    List().setFocus();
+    QTest::keyClick(Frame().windowHandle(), Qt::Key_D, Qt::ControlModifier);
     EXPECT_EQ(RowTexts(), (Paths{files[0], files[2]}));
     EXPECT_EQ(JobPaths(), RowTexts());
 
