@@ -154,8 +154,7 @@ void CFileListCtrl::dropEvent(QDropEvent* pEvent) {
 }
 
 void CFileListCtrl::keyPressEvent(QKeyEvent* pEvent) {
-    // The menu key is handled here: the context menu event Qt would make of it afterwards goes
-    // to the focus widget, which by then is the main window.
+    // The menu key opens the same menu a right click does.
     if (pEvent->key() == Qt::Key_Menu) {
         ShowContextMenu();
         pEvent->accept();

@@ -256,8 +256,7 @@ void CFileTreeCtrl::keyPressEvent(QKeyEvent* pEvent) {
         pEvent->accept();
         return;
     }
-    // The menu key is handled here: the context menu event Qt would make of it afterwards goes
-    // to the focus widget, which by then is the main window.
+    // The menu key opens the same menu a right click does.
     if (pEvent->key() == Qt::Key_Menu) {
         ShowContextMenu(QCursor::pos());
         pEvent->accept();
