@@ -42,7 +42,7 @@ constexpr std::array<Texts, static_cast<std::size_t>(Text::kCount)> kTexts{{
     {"unknown command %1", "不明なｺﾏﾝﾄﾞ %1"},
     {"unknown option %1", "不明なｵﾌﾟｼｮﾝ %1"},
     {"%1 needs a value", "%1 には値が必要です"},
-    {"not a cut size: %1", "分割ｻｲｽﾞではありません: %1"},
+    {"not a cut size: %1: %2", "分割ｻｲｽﾞではありません: %1: %2"},
     {"not a number of pieces: %1", "ﾌｧｲﾙ数ではありません: %1"},
     {"the first number is 0 or 1, not %1", "最初の番号は 0 か 1 です (%1 ではありません)"},
     {"the log encoding is utf-8 or cp932, not %1",
@@ -98,6 +98,13 @@ constexpr std::array<Texts, static_cast<std::size_t>(Text::kCount)> kTexts{{
     {"Rebuild them and join them again?", "ﾌｧｲﾙを復元して結合し直しますか。"},
     {"joined as it is, with damaged pieces", "壊れたﾌｧｲﾙのまま結合しました"},
     {"interrupted", "中断しました"},
+    {"not a number", "数値ではありません"},
+    {"%1 is not a size suffix (K, M, G, T or KiB, MiB, GiB, TiB: powers of 1024; KB, MB, GB, TB: "
+     "powers of 1000)",
+     "%1 はｻｲｽﾞの単位ではありません (K, M, G, T または KiB, MiB, GiB, TiB: 1024 の累乗; KB, MB, "
+     "GB, TB: 1000 の累乗)"},
+    {"not a whole number of bytes", "ﾊﾞｲﾄ数が整数になりません"},
+    {"out of the range 1 to %1 bytes", "1 から %1 ﾊﾞｲﾄの範囲外です"},
 }};
 
 // The engine's messages in English, with %1 for the file; the Japanese are the string table's.

@@ -82,6 +82,10 @@ enum class Text {
     kRebuildAndRejoin,
     kJoinedAsItIs,
     kInterrupted,
+    kSizeNotNumber,
+    kSizeBadSuffix,
+    kSizeNotWhole,
+    kSizeOutOfRange,
     kCount,
 };
 

@@ -35,41 +35,84 @@ CutOptions DefaultCutOptions() {
     return options;
 }
 
-std::optional<std::uint32_t> ParseCutSize(std::string_view text) {
+std::optional<std::uint64_t> ParseCutSize(std::string_view text, std::string& reason) {
     for (const settings::CutSizePreset& preset : settings::kCutSizePresets) {
         if (engine::EqualsIgnoringAsciiCase(text, preset.label)) return preset.size;
     }
-    std::uint64_t unit = 1;
-    if (!text.empty()) {
-        switch (engine::AsciiLower(text.back())) {
-            case 'k':
-                unit = std::uint64_t{1} << 10;
-                break;
-            case 'm':
-                unit = std::uint64_t{1} << 20;
-                break;
-            case 'g':
-                unit = std::uint64_t{1} << 30;
-                break;
-            default:
-                break;
-        }
-        if (unit != 1) text.remove_suffix(1);
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    std::size_t digits = 0;
+    while (digits < text.size() && isDigit(text[digits])) ++digits;
+    std::string_view whole = text.substr(0, digits);
+    std::string_view fraction;
+    if (digits < text.size() && text[digits] == '.') {
+        std::size_t end = digits + 1;
+        while (end < text.size() && isDigit(text[end])) ++end;
+        fraction = text.substr(digits + 1, end - digits - 1);
+        digits = end;
     }
-    if (text.empty()) return std::nullopt;
-    constexpr std::uint64_t kLargest = std::numeric_limits<std::uint32_t>::max();
+    if (whole.empty() && fraction.empty()) {
+        reason = GetText(Text::kSizeNotNumber);
+        return std::nullopt;
+    }
+    const std::string_view suffix = text.substr(digits);
+    constexpr std::uint64_t kKi = 1024;
+    constexpr std::uint64_t kKilo = 1000;
+    constexpr struct {
+        std::string_view name;
+        std::uint64_t unit;
+    } kUnits[] = {
+        {"", 1},
+        {"k", kKi},
+        {"m", kKi * kKi},
+        {"g", kKi * kKi * kKi},
+        {"t", kKi * kKi * kKi * kKi},
+        {"kib", kKi},
+        {"mib", kKi * kKi},
+        {"gib", kKi * kKi * kKi},
+        {"tib", kKi * kKi * kKi * kKi},
+        {"kb", kKilo},
+        {"mb", kKilo * kKilo},
+        {"gb", kKilo * kKilo * kKilo},
+        {"tb", kKilo * kKilo * kKilo * kKilo},
+    };
+    std::uint64_t unit = 0;
+    for (const auto& known : kUnits) {
+        if (engine::EqualsIgnoringAsciiCase(suffix, known.name)) unit = known.unit;
+    }
+    if (unit == 0) {
+        reason = FormatText(Text::kSizeBadSuffix, {suffix});
+        return std::nullopt;
+    }
+    // The fraction times the unit, exactly: digit by digit from the last, as on paper; what
+    // is left below the point must be nothing.
+    std::uint64_t carry = 0;
+    bool exact = true;
+    for (auto it = fraction.rbegin(); it != fraction.rend(); ++it) {
+        const std::uint64_t product = static_cast<std::uint64_t>(*it - '0') * unit + carry;
+        exact = exact && product % 10 == 0;
+        carry = product / 10;
+    }
+    if (!exact) {
+        reason = GetText(Text::kSizeNotWhole);
+        return std::nullopt;
+    }
     std::uint64_t count = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        count = count * 10 + static_cast<std::uint64_t>(c - '0');
-        if (count > kLargest) return std::nullopt;
+    bool inRange = true;
+    for (const char c : whole) {
+        const auto digit = static_cast<std::uint64_t>(c - '0');
+        if (count > (kLargestCutSize - digit) / 10) inRange = false;
+        if (inRange) count = count * 10 + digit;
     }
-    const std::uint64_t size = count * unit;
-    if (size == 0 || size > kLargest) return std::nullopt;
-    return static_cast<std::uint32_t>(size);
+    inRange = inRange && count <= (kLargestCutSize - carry) / unit;
+    const std::uint64_t size = inRange ? count * unit + carry : 0;
+    if (size == 0) {
+        reason = FormatText(Text::kSizeOutOfRange, {std::to_string(kLargestCutSize)});
+        return std::nullopt;
+    }
+    return size;
 }
 
-std::string FormatCutSize(std::uint32_t size) {
+std::string FormatCutSize(std::uint64_t size) {
     for (const settings::CutSizePreset& preset : settings::kCutSizePresets) {
         if (preset.size == size) return std::string(preset.label);
     }
@@ -105,8 +148,9 @@ ParseResult ParseCutArguments(const std::vector<std::string>& args, CutOptions& 
     parser.AddFlag("--checksum", [&] { options.settings.checksum = true; });
     AddSyncFlags(parser, options.settings.flush);
     parser.AddValue("--size", [&](const std::string& value) -> std::string {
-        const auto size = ParseCutSize(value);
-        if (!size) return FormatText(Text::kNotCutSize, {value});
+        std::string reason;
+        const auto size = ParseCutSize(value, reason);
+        if (!size) return FormatText(Text::kNotCutSize, {value, reason});
         options.settings.cutSize = *size;
         sizeGiven = true;
         return {};
@@ -193,8 +237,10 @@ std::string CutUsage(const CutOptions& defaults) {
            "Cuts each FILE into numbered pieces (movie.avi -> movie.000, movie.001, ...) and\n"
            "writes a log file (movie.kpl) that names them for a later join.\n"
            "\n"
-           "  --size SIZE  largest piece: 640KB, 720KB, 1.2MB, 1.44MB, or a byte count with an\n"
-           "               optional K, M or G suffix (powers of 1024), 1 to 4G-1 (now " +
+           "  --size SIZE  largest piece: 640KB, 720KB, 1.2MB, 1.44MB (floppy disks), or a number\n"
+           "               with an optional suffix: K, M, G, T, KiB ... TiB (powers of 1024),\n"
+           "               KB, MB, GB, TB (powers of 1000); 1.5K and 4.7GB are whole byte\n"
+           "               counts (now " +
            FormatCutSize(defaults.settings.cutSize) +
            ")\n"
            "  --pieces N   cut each FILE into exactly N pieces of nearly equal size (the first\n"

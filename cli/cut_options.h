@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,12 +33,18 @@ inline constexpr unsigned kMaxJobs = settings::kMaxJobs;
 // tool never writes them).
 CutOptions DefaultCutOptions();
 
-// A preset label (640KB, 720KB, 1.2MB, 1.44MB, any case) or a byte count with an optional
-// K, M or G suffix (powers of 1024), from 1 to 4 GiB - 1.
-std::optional<std::uint32_t> ParseCutSize(std::string_view text);
+// The largest cut size: the largest file the system can have.
+inline constexpr std::uint64_t kLargestCutSize = std::numeric_limits<std::int64_t>::max();
+
+// A preset label (640KB, 720KB, 1.2MB, 1.44MB, any case: the floppy sizes, which win over the
+// suffixes below) or a number with an optional suffix in any case, as split takes it: K, M, G,
+// T and KiB, MiB, GiB, TiB are powers of 1024, KB, MB, GB, TB powers of 1000. A decimal
+// fraction is taken where it gives a whole number of bytes (1.5K, 4.7GB). From 1 to
+// kLargestCutSize; nullopt with the reason otherwise.
+std::optional<std::uint64_t> ParseCutSize(std::string_view text, std::string& reason);
 
 // The preset label of size, or its byte count.
-std::string FormatCutSize(std::uint32_t size);
+std::string FormatCutSize(std::uint64_t size);
 
 class CArgumentParser;
 

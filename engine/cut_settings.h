@@ -12,7 +12,7 @@
 // can differ and no caller's values outlive it.
 struct CutSettings {
     // Piece size in bytes.
-    std::uint32_t cutSize = 1457152;
+    std::uint64_t cutSize = 1457152;
     // A piece runs on to just past the first line feed at or after its cut point.
     bool textCutMode = false;
     // The first piece's number, 0 or 1.

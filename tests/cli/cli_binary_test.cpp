@@ -293,7 +293,7 @@ TEST(CliUsage, ErrorsExitWith2AndHelpWith0) {
         {"split", dir / "f"},
         {"cut"},
         {"cut", "--size", "0", dir / "f"},
-        {"cut", "--size", "4G", dir / "f"},
+        {"cut", "--size", "4.7G", dir / "f"},
         {"cut", "--start", "5", dir / "f"},
         {"cut", "--bogus", dir / "f"},
         {"cut", "--pieces", "0", dir / "f"},

@@ -5,41 +5,95 @@
 #include <optional>
 #include <tuple>
 
+#include "cli/cli_texts.h"
 #include "cli/join_options.h"
 
-TEST(CutOptions, SizesFromLabelsAndByteCounts) {
+TEST(CutOptions, SizesFromLabelsAndSuffixes) {
+    constexpr std::uint64_t kGi = std::uint64_t{1} << 30;
     const struct {
         const char* text;
-        std::optional<std::uint32_t> size;
+        std::uint64_t size;
     } cases[] = {
+        // The floppy labels win over the suffixes' meaning.
         {"640KB", 637952},
         {"720kb", 730112},
         {"1.2Mb", 1250304},
         {"1.44MB", 1457152},
         {"1", 1},
-        {"100", 100},
         {"0100", 100},
         {"4K", 4096},
+        {"4k", 4096},
         {"3m", 3 << 20},
-        {"2G", 0x80000000u},
-        {"4294967295", 0xFFFFFFFFu},
-        {"4194303K", 4194303u << 10},
-        {"0", std::nullopt},
-        {"0K", std::nullopt},
-        {"4G", std::nullopt},
-        {"4294967296", std::nullopt},
-        {"99999999999999999999999", std::nullopt},
-        {"", std::nullopt},
-        {"K", std::nullopt},
-        {"1.5M", std::nullopt},
-        {"100KB", std::nullopt},
-        {"1.44", std::nullopt},
-        {"-5", std::nullopt},
-        {"+5", std::nullopt},
-        {" 5", std::nullopt},
-        {"5T", std::nullopt},
+        {"1.5K", 1536},
+        {".5k", 512},
+        {"7.", 7},
+        {"0.0009765625K", 1},
+        {"1.50000000000000000000000000000K", 1536},
+        {"1KiB", 1024},
+        {"1MiB", 1 << 20},
+        {"1GiB", kGi},
+        {"1tib", kGi * 1024},
+        {"1T", kGi * 1024},
+        {"4G", 4 * kGi},
+        {"4294967296", 4 * kGi},
+        {"100KB", 100000},
+        {"4.7GB", 4700000000},
+        {"25GB", 25000000000},
+        {"1.5MB", 1500000},
+        {"2TB", 2000000000000},
+        {"9223372036854775807", 9223372036854775807},
+        {"8388607T", 8388607 * kGi * 1024},
     };
-    for (const auto& c : cases) EXPECT_EQ(ParseCutSize(c.text), c.size) << c.text;
+    for (const auto& c : cases) {
+        std::string reason;
+        EXPECT_EQ(ParseCutSize(c.text, reason), c.size) << c.text << ": " << reason;
+    }
+}
+
+TEST(CutOptions, SizesRefusedWithTheirReason) {
+    const struct {
+        const char* text;
+        Text reason;
+    } cases[] = {
+        {"", Text::kSizeNotNumber},
+        {"K", Text::kSizeNotNumber},
+        {".", Text::kSizeNotNumber},
+        {"-5", Text::kSizeNotNumber},
+        {"+5", Text::kSizeNotNumber},
+        {" 5", Text::kSizeNotNumber},
+        {"4.7G", Text::kSizeNotWhole},
+        {"1.44", Text::kSizeNotWhole},
+        {"0.5", Text::kSizeNotWhole},
+        {"1.0000000001K", Text::kSizeNotWhole},
+        {"0", Text::kSizeOutOfRange},
+        {"0K", Text::kSizeOutOfRange},
+        {"0.0GB", Text::kSizeOutOfRange},
+        {"9223372036854775808", Text::kSizeOutOfRange},
+        {"8388608T", Text::kSizeOutOfRange},
+        {"99999999999999999999999", Text::kSizeOutOfRange},
+        {"9223372036854775807.5K", Text::kSizeOutOfRange},
+    };
+    for (const auto& c : cases) {
+        std::string reason;
+        EXPECT_EQ(ParseCutSize(c.text, reason), std::nullopt) << c.text;
+        EXPECT_EQ(reason, c.reason == Text::kSizeOutOfRange
+                              ? FormatText(c.reason, {"9223372036854775807"})
+                              : std::string(GetText(c.reason)))
+            << c.text;
+    }
+    for (const char* suffix : {"X", "KBB", "Ki", "B", " K", "e3", "K5"}) {
+        std::string reason;
+        EXPECT_EQ(ParseCutSize(std::string("5") + suffix, reason), std::nullopt) << suffix;
+        EXPECT_EQ(reason, FormatText(Text::kSizeBadSuffix, {suffix})) << suffix;
+    }
+    std::string reason;
+    EXPECT_EQ(ParseCutSize("1.2.3", reason), std::nullopt);
+    EXPECT_EQ(reason, FormatText(Text::kSizeBadSuffix, {".3"}));
+
+    CutOptions options = DefaultCutOptions();
+    std::string error;
+    ASSERT_EQ(ParseCutArguments({"--size", "4.7G", "a"}, options, error), ParseResult::kUsageError);
+    EXPECT_EQ(error, FormatText(Text::kNotCutSize, {"4.7G", GetText(Text::kSizeNotWhole)}));
 }
 
 TEST(CutOptions, ArgumentsFillTheOptions) {
@@ -80,7 +134,7 @@ TEST(CutOptions, UsageErrorsAndHelp) {
         {{}, ParseResult::kUsageError},
         {{"--text"}, ParseResult::kUsageError},
         {{"--size", "0", "a"}, ParseResult::kUsageError},
-        {{"--size=4G", "a"}, ParseResult::kUsageError},
+        {{"--size=4.7G", "a"}, ParseResult::kUsageError},
         {{"a", "--size"}, ParseResult::kUsageError},
         {{"--start", "2", "a"}, ParseResult::kUsageError},
         {{"--colour", "a"}, ParseResult::kUsageError},
