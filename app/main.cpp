@@ -9,6 +9,7 @@
 #include "framework/qt_locale.h"
 #include "framework/qt_options.h"
 #include "platform/process_setup.h"
+#include "platform/standard_output.h"
 
 namespace {
 
@@ -74,6 +75,7 @@ int main(int argc, char* argv[]) {
     CKestrupApp app;
     // What Qt leaves of the arguments, as bytes: a file name need not be valid UTF-8.
     app.SetArguments(std::vector<std::string>(argv, argv + argc));
-    if (!app.InitInstance()) return app.ExitInstance();
+    // Answered on the terminal (--help, --version): the answer must have been written.
+    if (!app.InitInstance()) return platform::CloseStandardOutput("kestrup", app.ExitInstance());
     return app.Run();
 }

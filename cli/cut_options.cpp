@@ -134,7 +134,9 @@ std::string SyncUsage(COutputFlush::Mode defaultMode) {
                "               neither, only media that can be taken out are flushed (USB, SD\n"
                "               cards, FireWire, Thunderbolt, a drive that says it is removable)\n"
                "               (now ") +
-           now + ")\n";
+           now +
+           "). Log and checksum files are flushed before their names\n"
+           "               even so: each stays whole or absent after a crash\n";
 }
 
 ParseResult ParseCutArguments(const std::vector<std::string>& args, CutOptions& options,

@@ -16,6 +16,7 @@
 #include "cli/verify_command.h"
 #include "engine/sha256.h"
 #include "platform/process_setup.h"
+#include "platform/standard_output.h"
 #include "res/version_info.h"
 
 namespace {
@@ -73,9 +74,8 @@ int Run(const Command& command, const std::vector<std::string>& args) {
     return 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The command line answered; main checks that what it wrote reached standard output.
+int Main(int argc, char** argv) {
     platform::PrepareProcess();
     // The C library's messages (strerror) in the user's language; numbers stay as C writes them.
     std::setlocale(LC_CTYPE, "");
@@ -103,4 +103,10 @@ int main(int argc, char** argv) {
                  FormatText(Text::kUnknownCommand, {Printable(argv[1])}).c_str(),
                  FormatText(Text::kTryHelp, {"kestrup-cli"}).c_str());
     return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return platform::CloseStandardOutput("kestrup-cli", Main(argc, argv));
 }

@@ -27,8 +27,14 @@ for page in kestrup kestrup-cli; do
   file=$prefix/share/man/man1/$page.1.gz
   warnings=$(MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$file" 2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "$page.1: $warnings"
+  # A terminal that is not UTF-8 gets the page too, without the Japanese.
+  warnings=$(LANG=C LC_ALL=C MANWIDTH=80 man --warnings -l "$file" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || fail "$page.1 under LANG=C: $warnings"
   MANWIDTH=80 man -l "$file" 2>/dev/null | grep -q "^NAME" || fail "$page.1 does not render"
 done
+
+LANG=C.UTF-8 MANWIDTH=80 man -l "$prefix/share/man/man1/kestrup.1.gz" 2>/dev/null |
+  grep -q "Cut (分割) and Join (結合)" || fail "kestrup.1 without its Japanese in UTF-8"
 
 # The completion, as bash calls it while a line is typed.
 complete_line() {
