@@ -32,10 +32,12 @@ TEST(CliSignalStatus, TheShellSeesTheSignalThatStoppedTheRun) {
         const TempDir dir;
         WriteFile(dir / "m.avi", Pattern(3 * (200 << 10)));
         // The second piece's first write waits (tests/support/write_interposer.cpp) until the
-        // signal has been taken, so the run cannot end before it.
+        // signal has been taken, so the run cannot end before it. AddressSanitizer's runtime then
+        // comes second, which it accepts when told.
         WriteFile(dir / "run.sh",
                   std::string("KESTRUP_TEST_WRITE_RULE='m.001|0|hold:") + dir.Path() +
-                      "' LD_PRELOAD='" KESTRUP_WRITE_INTERPOSER_PATH "' " KESTRUP_CLI_PATH
+                      "' LD_PRELOAD='" KESTRUP_WRITE_INTERPOSER_PATH
+                      "' ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\" " KESTRUP_CLI_PATH
                       " cut --jobs 1 --size 200K m.avi 2>err.txt &\n"
                       "until [ -e held ]; do sleep 0.05; done\n"
                       "kill -" +
