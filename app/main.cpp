@@ -1,4 +1,12 @@
+#include <netdb.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -53,6 +61,112 @@ std::vector<char*> WithoutQtOptions(int argc, char* argv[]) {
     return kept;
 }
 
+bool ConnectsTo(int family, const sockaddr* address, socklen_t length) {
+    const int fd = ::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    const bool connected = ::connect(fd, address, length) == 0;
+    ::close(fd);
+    return connected;
+}
+
+// A socket's path, with a leading '@' for Linux's abstract namespace.
+bool ConnectsToLocal(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof(address.sun_path)) return false;
+    std::memcpy(address.sun_path, path.data(), path.size());
+    if (path[0] == '@') address.sun_path[0] = '\0';
+    return ConnectsTo(AF_UNIX, reinterpret_cast<const sockaddr*>(&address),
+                      static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + path.size()));
+}
+
+// Only whether something listens where the display is ([host]:number[.screen]): what Xlib
+// itself would try first. Whether it lets us in is left to Qt.
+bool XServerAnswers(const std::string& display) {
+    const std::size_t colon = display.rfind(':');
+    if (colon == std::string::npos) return false;
+    const std::string host = display.substr(0, colon);
+    const std::string number = display.substr(colon + 1, display.find('.', colon) - colon - 1);
+    if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) {
+        return false;
+    }
+    if (!host.empty() && host[0] == '/') return ConnectsToLocal(host);
+    if (host.empty() || host == "unix") {
+        const std::string path = "/tmp/.X11-unix/X" + number;
+        return ConnectsToLocal("@" + path) || ConnectsToLocal(path);
+    }
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    const std::string port = std::to_string(6000 + std::stoi(number));
+    if (::getaddrinfo(host.c_str(), port.c_str(), &hints, &found) != 0) return false;
+    bool answered = false;
+    for (const addrinfo* a = found; a != nullptr && !answered; a = a->ai_next) {
+        answered = ConnectsTo(a->ai_family, a->ai_addr, a->ai_addrlen);
+    }
+    ::freeaddrinfo(found);
+    return answered;
+}
+
+bool CompositorAnswers(const std::string& display) {
+    if (display.empty()) return false;
+    if (display[0] == '/') return ConnectsToLocal(display);
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    return runtime != nullptr && *runtime != '\0' &&
+           ConnectsToLocal(std::string(runtime) + "/" + display);
+}
+
+std::string Environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+// Qt's xcb and wayland plugins abort the program when their display does not answer; told here
+// instead, before Qt tries, with exit status 1. Any other platform (offscreen, minimal, vnc...)
+// needs none. Qt's own order: -platform, then QT_QPA_PLATFORM (a list tried in turn), then
+// Wayland when its display is set, else X.
+bool DisplayAnswers(const std::vector<std::string>& arguments) {
+    std::string platforms = Environment("QT_QPA_PLATFORM");
+    std::string xDisplay = Environment("DISPLAY");
+    for (std::size_t i = 1; i + 1 < arguments.size() && arguments[i] != "--"; ++i) {
+        if (arguments[i] == "-platform" || arguments[i] == "--platform")
+            platforms = arguments[i + 1];
+        if (arguments[i] == "-display" || arguments[i] == "--display") xDisplay = arguments[i + 1];
+    }
+    const std::string wayland = Environment("WAYLAND_DISPLAY");
+    if (platforms.empty()) platforms = wayland.empty() ? "xcb" : "wayland;xcb";
+    const bool socketGiven = !Environment("WAYLAND_SOCKET").empty();
+    std::size_t start = 0;
+    while (start <= platforms.size()) {
+        const std::size_t end = std::min(platforms.find(';', start), platforms.size());
+        const std::string entry = platforms.substr(start, end - start);
+        const std::string name = entry.substr(0, entry.find(':'));
+        start = end + 1;
+        if (name == "xcb") {
+            if (XServerAnswers(xDisplay)) return true;
+        } else if (name.starts_with("wayland")) {
+            if (socketGiven || CompositorAnswers(wayland.empty() ? "wayland-0" : wayland)) {
+                return true;
+            }
+        } else if (!name.empty()) {
+            return true;
+        }
+    }
+    const std::string shown = xDisplay.empty() ? wayland : xDisplay;
+    if (shown.empty()) {
+        std::fputs(
+            "kestrup: no display is set (DISPLAY or WAYLAND_DISPLAY); kestrup-cli works "
+            "without one\n",
+            stderr);
+    } else {
+        std::fprintf(stderr,
+                     "kestrup: cannot open the display '%s' (no X server or Wayland compositor "
+                     "answered); kestrup-cli works without one\n",
+                     shown.c_str());
+    }
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -67,6 +181,9 @@ int main(int argc, char* argv[]) {
         argv = kept.data();
         application = std::make_unique<QCoreApplication>(argc, argv);
     } else {
+        if (need == Need::kWindow && !DisplayAnswers(std::vector<std::string>(argv, argv + argc))) {
+            return 1;
+        }
         // A -platform given wins over this.
         if (need == Need::kQtHelp) qputenv("QT_QPA_PLATFORM", "offscreen");
         // The window is Japanese; so are Qt's file and folder choosers.

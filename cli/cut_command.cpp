@@ -134,6 +134,6 @@ int RunCutCommand(const std::vector<std::string>& args) {
     }
 
     // A signal after the last piece of the last run changes nothing that was done: Ctrl+C and
-    // SIGTERM alike leave the status to the outcomes.
+    // SIGTERM alike leave the status to the outcomes (main ends an unfinished one by the signal).
     return allCompleted ? 0 : 1;
 }

@@ -25,6 +25,8 @@ sigset_t InterruptSet() {
 
 }  // namespace
 
+std::atomic<int> CInterruptWatcher::s_takenSignal{0};
+
 CInterruptWatcher::CInterruptWatcher() {
     if (::pipe2(m_pipe, O_CLOEXEC) != 0) {
         throw std::system_error(errno, std::generic_category(), "cannot make a pipe");
@@ -55,12 +57,25 @@ void CInterruptWatcher::SetTarget(CModalWindow* window) {
     m_target = window;
 }
 
+void CInterruptWatcher::RaiseTakenSignal() {
+    const int signal = s_takenSignal.load();
+    if (signal == 0) return;
+    std::signal(signal, SIG_DFL);
+    // Still blocked in this thread: pending until unblocked, then delivered here.
+    ::raise(signal);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, signal);
+    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+}
+
 void CInterruptWatcher::Main() {
     const sigset_t set = InterruptSet();
     for (;;) {
         int signal = 0;
         if (sigwait(&set, &signal) != 0) continue;
         if (m_stopping) return;
+        s_takenSignal = signal;
         if (signal != SIGINT) {
             // Before the Cancel below, so the worker sees it at the latest with the Cancel.
             platform::RequestTermination();

@@ -27,10 +27,16 @@ public:
     void SetTarget(CModalWindow* window);
     // Becomes readable, and stays so, at the first signal.
     int WakeDescriptor() const { return m_pipe[0]; }
+    // Ends the process by the last signal taken by any watcher, at its default action, so that
+    // a shell sees it stopped by that signal (130 for Ctrl+C) and a loop over files stops too.
+    // Returns when no signal came.
+    static void RaiseTakenSignal();
 
 private:
     void Main();
 
+    // Outlives the watcher: the run is wound down and its outcome said before it is raised.
+    static std::atomic<int> s_takenSignal;
     std::atomic<bool> m_interrupted{false};
     std::atomic<bool> m_terminated{false};
     std::atomic<bool> m_stopping{false};

@@ -9,6 +9,7 @@
 
 #include "cli/cli_texts.h"
 #include "cli/cut_command.h"
+#include "cli/interrupt_watcher.h"
 #include "cli/join_command.h"
 #include "cli/printable.h"
 #include "cli/repair_command.h"
@@ -96,7 +97,14 @@ int Main(int argc, char** argv) {
     }
     for (const Command& command : kCommands) {
         if (std::strcmp(argv[1], command.name) == 0) {
-            return Run(command, std::vector<std::string>(argv + 2, argv + argc));
+            const int status = Run(command, std::vector<std::string>(argv + 2, argv + argc));
+            // A run stopped by a signal ends by it once wound down; one that completed anyway
+            // keeps its status 0.
+            if (status != 0) {
+                std::fflush(nullptr);
+                CInterruptWatcher::RaiseTakenSignal();
+            }
+            return status;
         }
     }
     std::fprintf(stderr, "kestrup-cli: %s\n%s\n",

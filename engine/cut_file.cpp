@@ -67,6 +67,13 @@ bool CCutFile::MapFile() {
                              MB_OK, platform::FailureOf(m_strPathName));
         return false;
     }
+    // A pipe or a device has no size to cut by and cannot be mapped: said as such, not as the
+    // mapping's ENODEV.
+    if (!file.IsRegularFile()) {
+        platform::MessageBox(IDP_SOURCE_NOT_A_FILE, MB_OK, m_strPathName,
+                             platform::PromptSubject{m_strPathName});
+        return false;
+    }
     // The mapping outlives the descriptor, which a run opens again.
     const Error mapped =
         file.GetStamp(m_sourceStamp) != Error::kNone ? Error::kOther : m_hFileMap.Map(file);

@@ -198,6 +198,8 @@ inline constexpr unsigned IDP_SOURCE_SHORTENED = 61332;
 // names other pieces (%1 the log), or a piece is not the size of those before it (%1 the piece).
 inline constexpr unsigned IDP_SET_LOG_DIFFERS = 61333;
 inline constexpr unsigned IDP_SET_SIZES_DIFFER = 61334;
+// The source of a cut is a pipe or a device, which cannot be mapped; %1 names it.
+inline constexpr unsigned IDP_SOURCE_NOT_A_FILE = 61335;
 
 // Dialog results and message box answers
 inline constexpr platform::Answer IDOK = platform::kAnswerOk;

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -137,7 +138,7 @@ TEST(CliCut, CtrlCFinishesThePieceUnderWayAndEndsTheRun) {
     ASSERT_TRUE(process.WaitForErr("cancelled; the piece under way is finished first"))
         << process.Err();
     hold.Release();
-    EXPECT_EQ(process.Wait(), 1) << process.Err();
+    EXPECT_EQ(process.Wait(), 128 + SIGINT) << process.Err();
     EXPECT_EQ(ReadFile(dir / "m.001"), bytes.substr(kPiece, kPiece));
     EXPECT_EQ(ReadFile(dir / "m.000"), bytes.substr(0, kPiece));
     EXPECT_FALSE(Exists(dir / "m.002"));

@@ -159,7 +159,7 @@ TEST(CliJoin, ASignalEndsTheRunAfterTheWholePiecesSoFar) {
         process.Signal(c.signal);
         ASSERT_TRUE(process.WaitForErr(c.said)) << process.Err();
         hold.Release();
-        EXPECT_EQ(process.Wait(), 1) << process.Err();
+        EXPECT_EQ(process.Wait(), 128 + c.signal) << process.Err();
         const std::string joined = ReadFile(dir / "m.avi");
         const std::string first = Pattern(kPiece, 1);
         if (c.bWholePiece) {

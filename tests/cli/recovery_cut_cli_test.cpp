@@ -163,7 +163,7 @@ TEST(CliRecoveryCut, ASignalWhileTheBlocksAreFinishedEndsTheRunWithoutThem) {
         // Not a measure of speed: only that the run did not go on to its end.
         const std::optional<int> status = process.WaitFor(std::chrono::seconds(30));
         ASSERT_TRUE(status.has_value());
-        EXPECT_EQ(*status, 1) << process.Err();
+        EXPECT_EQ(*status, 128 + signal) << process.Err();
         EXPECT_TRUE(Contains(process.Err(), signal == SIGINT ? ", cancelled\n" : ", terminated\n"))
             << process.Err();
         EXPECT_FALSE(Contains(process.Err(), "cannot")) << process.Err();

@@ -35,7 +35,7 @@ void WriteLongLog(const std::string& path, std::uint32_t count) {
 
 // Ctrl+C or SIGTERM while a long log is listed ends the listing between two entries: the
 // program exits at once (the bound is far beyond what it needs, and far below the listing's
-// own length) with status 1, saying so, after whole lines only.
+// own length) by that signal, saying so, after whole lines only.
 TEST(CliShow, ALongListingStopsAtCtrlCOrSigterm) {
     TempDir dir;
     const std::string log = dir / "long.kpl";
@@ -53,7 +53,7 @@ TEST(CliShow, ALongListingStopsAtCtrlCOrSigterm) {
         process.Signal(signal);
         const std::optional<int> status = process.WaitFor(std::chrono::seconds(5));
         ASSERT_TRUE(status.has_value()) << "still listing 5 s after the signal";
-        EXPECT_EQ(*status, 1);
+        EXPECT_EQ(*status, 128 + signal);
         EXPECT_EQ(process.Err(), "kestrup-cli: " + log + ": interrupted\n");
         const std::string out = process.Out();
         EXPECT_TRUE(out.starts_with("target: x\nlog folder: " + dir.Path() + "/\n"))

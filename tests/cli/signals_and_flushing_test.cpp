@@ -237,7 +237,7 @@ TEST(CliTerminate, SigtermAndSighupRemoveThePieceUnderWayAndEndTheRun) {
         ASSERT_TRUE(process.WaitForErr("terminated; the piece under way is removed"))
             << process.Err();
         hold.Release();
-        EXPECT_EQ(process.Wait(), 1) << process.Err();
+        EXPECT_EQ(process.Wait(), 128 + signal) << process.Err();
         EXPECT_EQ(ReadFile(dir / "m.000"), bytes.substr(0, kPiece));
         EXPECT_FALSE(Exists(dir / "m.001"));
         EXPECT_FALSE(Exists(dir / "m.002"));
@@ -314,7 +314,7 @@ TEST(CliEarlyEnd, SeveralWritersLeaveExactlyTheFirstPieces) {
         ASSERT_TRUE(process.WaitForErr("terminated; the piece under way is removed"))
             << process.Err();
         hold.Release();
-        EXPECT_EQ(process.Wait(), 1) << process.Err();
+        EXPECT_EQ(process.Wait(), 128 + signal) << process.Err();
         EXPECT_TRUE(Contains(process.Err(), ": 1 piece, terminated")) << process.Err();
         EXPECT_EQ(ReadFile(dir / "m.000"), bytes.substr(0, kPiece));
         EXPECT_EQ(Names(dir), (std::vector<std::string>{"cli.stderr", "cli.stdout", "held", "m.000",
