@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/argument_parser.h"
+#include "cli/cut_options.h"
 #include "cli/log_file_reader.h"
 #include "cli/printable.h"
 #include "cli/recovery_report.h"
@@ -19,7 +20,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: kestrup-cli verify [-q] LOG.kpl...\n"
+    "usage: kestrup-cli verify [-q] [--progress] LOG.kpl...\n"
     "\n"
     "Checks every piece each log file names against the checksum file beside it\n"
     "(movie.sha256 beside movie.kpl, as cut --checksum writes it): each piece that does\n"
@@ -31,6 +32,7 @@ constexpr const char* kUsage =
     "stands for it.\n"
     "\n"
     "  -q, --quiet  no progress bar\n"
+    "  --progress   the progress bar even when standard error is not a terminal\n"
     "  -h, --help   show this text\n"
     "\n"
     "Exit status: 0 when every piece and the whole match; 1 when anything does not but the\n"
@@ -88,16 +90,18 @@ int CheckRecovery(const CAppendFile& job) {
 }  // namespace
 
 int RunVerifyCommand(const std::vector<std::string>& args) {
-    bool quiet = false;
+    ProgressOptions progress;
     CArgumentParser parser;
-    parser.AddFlag("-q", [&quiet] { quiet = true; });
-    parser.AddFlag("--quiet", [&quiet] { quiet = true; });
+    AddProgressFlags(parser, progress);
     std::unique_ptr<CTerminalSession> session;
     return RunOnLogFiles(
         "verify", kUsage, args,
         [&](const CAppendFile& job) {
             // Made once the arguments are known good: it installs the terminal's host.
-            if (!session) session = std::make_unique<CTerminalSession>(false, quiet);
+            if (!session) {
+                session =
+                    std::make_unique<CTerminalSession>(false, progress.quiet, progress.forceBar);
+            }
             if (session->Interrupted()) return 1;
             const int recovery = CheckRecovery(job);
             CChecksumFile sidecar;
