@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "cli/json_writer.h"
 #include "tests/cli/cli_process.h"
@@ -109,4 +110,61 @@ TEST(CliJson, ShowListsEveryLogFileAsOneDocument) {
                     "print(ascii(json.load(open(\"out.json\"))[\"logs\"][0][\"target\"]))'"),
               0);
     EXPECT_EQ(ReadFile(dir / "out.txt"), "'a\\x01\"\\xffb'\n");
+}
+
+// Each log file's check as one object: its recovery state and the checksum of every piece
+// and of the whole, or null for what the log file does not have.
+TEST(CliJson, VerifyTellsEachLogFilesStateAsOneDocument) {
+    TempDir dir;
+    WriteFile(dir / "m.avi", RandomBytes(5000, 9));
+    WriteFile(dir / "c.avi", RandomBytes(1500, 4));
+    ASSERT_EQ(
+        RunCli(dir, {"cut", "-q", "--size", "1K", "--checksum", "--recovery", "40%", dir / "m.avi"})
+            .status,
+        0);
+    ASSERT_EQ(RunCli(dir, {"cut", "-q", "--size", "1K", "--checksum", dir / "c.avi"}).status, 0);
+    std::filesystem::remove(dir / "m.001");
+    WriteFile(dir / "c.001", "not what was cut");
+
+    const Result r = RunCli(dir, {"verify", "--json", dir / "m.kpl", dir / "c.kpl"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "");
+    const auto Pieces = [&](const std::string& stem, const std::vector<std::string>& states) {
+        std::string text;
+        for (std::size_t i = 0; i < states.size(); ++i) {
+            const std::string name = stem + ".00" + std::to_string(i);
+            text += std::string(i == 0 ? "" : ",") + R"({"name":")" + name + R"(","path":)" +
+                    CJsonWriter::Quote(dir / name) + R"(,"state":")" + states[i] + "\"}";
+        }
+        return text;
+    };
+    EXPECT_EQ(r.out,
+              R"({"logs":[{"log":)" + CJsonWriter::Quote(dir / "m.kpl") +
+                  R"(,"target":"m.avi","recovery":{"index":)" + CJsonWriter::Quote(dir / "m.par2") +
+                  R"(,"state":"repairable","pieces_missing":1,"pieces_damaged":0,)" +
+                  R"("pieces_unreadable":0,"recovery_blocks":4,"blocks_needed":2,)" +
+                  R"("blocks_lacking":0,"repairable":true},"checksum":{"file":)" +
+                  CJsonWriter::Quote(dir / "m.sha256") + R"(,"pieces":[)" +
+                  Pieces("m", {"ok", "missing", "ok", "ok", "ok"}) +
+                  R"(],"whole":{"name":"m.avi","state":"not checked"}},"error":null,"status":1},)" +
+                  R"({"log":)" + CJsonWriter::Quote(dir / "c.kpl") +
+                  R"(,"target":"c.avi","recovery":null,"checksum":{"file":)" +
+                  CJsonWriter::Quote(dir / "c.sha256") + R"(,"pieces":[)" +
+                  Pieces("c", {"ok", "mismatch"}) +
+                  R"(],"whole":{"name":"c.avi","state":"mismatch"}},"error":null,"status":1}]})" +
+                  "\n");
+    WriteFile(dir / "out.json", r.out);
+    ExpectValidJson(dir, "verify_json.schema.json");
+
+    // A log file that cannot be read is there too, with its error.
+    const Result missing = RunCli(dir, {"verify", "--json", dir / "none.kpl"});
+    EXPECT_EQ(missing.status, 1);
+    const std::string error =
+        "cannot open the log file '" + (dir / "none.kpl") + "': No such file or directory";
+    EXPECT_EQ(missing.err, "kestrup-cli: " + error + "\n");
+    EXPECT_EQ(missing.out, R"({"logs":[{"log":)" + CJsonWriter::Quote(dir / "none.kpl") +
+                               R"(,"target":null,"recovery":null,"checksum":null,"error":)" +
+                               CJsonWriter::Quote(error) + R"(,"status":1}]})" + "\n");
+    WriteFile(dir / "out.json", missing.out);
+    ExpectValidJson(dir, "verify_json.schema.json");
 }
