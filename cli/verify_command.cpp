@@ -92,11 +92,11 @@ void WriteRecovery(CJsonWriter& json, const std::string& index, const char* stat
     json.Key("state");
     json.String(state);
     std::size_t count[3] = {};
-    for (const CRecoveryCheck::FileReport& file :
-         report ? report->files : std::vector<CRecoveryCheck::FileReport>()) {
-        if (file.state == CRecoveryCheck::FileState::kMissing) ++count[0];
-        if (file.state == CRecoveryCheck::FileState::kDamaged) ++count[1];
-        if (file.state == CRecoveryCheck::FileState::kUnreadable) ++count[2];
+    for (std::size_t i = 0; report && i < report->files.size(); ++i) {
+        const CRecoveryCheck::FileState state = report->files[i].state;
+        if (state == CRecoveryCheck::FileState::kMissing) ++count[0];
+        if (state == CRecoveryCheck::FileState::kDamaged) ++count[1];
+        if (state == CRecoveryCheck::FileState::kUnreadable) ++count[2];
     }
     const std::pair<const char*, std::size_t> numbers[] = {
         {"pieces_missing", count[0]},
