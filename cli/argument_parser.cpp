@@ -13,6 +13,18 @@ void CArgumentParser::AddValue(std::string name, ValueHandler handler) {
     m_options.push_back({std::move(name), nullptr, std::move(handler)});
 }
 
+namespace {
+
+// Not a handler of its own: a prefix of it is matched like any other option's, so that an
+// abbreviation meets the same rules.
+const std::string kHelp = "--help";
+
+std::string Quoted(std::string_view name) {
+    return "'" + Printable(name) + "'";
+}
+
+}  // namespace
+
 ParseResult CArgumentParser::Parse(const std::vector<std::string>& args,
                                    std::vector<std::string>& operands, std::string& error) const {
     bool onlyOperands = false;
@@ -26,10 +38,12 @@ ParseResult CArgumentParser::Parse(const std::vector<std::string>& args,
             onlyOperands = true;
             continue;
         }
-        if (arg == "-h" || arg == "--help") return ParseResult::kHelp;
+        if (arg == "-h") return ParseResult::kHelp;
         std::string value;
-        const Option* option = Match(args, i, value, error);
+        bool help = false;
+        const Option* option = Match(args, i, value, help, error);
         if (!error.empty()) return ParseResult::kUsageError;
+        if (help) return ParseResult::kHelp;
         if (!option) {
             // An option is the user's typing and may hold control bytes.
             error = FormatText(Text::kUnknownOption, {Printable(arg)});
@@ -47,24 +61,57 @@ ParseResult CArgumentParser::Parse(const std::vector<std::string>& args,
 
 const CArgumentParser::Option* CArgumentParser::Match(const std::vector<std::string>& args,
                                                       std::size_t& i, std::string& value,
-                                                      std::string& error) const {
+                                                      bool& help, std::string& error) const {
     const std::string& arg = args[i];
-    for (const Option& option : m_options) {
-        if (arg == option.name) {
-            if (option.flag) return &option;
-            if (i + 1 >= args.size()) {
-                error = FormatText(Text::kNeedsValue, {option.name});
-                return nullptr;
+    // Only a long option carries its value after '='; "-q=1" is no option at all.
+    const bool isLong = arg.starts_with("--");
+    const std::size_t equals = isLong ? arg.find('=') : std::string::npos;
+    const std::string name = arg.substr(0, equals);
+
+    const auto byName = [&](const std::string& wanted) -> const Option* {
+        for (const Option& option : m_options) {
+            if (option.name == wanted) return &option;
+        }
+        return nullptr;
+    };
+    // As getopt_long: an exact name wins, else a prefix of exactly one long name stands for it.
+    std::string found = name == kHelp || byName(name) ? name : std::string();
+    if (found.empty() && isLong && name.size() > 2) {
+        std::vector<std::string> candidates;
+        if (kHelp.starts_with(name)) candidates.push_back(kHelp);
+        for (const Option& option : m_options) {
+            if (option.name.starts_with(name)) candidates.push_back(option.name);
+        }
+        if (candidates.size() > 1) {
+            std::string names;
+            for (const std::string& candidate : candidates) {
+                names += (names.empty() ? "" : " ") + Quoted(candidate);
             }
-            value = args[++i];
-            return &option;
+            error = FormatText(Text::kAmbiguousOption, {Quoted(name), names});
+            return nullptr;
         }
-        if (option.value && arg.size() > option.name.size() &&
-            arg.compare(0, option.name.size(), option.name) == 0 &&
-            arg[option.name.size()] == '=') {
-            value = arg.substr(option.name.size() + 1);
-            return &option;
-        }
+        if (candidates.size() == 1) found = candidates.front();
     }
-    return nullptr;
+    if (found.empty()) return nullptr;
+
+    const Option* option = byName(found);
+    const bool takesValue = option && option->value;
+    if (equals != std::string::npos && !takesValue) {
+        error = FormatText(Text::kTakesNoValue, {Quoted(found)});
+        return nullptr;
+    }
+    if (!option) {
+        help = true;
+        return nullptr;
+    }
+    if (!takesValue) return option;
+    if (equals != std::string::npos) {
+        value = arg.substr(equals + 1);
+    } else if (i + 1 < args.size()) {
+        value = args[++i];
+    } else {
+        error = FormatText(Text::kNeedsValue, {option->name});
+        return nullptr;
+    }
+    return option;
 }

@@ -9,7 +9,8 @@
 
 // The words after a command's name, as every command reads them: options, each a flag or one
 // taking a value ("--out DIR" or "--out=DIR"), and operands: any other word, "-" itself, and
-// every word after "--". "-h" and "--help" end the parse with kHelp. Each option's handler
+// every word after "--". "-h" and "--help" end the parse with kHelp. A long option may be
+// shortened to any prefix that names only it, as getopt_long allows. Each option's handler
 // runs as its word is met, left to right; the first error ends the parse.
 class CArgumentParser {
 public:
@@ -32,9 +33,10 @@ private:
     };
 
     // The option args[i] names and, for one with a value, the value (i then moves past a value
-    // given as the next word); nullptr for no option. A value missing at the end is an error.
+    // given as the next word); nullptr for no option, or with help set for "--help". An
+    // ambiguous prefix, a value given to a flag and a value missing at the end are errors.
     const Option* Match(const std::vector<std::string>& args, std::size_t& i, std::string& value,
-                        std::string& error) const;
+                        bool& help, std::string& error) const;
 
     std::vector<Option> m_options;
 };

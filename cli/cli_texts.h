@@ -34,6 +34,8 @@ enum class Text {
     kUnknownCommand,
     kUnknownOption,
     kNeedsValue,
+    kAmbiguousOption,
+    kTakesNoValue,
     kNotCutSize,
     kNotPieceCount,
     kBadStart,

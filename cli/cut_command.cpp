@@ -57,7 +57,8 @@ int RunCutCommand(const std::vector<std::string>& args) {
     const ParseResult parsed = ParseCutArguments(args, options, error);
     if (const auto status = ReportParse(parsed, "cut", CutUsage(defaults), error)) return *status;
 
-    CTerminalSession session(options.yesToOverwrite);
+    CTerminalSession session(options.yesToOverwrite, options.progress.quiet,
+                             options.progress.forceBar);
 
     // As the document does: every file becomes a job first, then the jobs are cut in order.
     bool allCompleted = true;
@@ -118,11 +119,13 @@ int RunCutCommand(const std::vector<std::string>& args) {
         const CCutFile::RunEnd end = session.Terminated() && job->GetRunEnd() != RunEnd::kCompleted
                                          ? RunEnd::kTerminated
                                          : job->GetRunEnd();
+        if (end != CCutFile::RunEnd::kCompleted) allCompleted = false;
+        // Quiet tells only of a run that did not complete.
+        if (end == CCutFile::RunEnd::kCompleted && options.progress.quiet) continue;
         const std::string count = pieces == 1 ? std::string(GetText(Text::kOnePiece))
                                               : FormatText(Text::kPieces, {std::to_string(pieces)});
         session.Line("kestrup-cli: " + Printable(job->GetPathName()) + ": " + count + ", " +
                      std::string(Describe(end)));
-        if (end != CCutFile::RunEnd::kCompleted) allCompleted = false;
         const std::vector<std::string>& recovery = job->GetRecoveryFiles();
         if (end == CCutFile::RunEnd::kCompleted && !recovery.empty()) {
             session.Line(

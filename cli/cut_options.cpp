@@ -124,6 +124,18 @@ void AddSyncFlags(CArgumentParser& parser, COutputFlush::Mode& flush) {
     parser.AddFlag("--no-sync", [&flush] { flush = COutputFlush::Mode::kNever; });
 }
 
+void AddProgressFlags(CArgumentParser& parser, ProgressOptions& progress) {
+    parser.AddFlag("-q", [&progress] { progress.quiet = true; });
+    parser.AddFlag("--quiet", [&progress] { progress.quiet = true; });
+    parser.AddFlag("--progress", [&progress] { progress.forceBar = true; });
+}
+
+std::string ProgressUsage() {
+    return "  -q, --quiet  no progress bar, and no line for a run that completed; errors and\n"
+           "               questions are still shown\n"
+           "  --progress   the progress bar even when standard error is not a terminal\n";
+}
+
 std::string SyncUsage(COutputFlush::Mode defaultMode) {
     const char* now = "automatic";
     if (defaultMode == COutputFlush::Mode::kAlways) now = "--sync";
@@ -149,6 +161,7 @@ ParseResult ParseCutArguments(const std::vector<std::string>& args, CutOptions& 
     parser.AddFlag("--yes", [&] { options.yesToOverwrite = true; });
     parser.AddFlag("--checksum", [&] { options.settings.checksum = true; });
     AddSyncFlags(parser, options.settings.flush);
+    AddProgressFlags(parser, options.progress);
     parser.AddValue("--size", [&](const std::string& value) -> std::string {
         std::string reason;
         const auto size = ParseCutSize(value, reason);
@@ -234,7 +247,7 @@ std::string CutUsage(const CutOptions& defaults) {
     return "usage: kestrup-cli cut [--size SIZE | --pieces N] [--text] [--start N] [--out DIR]\n"
            "                       [--no-log] [--log-encoding ENC] [--checksum] [--jobs N]\n"
            "                       [--sync | --no-sync] [--recovery P% | --recovery-blocks N]\n"
-           "                       [--yes] FILE...\n"
+           "                       [-q] [--progress] [--yes] FILE...\n"
            "\n"
            "Cuts each FILE into numbered pieces (movie.avi -> movie.000, movie.001, ...) and\n"
            "writes a log file (movie.kpl) that names them for a later join.\n"
@@ -284,8 +297,7 @@ std::string CutUsage(const CutOptions& defaults) {
            ")\n" + SyncUsage(defaults.settings.flush) +
            "  --yes        answer Yes when a piece already exists, and to a cut into more than\n"
            "               " +
-           std::to_string(kPieceLimit) +
-           " pieces\n"
+           std::to_string(kPieceLimit) + " pieces\n" + ProgressUsage() +
            "  -h, --help   show this text\n"
            "\n"
            "Questions are asked on the terminal; without one, they are answered No or Cancel.\n"

@@ -14,12 +14,21 @@
 // A cut into more pieces than this asks first.
 inline constexpr std::uint64_t kPieceLimit = 10000;
 
+// -q/--quiet and --progress, as every command that shows a bar takes them.
+struct ProgressOptions {
+    // No bar, and for cut and join no line for a run that completed.
+    bool quiet = false;
+    // The bar even when standard error is no terminal, and with quiet.
+    bool forceBar = false;
+};
+
 // What `kestrup-cli cut` was asked to do.
 struct CutOptions {
     // What every job of the run is given; --sync and --no-sync set its flush (default: the
     // program's setting), --pieces its piece count (0 cuts by its cut size).
     CutSettings settings;
     bool yesToOverwrite = false;
+    ProgressOptions progress;
     std::vector<std::string> files;
 };
 
@@ -50,6 +59,12 @@ class CArgumentParser;
 
 // Registers --sync and --no-sync, which set flush to what they ask for.
 void AddSyncFlags(CArgumentParser& parser, COutputFlush::Mode& flush);
+
+// Registers -q, --quiet and --progress.
+void AddProgressFlags(CArgumentParser& parser, ProgressOptions& progress);
+
+// The lines of cut's and join's usage that tell them.
+std::string ProgressUsage();
 
 // The lines of the usage that tell --sync and --no-sync, with the default shown.
 std::string SyncUsage(COutputFlush::Mode defaultMode);

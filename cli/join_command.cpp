@@ -218,7 +218,8 @@ int RunJoinCommand(const std::vector<std::string>& args) {
     options.settings.writeDir =
         engine::NormalizeWriteDir(engine::kNativeStyle, options.settings.writeDir);
 
-    CTerminalSession session(options.yesToOverwrite);
+    CTerminalSession session(options.yesToOverwrite, options.progress.quiet,
+                             options.progress.forceBar);
 
     // As the document does: every log file becomes a target first, then each is joined.
     bool allCompleted = true;
@@ -281,7 +282,7 @@ int RunJoinCommand(const std::vector<std::string>& args) {
         // The pieces joined again after a repair count once.
         const int pieces = std::min(session.GetSteps(), static_cast<int>(job->m_PieceList.size()));
         const CAppendFile::Damage& damage = job->GetDamage();
-        if (damage.rebuilt) {
+        if (damage.rebuilt && !options.progress.quiet) {
             for (const std::string& piece : damage.pieces) {
                 session.Line("kestrup-cli: " + Printable(piece) + ": " +
                              std::string(GetText(Text::kRebuilt)));
@@ -297,21 +298,24 @@ int RunJoinCommand(const std::vector<std::string>& args) {
         // Joined as it is: no run that holds bytes its set says are wrong reads as completed.
         const bool damaged =
             end == CAppendFile::RunEnd::kCompleted && !damage.pieces.empty() && !damage.rebuilt;
+        bool whole = end == CAppendFile::RunEnd::kCompleted && !damaged;
         std::string verdict;
         if (end == CAppendFile::RunEnd::kCompleted && job->m_bHashTarget) {
             const CChecksumCheck::State state = CChecksumCheck::CheckJoined(sidecar, *job);
             verdict = Verdict(state, FileName(sidecarPath));
             if (state == CChecksumCheck::State::kBad ||
                 state == CChecksumCheck::State::kNotChecked) {
-                allCompleted = false;
+                whole = false;
             }
         }
+        if (!whole) allCompleted = false;
+        // Quiet tells only of a join that did not give the whole file.
+        if (whole && options.progress.quiet) continue;
         session.Line("kestrup-cli: " + Printable(target) + ": " +
                      FormatText(Text::kPiecesJoined,
                                 {std::to_string(pieces), std::to_string(job->m_PieceList.size())}) +
                      ", " + (damaged ? std::string(GetText(Text::kJoinedAsItIs)) : Describe(end)) +
                      verdict);
-        if (end != CAppendFile::RunEnd::kCompleted || damaged) allCompleted = false;
     }
     // A signal after the last piece of the last run changes nothing that was done: Ctrl+C and
     // SIGTERM alike leave the status to the outcomes.

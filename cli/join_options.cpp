@@ -16,6 +16,7 @@ ParseResult ParseJoinArguments(const std::vector<std::string>& args, JoinOptions
     CArgumentParser parser;
     parser.AddFlag("--yes", [&] { options.yesToOverwrite = true; });
     AddSyncFlags(parser, options.settings.flush);
+    AddProgressFlags(parser, options.progress);
     parser.AddValue("--out", [&](const std::string& value) -> std::string {
         options.settings.writeDir = value;
         return {};
@@ -41,9 +42,10 @@ ParseResult ParseJoinArguments(const std::vector<std::string>& args, JoinOptions
 }
 
 std::string JoinUsage(const JoinOptions& defaults) {
-    return "usage: kestrup-cli join [--out DIR] [--sync | --no-sync] [--yes] LOG.kpl...\n"
-           "       kestrup-cli join [--out DIR] [--sync | --no-sync] [--yes] [--name NAME]\n"
-           "                        PIECE...\n"
+    return "usage: kestrup-cli join [--out DIR] [--sync | --no-sync] [-q] [--progress] [--yes]\n"
+           "                        LOG.kpl...\n"
+           "       kestrup-cli join [--out DIR] [--sync | --no-sync] [-q] [--progress] [--yes]\n"
+           "                        [--name NAME] PIECE...\n"
            "\n"
            "Joins the pieces each log file names, in order, into the file it was cut from.\n"
            "The pieces are read from the log file's folder.\n"
@@ -76,7 +78,8 @@ std::string JoinUsage(const JoinOptions& defaults) {
            SyncUsage(defaults.settings.flush) +
            "  --yes        answer Yes when the joined file already exists or the pieces may\n"
            "               not come from one cut, and repair to the offer to rebuild lost\n"
-           "               pieces\n"
+           "               pieces\n" +
+           ProgressUsage() +
            "  -h, --help   show this text\n"
            "\n"
            "Questions are asked on the terminal; without one, they are answered No or Cancel.\n"

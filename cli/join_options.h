@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/cut_options.h"
 #include "cli/parse_result.h"
 #include "engine/join_settings.h"
 
@@ -11,6 +12,7 @@ struct JoinOptions {
     // --out sets its join folder, --sync and --no-sync its flush (default: the settings).
     JoinSettings settings;
     bool yesToOverwrite = false;
+    ProgressOptions progress;
     // --name: the file a set of pieces joined without a log file is joined into.
     std::string name;
     // Log files, and pieces that name a set to join without one.

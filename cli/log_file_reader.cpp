@@ -1,8 +1,5 @@
 #include "cli/log_file_reader.h"
 
-#include <algorithm>
-#include <cstdio>
-
 #include "cli/argument_parser.h"
 #include "cli/cli_texts.h"
 #include "cli/printable.h"
@@ -56,26 +53,4 @@ std::optional<int> ParseLogFileArguments(const char* command, const char* usage,
         parsed = ParseResult::kUsageError;
     }
     return ReportParse(parsed, command, usage, error);
-}
-
-int RunOnLogFiles(const char* command, const char* usage, const std::vector<std::string>& args,
-                  const std::function<int(const CAppendFile&)>& run,
-                  const CArgumentParser& parser) {
-    std::vector<std::string> logFiles;
-    if (const auto status = ParseLogFileArguments(command, usage, args, parser, logFiles)) {
-        return *status;
-    }
-    int status = 0;
-    for (const std::string& log : logFiles) {
-        std::string error;
-        const std::unique_ptr<CAppendFile> job = ReadLogFile(log, error);
-        if (!job) {
-            std::fflush(stdout);
-            std::fprintf(stderr, "kestrup-cli: %s\n", error.c_str());
-            status = 1;
-            continue;
-        }
-        status = std::max(status, run(*job));
-    }
-    return status;
 }

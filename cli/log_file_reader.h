@@ -26,11 +26,3 @@ std::optional<int> ParseLogFileArguments(const char* command, const char* usage,
                                          const std::vector<std::string>& args,
                                          const CArgumentParser& parser,
                                          std::vector<std::string>& logFiles);
-
-// A command over log files (show, verify): parses args (LOG.kpl..., "--", -h/--help, and the
-// options of parser), reads each log file and hands it to run, which returns its exit status
-// (0 when what it checked is right). Exit status: the highest of them, 1 when a log file could
-// not be read, 2 for a usage error.
-int RunOnLogFiles(const char* command, const char* usage, const std::vector<std::string>& args,
-                  const std::function<int(const CAppendFile&)>& run,
-                  const CArgumentParser& parser = CArgumentParser());

@@ -6,6 +6,7 @@
 
 #include "cli/argument_parser.h"
 #include "cli/cli_texts.h"
+#include "cli/cut_options.h"
 #include "cli/log_file_reader.h"
 #include "cli/parse_result.h"
 #include "cli/printable.h"
@@ -20,7 +21,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: kestrup-cli repair [-q] LOG.kpl|INDEX.par2|VOLUME.par2...\n"
+    "usage: kestrup-cli repair [-q] [--progress] LOG.kpl|INDEX.par2|VOLUME.par2...\n"
     "\n"
     "Checks the pieces of each set against its recovery data in the PAR2 format (movie.par2\n"
     "beside movie.kpl, as cut --recovery writes it, or movie.kpl.par2 as par2 create\n"
@@ -33,6 +34,7 @@ constexpr const char* kUsage =
     "the log's pieces is not used. Ctrl+C stops it, leaving nothing half written.\n"
     "\n"
     "  -q, --quiet  no progress bar\n"
+    "  --progress   the progress bar even when standard error is not a terminal\n"
     "  -h, --help   show this text\n"
     "\n"
     "Exit status: 0 when every set is whole afterwards, 1 when one is not or cannot be read,\n"
@@ -124,17 +126,16 @@ bool RepairSet(const std::string& indexPath, const std::string& whole,
 int RunRepairCommand(const std::vector<std::string>& args) {
     std::vector<std::string> files;
     std::string error;
-    bool quiet = false;
+    ProgressOptions progress;
     CArgumentParser parser;
-    parser.AddFlag("-q", [&quiet] { quiet = true; });
-    parser.AddFlag("--quiet", [&quiet] { quiet = true; });
+    AddProgressFlags(parser, progress);
     ParseResult parsed = parser.Parse(args, files, error);
     if (parsed == ParseResult::kRun && files.empty()) {
         parsed = ParseResult::kUsageError;
         error = "no LOG.kpl or INDEX.par2 given";
     }
     if (const auto status = ReportParse(parsed, "repair", kUsage, error)) return *status;
-    CTerminalSession session(false, quiet);
+    CTerminalSession session(false, progress.quiet, progress.forceBar);
     int status = 0;
     for (const std::string& file : files) {
         if (session.Interrupted()) return 1;

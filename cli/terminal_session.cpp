@@ -8,11 +8,11 @@
 #include "platform/modal_host.h"
 #include "platform/prompt.h"
 
-CTerminalSession::CTerminalSession(bool yesToOverwrite, bool quiet)
+CTerminalSession::CTerminalSession(bool yesToOverwrite, bool quiet, bool forceBar)
     : m_output(stderr),
       m_prompt(m_output, STDIN_FILENO, ::isatty(STDIN_FILENO) == 1, yesToOverwrite,
                m_interrupts.WakeDescriptor()),
-      m_host(m_output, !quiet && ::isatty(STDERR_FILENO) == 1, m_interrupts) {
+      m_host(m_output, forceBar || (!quiet && ::isatty(STDERR_FILENO) == 1), m_interrupts) {
     platform::SetPromptHandler(
         // The engine's questions have no "%1"; what they are about comes as their subject.
         [this](unsigned id, platform::PromptStyle style, std::string_view,

@@ -14,8 +14,9 @@
 // modal host for its lifetime. Make it before any other thread.
 class CTerminalSession {
 public:
-    // quiet: no bar and no figures, even on a terminal.
-    explicit CTerminalSession(bool yesToOverwrite, bool quiet = false);
+    // quiet: no bar and no figures, even on a terminal; forceBar: the bar on any stream, a
+    // pipe or a file too, and over quiet.
+    explicit CTerminalSession(bool yesToOverwrite, bool quiet = false, bool forceBar = false);
     ~CTerminalSession();
     CTerminalSession(const CTerminalSession&) = delete;
     CTerminalSession& operator=(const CTerminalSession&) = delete;

@@ -1,11 +1,18 @@
 #include "cli/verify_command.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "cli/argument_parser.h"
+#include "cli/cli_texts.h"
+#include "cli/cut_options.h"
+#include "cli/json_writer.h"
 #include "cli/log_file_reader.h"
 #include "cli/printable.h"
 #include "cli/recovery_report.h"
@@ -19,7 +26,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: kestrup-cli verify [-q] LOG.kpl...\n"
+    "usage: kestrup-cli verify [--json] [-q] [--progress] LOG.kpl...\n"
     "\n"
     "Checks every piece each log file names against the checksum file beside it\n"
     "(movie.sha256 beside movie.kpl, as cut --checksum writes it): each piece that does\n"
@@ -30,7 +37,11 @@ constexpr const char* kUsage =
     "can rebuild them (kestrup-cli repair does). Without the index, any of its volumes\n"
     "stands for it.\n"
     "\n"
+    "  --json       one JSON document instead: {\"logs\": [...]}, for each log file its\n"
+    "               target, recovery (null without recovery data), checksum (null\n"
+    "               without a checksum file), error and status\n"
     "  -q, --quiet  no progress bar\n"
+    "  --progress   the progress bar even when standard error is not a terminal\n"
     "  -h, --help   show this text\n"
     "\n"
     "Exit status: 0 when every piece and the whole match; 1 when anything does not but the\n"
@@ -54,11 +65,68 @@ const char* Describe(CChecksumCheck::State state) {
     return "not checked: a piece is missing";
 }
 
+const char* JsonState(CChecksumCheck::State state) {
+    switch (state) {
+        case CChecksumCheck::State::kOk:
+            return "ok";
+        case CChecksumCheck::State::kBad:
+            return "mismatch";
+        case CChecksumCheck::State::kMissing:
+            return "missing";
+        case CChecksumCheck::State::kUnlisted:
+            return "unlisted";
+        case CChecksumCheck::State::kNotChecked:
+            break;
+    }
+    return "not checked";
+}
+
+// The "recovery" of a log's object: what its recovery data says, by state, with the counts
+// (all 0 but for a set that was checked).
+void WriteRecovery(CJsonWriter& json, const std::string& index, const char* state,
+                   const CRecoveryCheck::Report* report) {
+    json.Key("recovery");
+    json.BeginObject();
+    json.Key("index");
+    json.String(index);
+    json.Key("state");
+    json.String(state);
+    std::size_t count[3] = {};
+    for (std::size_t i = 0; report && i < report->files.size(); ++i) {
+        const CRecoveryCheck::FileState state = report->files[i].state;
+        if (state == CRecoveryCheck::FileState::kMissing) ++count[0];
+        if (state == CRecoveryCheck::FileState::kDamaged) ++count[1];
+        if (state == CRecoveryCheck::FileState::kUnreadable) ++count[2];
+    }
+    const std::pair<const char*, std::size_t> numbers[] = {
+        {"pieces_missing", count[0]},
+        {"pieces_damaged", count[1]},
+        {"pieces_unreadable", count[2]},
+        {"recovery_blocks", report ? report->recoveryBlocks : 0},
+        // The blocks a repair uses, and how many of them the set lacks.
+        {"blocks_needed", report ? report->missingSlices : 0},
+        {"blocks_lacking", report ? report->Needed() : 0},
+    };
+    for (const auto& [key, value] : numbers) {
+        json.Key(key);
+        json.Number(value);
+    }
+    json.Key("repairable");
+    json.Bool(report && !report->Whole() && report->Repairable());
+    json.EndObject();
+}
+
 // The exit status of a set's recovery data: 0 whole, 1 repairable or not to be used, 2 not
-// repairable; -1 when there is none.
-int CheckRecovery(const CAppendFile& job) {
+// repairable; -1 when there is none. With json, its "recovery" in place of the lines.
+int CheckRecovery(const CAppendFile& job, CJsonWriter* json) {
     const std::string index = CRecoveryCheck::IndexFor(job.m_strLogFile);
-    if (index.empty()) return -1;
+    if (index.empty()) {
+        if (json) {
+            json->Key("recovery");
+            json->Null();
+        }
+        return -1;
+    }
     CRecoveryCheck check;
     CRecoveryCheck::LoadResult loaded = CRecoveryCheck::LoadResult::kMissing;
     std::string refused;
@@ -72,61 +140,162 @@ int CheckRecovery(const CAppendFile& job) {
         refused = check.UsePieces(pieces);
         if (refused.empty()) check.Verify(recovery_report::Threads(), &progress);
     });
-    if (!ran) return 1;
-    if (!recovery_report::SayLoaded(loaded, index, check, refused)) return 1;
     const CRecoveryCheck::Report& report = check.GetReport();
+    if (!ran || !recovery_report::SayLoaded(loaded, index, check, refused)) {
+        if (json) WriteRecovery(*json, index, "not used", nullptr);
+        return 1;
+    }
     if (report.stopped) {
         recovery_report::SayStopped();
+        if (json) WriteRecovery(*json, index, "stopped", nullptr);
         return 1;
+    }
+    const int status = report.Whole() ? 0 : report.Repairable() || report.AnyUnreadable() ? 1 : 2;
+    if (json) {
+        WriteRecovery(*json, index,
+                      status == 0   ? "whole"
+                      : status == 2 ? "not repairable"
+                                    : (report.Repairable() ? "repairable" : "unreadable"),
+                      &report);
+        return status;
     }
     recovery_report::PrintProblems(report);
     std::printf("%s\n", recovery_report::Summary(job.m_strName, report).c_str());
-    if (report.Whole()) return 0;
-    return report.Repairable() || report.AnyUnreadable() ? 1 : 2;
+    return status;
+}
+
+// The checksum file's check of the pieces and the whole; with json, the log's "checksum" (null
+// when none is read) in place of the lines.
+int CheckPieces(const CAppendFile& job, int recovery, CJsonWriter* json) {
+    const std::string sidecarPath = CChecksumCheck::SidecarFor(job);
+    CChecksumFile sidecar;
+    // Recovery data alone checks the pieces: no checksum file is then no fault.
+    if (recovery >= 0 &&
+        sidecar.Read(sidecarPath, job.m_PieceList.size()) == CChecksumFile::ReadResult::kMissing) {
+        if (json) {
+            json->Key("checksum");
+            json->Null();
+        }
+        return recovery;
+    }
+    const CChecksumCheck::Report report = CChecksumCheck::VerifyPieces(job);
+    std::fflush(stdout);
+    const std::string problem = SidecarProblem(report.sidecar, report.errorLine, sidecarPath);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "%s\n", problem.c_str());
+        if (json) {
+            json->Key("checksum");
+            json->Null();
+        }
+        return std::max(recovery, 1);
+    }
+    const std::string whole = report.wholeName.empty() ? job.m_strName : report.wholeName;
+    const int status = std::max(recovery, report.AllOk() ? 0 : 1);
+    if (json) {
+        json->Key("checksum");
+        json->BeginObject();
+        json->Key("file");
+        json->String(sidecarPath);
+        json->Key("pieces");
+        json->BeginArray();
+        for (const CChecksumCheck::Piece& piece : report.pieces) {
+            json->BeginObject();
+            json->Key("name");
+            json->String(engine::FileNamePart(engine::kNativeStyle, piece.entry));
+            json->Key("path");
+            json->String(job.PiecePath(piece.entry));
+            json->Key("state");
+            json->String(JsonState(piece.state));
+            json->EndObject();
+        }
+        json->EndArray();
+        json->Key("whole");
+        json->BeginObject();
+        json->Key("name");
+        json->String(whole);
+        json->Key("state");
+        json->String(JsonState(report.whole));
+        json->EndObject();
+        json->EndObject();
+        return status;
+    }
+    for (const CChecksumCheck::Piece& piece : report.pieces) {
+        if (piece.state == CChecksumCheck::State::kOk) continue;
+        std::printf("%s: %s\n", Printable(job.PiecePath(piece.entry)).c_str(),
+                    Describe(piece.state));
+    }
+    std::printf("%s (%zu %s): %s\n", Printable(whole).c_str(), report.pieces.size(),
+                report.pieces.size() == 1 ? "piece" : "pieces",
+                report.whole == CChecksumCheck::State::kBad
+                    ? "FAILED: the pieces do not join into it"
+                    : Describe(report.whole));
+    return status;
 }
 
 }  // namespace
 
 int RunVerifyCommand(const std::vector<std::string>& args) {
-    bool quiet = false;
+    ProgressOptions progress;
+    bool json = false;
     CArgumentParser parser;
-    parser.AddFlag("-q", [&quiet] { quiet = true; });
-    parser.AddFlag("--quiet", [&quiet] { quiet = true; });
-    std::unique_ptr<CTerminalSession> session;
-    return RunOnLogFiles(
-        "verify", kUsage, args,
-        [&](const CAppendFile& job) {
-            // Made once the arguments are known good: it installs the terminal's host.
-            if (!session) session = std::make_unique<CTerminalSession>(false, quiet);
-            if (session->Interrupted()) return 1;
-            const int recovery = CheckRecovery(job);
-            CChecksumFile sidecar;
-            // Recovery data alone checks the pieces: no checksum file is then no fault.
-            if (recovery >= 0 &&
-                sidecar.Read(CChecksumCheck::SidecarFor(job), job.m_PieceList.size()) ==
-                    CChecksumFile::ReadResult::kMissing) {
-                return recovery;
-            }
-            const CChecksumCheck::Report report = CChecksumCheck::VerifyPieces(job);
+    AddProgressFlags(parser, progress);
+    parser.AddFlag("--json", [&json] { json = true; });
+    std::vector<std::string> logFiles;
+    if (const auto status = ParseLogFileArguments("verify", kUsage, args, parser, logFiles)) {
+        return *status;
+    }
+    // Made once the arguments are known good: it installs the terminal's host.
+    CTerminalSession session(false, progress.quiet, progress.forceBar);
+    std::optional<CJsonWriter> writer;
+    if (json) {
+        writer.emplace(stdout);
+        writer->BeginObject();
+        writer->Key("logs");
+        writer->BeginArray();
+    }
+    int status = 0;
+    for (const std::string& log : logFiles) {
+        // Ctrl+C ends the run between two log files too; those not begun are left out.
+        if (session.Interrupted()) {
+            status = 1;
+            break;
+        }
+        std::string error;
+        const std::unique_ptr<CAppendFile> job = ReadLogFile(log, error);
+        int logStatus = 1;
+        if (writer) {
+            writer->BeginObject();
+            writer->Key("log");
+            writer->String(log);
+            writer->Key("target");
+            job ? writer->String(job->m_strName) : writer->Null();
+        }
+        if (job) {
+            const int recovery = CheckRecovery(*job, writer ? &*writer : nullptr);
+            logStatus = CheckPieces(*job, recovery, writer ? &*writer : nullptr);
+        } else {
             std::fflush(stdout);
-            const std::string problem =
-                SidecarProblem(report.sidecar, report.errorLine, CChecksumCheck::SidecarFor(job));
-            if (!problem.empty()) {
-                std::fprintf(stderr, "%s\n", problem.c_str());
-                return std::max(recovery, 1);
+            std::fprintf(stderr, "kestrup-cli: %s\n", error.c_str());
+            if (writer) {
+                for (const char* key : {"recovery", "checksum"}) {
+                    writer->Key(key);
+                    writer->Null();
+                }
             }
-            for (const CChecksumCheck::Piece& piece : report.pieces) {
-                if (piece.state == CChecksumCheck::State::kOk) continue;
-                std::printf("%s: %s\n", Printable(job.PiecePath(piece.entry)).c_str(),
-                            Describe(piece.state));
-            }
-            const std::string whole = report.wholeName.empty() ? job.m_strName : report.wholeName;
-            std::printf("%s (%zu %s): %s\n", Printable(whole).c_str(), report.pieces.size(),
-                        report.pieces.size() == 1 ? "piece" : "pieces",
-                        report.whole == CChecksumCheck::State::kBad
-                            ? "FAILED: the pieces do not join into it"
-                            : Describe(report.whole));
-            return std::max(recovery, report.AllOk() ? 0 : 1);
-        },
-        parser);
+        }
+        if (writer) {
+            writer->Key("error");
+            error.empty() ? writer->Null() : writer->String(error);
+            writer->Key("status");
+            writer->Number(static_cast<std::uint64_t>(logStatus));
+            writer->EndObject();
+        }
+        status = std::max(status, logStatus);
+    }
+    if (writer) {
+        writer->EndArray();
+        writer->EndObject();
+        writer->Finish();
+    }
+    return status;
 }

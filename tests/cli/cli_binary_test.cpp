@@ -309,7 +309,7 @@ TEST(CliUsage, ErrorsExitWith2AndHelpWith0) {
         // The error in one line, then where the help is: not the whole usage.
         const bool cut = !args.empty() && args[0] == "cut";
         const std::string help = cut ? "kestrup-cli cut --help" : "kestrup-cli --help";
-        EXPECT_TRUE(r.err.ends_with("\nTry '" + help + "'.\n")) << r.err;
+        EXPECT_TRUE(r.err.ends_with("\nTry '" + help + "' for more information.\n")) << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
     }
     EXPECT_FALSE(Exists(dir / "f.000"));

@@ -278,7 +278,7 @@ TEST(CliJoinShow, UsageErrorsExitWith2AndHelpWith0) {
                                                {"show", "--bogus", "x.kpl"}}) {
         const Result r = RunCli(dir, args);
         EXPECT_EQ(r.status, 2) << ::testing::PrintToString(args);
-        EXPECT_TRUE(r.err.ends_with("\nTry 'kestrup-cli " + args[0] + " --help'.\n")) << r.err;
+        EXPECT_TRUE(r.err.ends_with("\nTry 'kestrup-cli " + args[0] + " --help' for more information.\n")) << r.err;
     }
     for (const char* command : {"join", "show"}) {
         const Result r = RunCli(dir, {command, "--help"});
@@ -349,7 +349,7 @@ TEST(CliJoin, NameIsOneFileNameForOneSet) {
           {"join", "--name"}}) {
         const Result r = RunCli(dir, args);
         EXPECT_EQ(r.status, 2) << ::testing::PrintToString(args);
-        EXPECT_TRUE(Contains(r.err, "Try 'kestrup-cli join --help'.")) << r.err;
+        EXPECT_TRUE(Contains(r.err, "Try 'kestrup-cli join --help' for more information.")) << r.err;
     }
     EXPECT_FALSE(Exists(dir / "x"));
 }

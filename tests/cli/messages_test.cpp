@@ -68,12 +68,12 @@ TEST(CliMessages, EachErrorNamesItsFileAndReasonInTheLocalesLanguage) {
              ": 2 個中 1 個のﾌｧｲﾙを結合, 失敗しました\n"},
         {{"cut", "--bogus", dir / "m.avi"},
          2,
-         "kestrup-cli cut: unknown option --bogus\nTry 'kestrup-cli cut --help'.\n",
+         "kestrup-cli cut: unknown option --bogus\nTry 'kestrup-cli cut --help' for more information.\n",
          "kestrup-cli cut: 不明なｵﾌﾟｼｮﾝ --bogus\n詳しくは 'kestrup-cli cut --help' "
          "を実行してください。\n"},
         {{"split"},
          2,
-         "kestrup-cli: unknown command split\nTry 'kestrup-cli --help'.\n",
+         "kestrup-cli: unknown command split\nTry 'kestrup-cli --help' for more information.\n",
          "kestrup-cli: 不明なｺﾏﾝﾄﾞ split\n"},
     };
     for (const auto& c : cases) {
