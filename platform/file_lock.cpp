@@ -78,7 +78,15 @@ FileLock::Result FileLock::Lock(const std::string& path, bool shared) {
 void FileLock::Unlock() {
     if (m_fd < 0) return;
     // The name goes only with the last holder: one that finds the lock its alone may remove it.
-    if (Flock(m_fd, LOCK_EX) == 0) ::unlink(m_lockPath.c_str());
+    // A lock file is empty and still under its name: a file with bytes there (a crafted log may
+    // name one as a piece) is someone's, and stays.
+    struct stat held {};
+    struct stat named {};
+    if (Flock(m_fd, LOCK_EX) == 0 && ::fstat(m_fd, &held) == 0 && held.st_size == 0 &&
+        ::lstat(m_lockPath.c_str(), &named) == 0 && named.st_dev == held.st_dev &&
+        named.st_ino == held.st_ino) {
+        ::unlink(m_lockPath.c_str());
+    }
     ::close(m_fd);
     m_fd = -1;
     m_lockPath.clear();

@@ -106,4 +106,24 @@ TEST(FileLockInTheWay, AReadOnlyFolderGoesOnWithoutAndAnExistingLockStillHolds) 
     ::chmod(held.c_str(), 0755);
 }
 
+// A file with bytes at a lock's name (a crafted log may name one as a piece) serves as the
+// lock and stays; an empty lock file goes with its last holder.
+TEST(FileLockInTheWay, AFileWithBytesAtTheNameIsNotRemoved) {
+    test_support::TempDir dir;
+    const std::string lock = platform::FileLock::PathFor(dir / "x");
+    test_support::WriteFile(lock, "a piece");
+    {
+        platform::FileLock held;
+        EXPECT_EQ(held.Lock(dir / "x", false), Result::kLocked);
+    }
+    EXPECT_EQ(test_support::ReadFile(lock), "a piece");
+    std::filesystem::remove(lock);
+    {
+        platform::FileLock held;
+        EXPECT_EQ(held.Lock(dir / "x", false), Result::kLocked);
+        EXPECT_TRUE(test_support::Exists(lock));
+    }
+    EXPECT_FALSE(test_support::Exists(lock));
+}
+
 }  // namespace
