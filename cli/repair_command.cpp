@@ -13,6 +13,7 @@
 #include "cli/recovery_report.h"
 #include "cli/terminal_session.h"
 #include "engine/append_file.h"
+#include "engine/par2_names.h"
 #include "engine/path_rules.h"
 #include "engine/recovery_check.h"
 #include "platform/file_lock.h"
@@ -39,12 +40,6 @@ constexpr const char* kUsage =
     "\n"
     "Exit status: 0 when every set is whole afterwards, 1 when one is not or cannot be read,\n"
     "2 for a usage error.\n";
-
-bool EndsWith(const std::string& text, const char* end) {
-    const std::string tail(end);
-    return text.size() >= tail.size() &&
-           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
 
 // Repairs the set of one index; whole is what the set is called (the file its pieces join
 // into), pieces the file names its log gives (empty: an index alone).
@@ -139,10 +134,10 @@ int RunRepairCommand(const std::vector<std::string>& args) {
     int status = 0;
     for (const std::string& file : files) {
         if (session.Interrupted()) return 1;
-        if (EndsWith(file, ".par2")) {
+        if (CPar2Names::IsRecoveryFile(file)) {
             const std::string folder(engine::FolderPart(engine::kNativeStyle, file));
             const std::string name(engine::FileNamePart(engine::kNativeStyle, file));
-            const std::string base = CRecoveryCheck::BaseOf(name);
+            const std::string base = CPar2Names::SetName(name);
             if (!RepairSet(file, name, nullptr, folder + base + ".kpl")) status = 1;
             continue;
         }

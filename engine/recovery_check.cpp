@@ -13,6 +13,7 @@
 
 #include "engine/gf16.h"
 #include "engine/gf_matrix.h"
+#include "engine/par2_names.h"
 #include "engine/region_combiner.h"
 #include "platform/file.h"
 #include "platform/file_system.h"
@@ -25,11 +26,6 @@ constexpr std::size_t kChunk = std::size_t{1} << 20;
 // The largest slice a set of small files may have beyond its longest file: what par2 may be
 // told to use (-s) for them. Beyond both, a slice would only be padding.
 constexpr std::uint64_t kLargestSpareSlice = std::uint64_t{1} << 20;
-
-bool EndsWith(const std::string& text, const std::string& end) {
-    return text.size() >= end.size() &&
-           text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
 
 bool Exists(const std::string& path) {
     platform::File file;
@@ -45,17 +41,6 @@ bool AllDigits(const std::string& text, std::size_t from, std::size_t to) {
     return to > from && std::all_of(text.begin() + static_cast<std::ptrdiff_t>(from),
                                     text.begin() + static_cast<std::ptrdiff_t>(to),
                                     [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// The volume part of a recovery file's name without ".par2" (".vol03+02"), or npos.
-std::size_t VolumePart(const std::string& name) {
-    const std::size_t vol = name.rfind(".vol");
-    if (vol == std::string::npos) return vol;
-    const std::size_t plus = name.find('+', vol);
-    return plus != std::string::npos && AllDigits(name, vol + 4, plus) &&
-                   AllDigits(name, plus + 1, name.size())
-               ? vol
-               : std::string::npos;
 }
 
 // Reads up to size bytes at offset; got is how many there were.
@@ -125,14 +110,6 @@ bool CRecoveryCheck::Report::Repairable() const {
     return !stopped && !AnyUnreadable() && missingSlices <= recoveryBlocks;
 }
 
-std::string CRecoveryCheck::BaseOf(const std::string& fileName) {
-    if (!EndsWith(fileName, ".par2")) return fileName;
-    std::string base = fileName.substr(0, fileName.size() - 5);
-    if (const std::size_t vol = VolumePart(base); vol != std::string::npos) base.resize(vol);
-    if (EndsWith(base, ".kpl")) base.resize(base.size() - 4);
-    return base;
-}
-
 std::string CRecoveryCheck::IndexFor(const std::string& logPath) {
     const std::size_t slash = logPath.rfind('/');
     const std::size_t dot = logPath.rfind('.');
@@ -150,9 +127,8 @@ std::string CRecoveryCheck::IndexFor(const std::string& logPath) {
     }
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
-        if (EndsWith(name, ".par2") && name != base + ".par2" &&
-            VolumePart(name.substr(0, name.size() - 5)) != std::string::npos &&
-            BaseOf(name) == base && platform::IsFileOrLink(folder + name)) {
+        if ((CPar2Names::IsVolumeOf(name, base) || CPar2Names::IsVolumeOf(name, base + ".kpl")) &&
+            platform::IsFileOrLink(folder + name)) {
             return folder + name;
         }
     }
@@ -194,7 +170,7 @@ CRecoveryCheck::LoadResult CRecoveryCheck::Load(const std::string& indexPath,
     m_pieces.clear();
     m_bDisagrees = false;
     const std::string name = indexPath.substr(m_strFolder.size());
-    m_strBase = BaseOf(name);
+    m_strBase = CPar2Names::SetName(name);
     m_skipped.clear();
     // Reading the recovery files is not a phase of its own (it is bounded, and comes before
     // the check's): they answer a stop, and show no bytes.
@@ -236,7 +212,8 @@ CRecoveryCheck::LoadResult CRecoveryCheck::Load(const std::string& indexPath,
         platform::Error::kNone) {
         std::sort(names.begin(), names.end());
         for (const std::string& other : names) {
-            if (other != name && EndsWith(other, ".par2") && BaseOf(other) == m_strBase) {
+            if (other != name && CPar2Names::IsRecoveryFile(other) &&
+                CPar2Names::SetName(other) == m_strBase) {
                 paths.push_back(m_strFolder + other);
             }
         }
@@ -354,8 +331,8 @@ std::string CRecoveryCheck::Disagreement(const CPar2Index& index, const std::str
 
 bool CRecoveryCheck::Writable(const std::string& name) const {
     // Never a hidden file, nor a log, checksum or recovery file, whatever a log names.
-    if (name.empty() || name[0] == '.' || EndsWith(name, ".kpl") || EndsWith(name, ".par2") ||
-        EndsWith(name, ".sha256")) {
+    if (name.empty() || name[0] == '.' || name.ends_with(".kpl") ||
+        CPar2Names::IsRecoveryFile(name) || name.ends_with(".sha256")) {
         return false;
     }
     if (!m_pieces.empty()) return std::binary_search(m_pieces.begin(), m_pieces.end(), name);

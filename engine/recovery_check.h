@@ -96,10 +96,6 @@ public:
     // volume part ("movie" for movie.kpl.vol03+02.par2).
     const std::string& SetName() const { return m_strBase; }
 
-    // The set's name from the name of one of its recovery files; the name itself when it is
-    // none.
-    static std::string BaseOf(const std::string& fileName);
-
 private:
     struct Recovery {
         std::string path;

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "engine/gf16.h"
+#include "engine/par2_names.h"
 #include "engine/run_progress.h"
 #include "platform/error.h"
 #include "platform/file.h"
@@ -241,19 +242,6 @@ bool CRecoveryCreator::Finish(CRunProgress& progress) {
     return false;
 }
 
-std::string CRecoveryCreator::VolumeName(const std::string& base, std::size_t first,
-                                         std::size_t count, std::size_t total) {
-    std::size_t firstDigits = 3;
-    std::size_t countDigits = 2;
-    for (std::size_t limit = 1000; limit <= total; limit *= 10) ++firstDigits;
-    for (std::size_t limit = 100; limit <= total; limit *= 10) ++countDigits;
-    auto padded = [](std::size_t value, std::size_t digits) {
-        std::string text = std::to_string(value);
-        return std::string(digits > text.size() ? digits - text.size() : 0, '0') + text;
-    };
-    return base + ".vol" + padded(first, firstDigits) + "+" + padded(count, countDigits) + ".par2";
-}
-
 std::vector<std::vector<std::size_t>> CRecoveryCreator::Shares(
     const std::vector<std::string>& packets, std::size_t volumes) {
     // The copies beyond the index stay under three times its size, plus a creator packet a
@@ -309,7 +297,7 @@ bool CRecoveryCreator::Write(const std::string& base, std::size_t blocksPerVolum
         if (ok) done.push_back(base + ".par2");
         for (std::size_t first = 0; ok && first < total; first += blocksPerVolume) {
             const std::size_t count = std::min(blocksPerVolume, total - first);
-            const std::string path = VolumeName(base, first, count, total);
+            const std::string path = CPar2Names::Volume(base, first, count, total);
             std::string head;
             if (withIndex) {
                 head = index;

@@ -99,10 +99,6 @@ public:
     std::size_t RecoveryBlocks() const { return m_combiner.Outputs(); }
     std::size_t MostBlocksHeld() const { return m_combiner.MostBlocks(); }
 
-    // The name of the volume that starts at exponent first and holds count blocks.
-    static std::string VolumeName(const std::string& base, std::size_t first, std::size_t count,
-                                  std::size_t total);
-
 private:
     // Each volume's packets of the index besides the creator's: indexes into packets (main,
     // then each file's description and checksums, then the creator).

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <exception>
 
+#include "engine/par2_names.h"
 #include "engine/path_rules.h"
 #include "engine/run_progress.h"
 #include "platform/error.h"
@@ -13,20 +14,6 @@ namespace {
 
 // How often a wait for the readers tells of the slices combined and looks whether to stop.
 constexpr std::chrono::milliseconds kPoll{20};
-
-// Whether name is stem.volNNN+MM.par2.
-bool VolumeName(const std::string& name, const std::string& stem) {
-    const std::string start = stem + ".vol";
-    if (name.size() <= start.size() + 5 || name.compare(0, start.size(), start) != 0 ||
-        name.compare(name.size() - 5, 5, ".par2") != 0) {
-        return false;
-    }
-    const std::string numbers = name.substr(start.size(), name.size() - start.size() - 5);
-    const std::size_t plus = numbers.find('+');
-    return plus != std::string::npos && plus > 0 && plus + 1 < numbers.size() &&
-           numbers.find_first_not_of("0123456789+") == std::string::npos &&
-           numbers.find('+', plus + 1) == std::string::npos;
-}
 
 }  // namespace
 
@@ -217,7 +204,7 @@ std::vector<std::string> CRecoveryFeed::Names(const std::string& base) const {
     std::vector<std::string> names = {base + ".par2"};
     const std::size_t total = RecoveryBlocks();
     for (std::size_t r = 0; r < total; ++r) {
-        names.push_back(CRecoveryCreator::VolumeName(base, r, 1, total));
+        names.push_back(CPar2Names::Volume(base, r, 1, total));
     }
     return names;
 }
@@ -243,7 +230,8 @@ std::vector<std::string> CRecoveryFeed::Beside(const std::string& base) {
     }
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
-        if (name == stem + ".par2" || VolumeName(name, stem)) found.push_back(folder + name);
+        if (name == stem + ".par2" || CPar2Names::IsVolumeOf(name, stem))
+            found.push_back(folder + name);
     }
     return found;
 }
