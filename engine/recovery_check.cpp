@@ -11,10 +11,9 @@
 #include <system_error>
 #include <thread>
 
-#include "engine/gf16.h"
-#include "engine/gf_matrix.h"
 #include "engine/par2_names.h"
 #include "engine/region_combiner.h"
+#include "engine/slice_solver.h"
 #include "platform/file.h"
 #include "platform/file_system.h"
 #include "platform/system_info.h"
@@ -41,21 +40,6 @@ bool AllDigits(const std::string& text, std::size_t from, std::size_t to) {
     return to > from && std::all_of(text.begin() + static_cast<std::ptrdiff_t>(from),
                                     text.begin() + static_cast<std::ptrdiff_t>(to),
                                     [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// Reads up to size bytes at offset; got is how many there were.
-bool ReadSome(const platform::File& file, unsigned char* buffer, std::size_t size,
-              std::uint64_t offset, std::size_t& got) {
-    got = 0;
-    while (got < size) {
-        std::size_t part = 0;
-        if (file.ReadAt(buffer + got, size - got, offset + got, part) != platform::Error::kNone) {
-            return false;
-        }
-        if (part == 0) break;
-        got += part;
-    }
-    return true;
 }
 
 // Runs work(0..count-1) on up to threads threads; false when one of them ran out of memory.
@@ -275,13 +259,13 @@ CRecoveryCheck::LoadResult CRecoveryCheck::Load(const std::string& indexPath,
                                     "volumes beside it)";
         return LoadResult::kUnusable;
     }
-    std::map<std::uint32_t, Recovery> recovery;
+    std::map<std::uint32_t, CSliceSolver::Block> recovery;
     for (const auto& [packet, path] : slices) {
         if (packet.setId != m_index.m_setId || packet.bodyLength != 4 + m_index.m_nSliceSize) {
             continue;
         }
         recovery.try_emplace(packet.exponent,
-                             Recovery{path, packet.bodyOffset + 4, packet.exponent});
+                             CSliceSolver::Block{path, packet.bodyOffset + 4, packet.exponent});
     }
     m_recovery.clear();
     for (auto& [exponent, block] : recovery) m_recovery.push_back(block);
@@ -434,7 +418,7 @@ void CRecoveryCheck::CheckFile(std::size_t index, FileReport& report,
             std::size_t part = 0;
             const std::size_t size =
                 static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), want - got));
-            if (!ReadSome(input, buffer.data(), size, at + got, part)) {
+            if (input.ReadUpTo(buffer.data(), size, at + got, part) != platform::Error::kNone) {
                 report.state = FileState::kUnreadable;
                 report.error = platform::GetLastError() != 0 ? platform::GetLastError() : EIO;
                 return;
@@ -508,7 +492,14 @@ bool CRecoveryCheck::Repair(unsigned threads, std::string& error, CRunProgress* 
     shown.BeginPhase(CRunProgress::Phase::kRebuilding, total + missing.size() * sliceSize);
     try {
         CRegionCombiner rebuilt(missing.size(), sliceSize, threads);
-        if (!missing.empty() && !Rebuild(missing, threads, rebuilt, shown, error)) return false;
+        if (!missing.empty()) {
+            std::vector<CSliceSolver::Source> files;
+            for (const FileReport& file : m_report.files) files.push_back({file.path, file.good});
+            if (!CSliceSolver::Solve(m_index, files, m_recovery, missing, threads, rebuilt, shown,
+                                     error)) {
+                return false;
+            }
+        }
         for (std::size_t i = 0; i < m_index.m_files.size(); ++i) {
             FileReport& report = m_report.files[i];
             if (report.state == FileState::kOk || report.foreign) continue;
@@ -557,98 +548,6 @@ bool CRecoveryCheck::Repair(unsigned threads, std::string& error, CRunProgress* 
     return true;
 }
 
-bool CRecoveryCheck::Rebuild(const std::vector<std::size_t>& missing, unsigned threads,
-                             CRegionCombiner& rebuilt, CRunProgress& progress,
-                             std::string& error) const {
-    const CGf16& field = CGf16::Field();
-    const std::vector<std::uint16_t> bases = CPar2Index::BaseConstants(m_index.TotalSlices());
-    const std::size_t m = missing.size();
-    const std::size_t sliceSize = static_cast<std::size_t>(m_index.m_nSliceSize);
-    // The missing slices: recovery block r, less the known slices times their constants,
-    // is the sum of the missing ones times theirs; solved for them by the inverse.
-    CGfMatrix system(m, m);
-    for (std::size_t r = 0; r < m; ++r) {
-        for (std::size_t j = 0; j < m; ++j) {
-            system.At(r, j) = field.Power(bases[missing[j]], m_recovery[r].exponent);
-        }
-    }
-    const std::optional<CGfMatrix> inverse = system.Inverse();
-    if (!inverse) {
-        error = "the recovery blocks do not determine the missing slices";
-        return false;
-    }
-    const auto stopped = [&] {
-        if (!progress.Stopped()) return false;
-        error = "stopped";
-        return true;
-    };
-    CRegionCombiner sums(m, sliceSize, threads);
-    for (std::size_t r = 0; r < m; ++r) {
-        if (stopped()) return false;
-        platform::File volume;
-        CRegionCombiner::Block block = sums.TakeBlock();
-        std::size_t got = 0;
-        if (volume.OpenForRead(m_recovery[r].path) != platform::Error::kNone ||
-            !ReadSome(volume, block.get(), sliceSize, m_recovery[r].dataOffset, got) ||
-            got != sliceSize) {
-            error = "cannot read " + Reason(m_recovery[r].path, platform::GetLastError() != 0
-                                                                    ? platform::GetLastError()
-                                                                    : EIO);
-            return false;
-        }
-        progress.AddBytes(sliceSize);
-        std::vector<std::uint16_t> unit(m, 0);
-        unit[r] = 1;
-        sums.Add(std::move(block), std::move(unit));
-    }
-    for (std::size_t i = 0, first = 0; i < m_index.m_files.size();
-         first += m_report.files[i].good.size(), ++i) {
-        const FileReport& report = m_report.files[i];
-        if (report.goodSlices == 0) continue;
-        platform::File input;
-        if (input.OpenForRead(report.path) != platform::Error::kNone) {
-            error = "cannot read " + Reason(report.path, platform::GetLastError());
-            return false;
-        }
-        for (std::size_t s = 0; s < report.good.size(); ++s) {
-            if (!report.good[s]) continue;
-            if (stopped()) return false;
-            CRegionCombiner::Block block = sums.TakeBlock();
-            std::size_t got = 0;
-            if (!ReadSome(input, block.get(), sliceSize, std::uint64_t{s} * sliceSize, got)) {
-                error = "cannot read " + Reason(report.path, platform::GetLastError());
-                return false;
-            }
-            progress.AddBytes(sliceSize);
-            // Bytes past the file's length are the zeros of the padding.
-            const std::uint64_t end = std::uint64_t{s} * sliceSize + got;
-            if (end > m_index.m_files[i].length) {
-                const std::size_t keep =
-                    got - static_cast<std::size_t>(end - m_index.m_files[i].length);
-                std::fill(block.get() + keep, block.get() + sliceSize, 0);
-            }
-            const std::uint32_t log = field.Log(bases[first + s]);
-            std::vector<std::uint16_t> coefficients(m);
-            for (std::size_t r = 0; r < m; ++r) {
-                coefficients[r] = field.Exp(static_cast<std::uint32_t>(
-                    std::uint64_t{log} * m_recovery[r].exponent % CGf16::kOrder));
-            }
-            sums.Add(std::move(block), std::move(coefficients));
-        }
-    }
-    sums.Finish();
-    if (stopped()) return false;
-    for (std::size_t r = 0; r < m; ++r) {
-        CRegionCombiner::Block block = rebuilt.TakeBlock();
-        std::copy(sums.Output(r), sums.Output(r) + sliceSize, block.get());
-        std::vector<std::uint16_t> coefficients(m);
-        for (std::size_t j = 0; j < m; ++j) coefficients[j] = inverse->At(j, r);
-        rebuilt.Add(std::move(block), std::move(coefficients));
-    }
-    rebuilt.Finish();
-    return !stopped();
-}
-
 bool CRecoveryCheck::WriteFile(std::size_t index, const std::vector<std::size_t>& missing,
                                const CRegionCombiner& rebuilt, CRunProgress& progress,
                                std::string& temporary, std::string& error) const {
@@ -680,7 +579,8 @@ bool CRecoveryCheck::WriteFile(std::size_t index, const std::vector<std::size_t>
         const unsigned char* data = nullptr;
         if (report.good[s]) {
             std::size_t got = 0;
-            if (!ReadSome(input, buffer.data(), size, at, got) || got != size) {
+            if (input.ReadUpTo(buffer.data(), size, at, got) != platform::Error::kNone ||
+                got != size) {
                 error = "cannot read " + Reason(report.path, platform::GetLastError() != 0
                                                                  ? platform::GetLastError()
                                                                  : EIO);

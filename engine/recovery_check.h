@@ -8,6 +8,7 @@
 
 #include "engine/par2_index.h"
 #include "engine/run_progress.h"
+#include "engine/slice_solver.h"
 
 // Verifies the files of a PAR2 recovery set against its index and rebuilds the missing or
 // damaged ones from the recovery blocks of the volumes beside it. A file's slices are checked
@@ -97,15 +98,7 @@ public:
     const std::string& SetName() const { return m_strBase; }
 
 private:
-    struct Recovery {
-        std::string path;
-        std::uint64_t dataOffset = 0;
-        std::uint32_t exponent = 0;
-    };
-
     void CheckFile(std::size_t index, FileReport& report, CRunProgress& progress) const;
-    bool Rebuild(const std::vector<std::size_t>& missing, unsigned threads,
-                 class CRegionCombiner& rebuilt, CRunProgress& progress, std::string& error) const;
     bool WriteFile(std::size_t index, const std::vector<std::size_t>& missing,
                    const class CRegionCombiner& rebuilt, CRunProgress& progress,
                    std::string& temporary, std::string& error) const;
@@ -117,8 +110,8 @@ private:
     std::string m_strProblem;
     std::vector<std::string> m_skipped;
     CPar2Index m_index;
-    std::vector<Recovery> m_recovery;   // by exponent
-    std::vector<std::string> m_pieces;  // sorted; empty: the numbered pieces of m_strBase
-    bool m_bDisagrees = false;          // the pieces given are not the set's
+    std::vector<CSliceSolver::Block> m_recovery;  // by exponent
+    std::vector<std::string> m_pieces;            // sorted; empty: the numbered pieces of m_strBase
+    bool m_bDisagrees = false;                    // the pieces given are not the set's
     Report m_report;
 };

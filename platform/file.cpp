@@ -280,6 +280,22 @@ Error File::ReadAt(void* buffer, std::size_t size, std::uint64_t offset, std::si
         read);
 }
 
+Error File::ReadUpTo(void* buffer, std::size_t size, std::uint64_t offset,
+                     std::size_t& read) const {
+    read = 0;
+    auto* to = static_cast<unsigned char*>(buffer);
+    while (read < size) {
+        std::size_t part = 0;
+        if (const Error error = ReadAt(to + read, size - read, offset + read, part);
+            error != Error::kNone) {
+            return error;
+        }
+        if (part == 0) break;
+        read += part;
+    }
+    return Error::kNone;
+}
+
 std::uint64_t File::NextData(std::uint64_t offset) {
     const off_t data = ::lseek(m_fd, static_cast<off_t>(offset), SEEK_DATA);
     if (data >= 0) return static_cast<std::uint64_t>(data);
