@@ -16,6 +16,7 @@
 #include "engine/checksum_file.h"
 #include "engine/checksum_pool.h"
 #include "engine/log_file_store.h"
+#include "engine/par2_names.h"
 #include "engine/path_rules.h"
 #include "engine/piece_set.h"
 #include "engine/recovery_feed.h"
@@ -40,15 +41,10 @@ bool IsTemporaryOfSet(std::string_view entry, const std::string& stem) {
     bool shortened = false;
     const std::optional<std::string_view> name = platform::File::TemporaryFor(entry, shortened);
     if (!name || !name->starts_with(stem + ".")) return false;
-    std::string_view extension = name->substr(stem.size() + 1);
+    const std::string_view extension = name->substr(stem.size() + 1);
     if (shortened) return true;
     if (extension == "kpl" || extension == "sha256" || extension == "par2") return true;
-    if (extension.starts_with("vol") && extension.ends_with(".par2")) {
-        extension = extension.substr(3, extension.size() - 3 - std::string_view(".par2").size());
-        const auto plus = extension.find('+');
-        return plus != std::string_view::npos && AllDigits(extension.substr(0, plus)) &&
-               AllDigits(extension.substr(plus + 1));
-    }
+    if (CPar2Names::IsVolumeOf(*name, stem)) return true;
     return extension.size() >= 3 && AllDigits(extension);
 }
 
