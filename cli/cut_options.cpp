@@ -131,24 +131,14 @@ void AddProgressFlags(CArgumentParser& parser, ProgressOptions& progress) {
 }
 
 std::string ProgressUsage() {
-    return "  -q, --quiet  no progress bar, and no line for a run that completed; errors and\n"
-           "               questions are still shown\n"
-           "  --progress   the progress bar even when standard error is not a terminal\n";
+    return std::string(GetText(Text::kProgressUsage));
 }
 
 std::string SyncUsage(COutputFlush::Mode defaultMode) {
-    const char* now = "automatic";
+    std::string_view now = GetText(Text::kSyncAutomatic);
     if (defaultMode == COutputFlush::Mode::kAlways) now = "--sync";
     if (defaultMode == COutputFlush::Mode::kNever) now = "--no-sync";
-    return std::string(
-               "  --sync       bring what the run wrote to the disk before it ends, on any disk\n"
-               "  --no-sync    leave that to the system's write-back, as split and cat do; with\n"
-               "               neither, only media that can be taken out are flushed (USB, SD\n"
-               "               cards, FireWire, Thunderbolt, a drive that says it is removable)\n"
-               "               (now ") +
-           now +
-           "). Log and checksum files are flushed before their names\n"
-           "               even so: each stays whole or absent after a crash\n";
+    return FormatText(Text::kSyncUsage, {now});
 }
 
 ParseResult ParseCutArguments(const std::vector<std::string>& args, CutOptions& options,
@@ -244,70 +234,12 @@ ParseResult ParseCutArguments(const std::vector<std::string>& args, CutOptions& 
 }
 
 std::string CutUsage(const CutOptions& defaults) {
-    return "usage: kestrup-cli cut [--size SIZE | --pieces N] [--text] [--start N] [--out DIR]\n"
-           "                       [--no-log] [--log-encoding ENC] [--checksum] [--jobs N]\n"
-           "                       [--sync | --no-sync] [--recovery P% | --recovery-blocks N]\n"
-           "                       [-q] [--progress] [--yes] FILE...\n"
-           "\n"
-           "Cuts each FILE into numbered pieces (movie.avi -> movie.000, movie.001, ...) and\n"
-           "writes a log file (movie.kpl) that names them for a later join.\n"
-           "\n"
-           "  --size SIZE  largest piece: 640KB, 720KB, 1.2MB, 1.44MB (floppy disks), or a number\n"
-           "               with an optional suffix: K, M, G, T, KiB ... TiB (powers of 1024),\n"
-           "               KB, MB, GB, TB (powers of 1000); 1.5K and 4.7GB are whole byte\n"
-           "               counts (now " +
-           FormatCutSize(defaults.settings.cutSize) +
-           ")\n"
-           "  --pieces N   cut each FILE into exactly N pieces of nearly equal size (the first\n"
-           "               ones a byte longer where the size does not divide); N may not exceed\n"
-           "               a FILE's size. With --text the pieces are cut at that size and run on\n"
-           "               to a line feed, which can give fewer pieces\n"
-           "  --text       text cut mode: a piece runs on to just past the next line feed (now " +
-           std::string(defaults.settings.textCutMode ? "on" : "off") +
-           ")\n"
-           "  --start N    number of the first piece, 0 or 1 (now " +
-           std::to_string(defaults.settings.extStart) +
-           ")\n"
-           "  --out DIR    write pieces and log into DIR; a relative DIR is made below each\n"
-           "               FILE's folder\n"
-           "  --no-log     write no log file (now " +
-           std::string(defaults.settings.logging ? "written" : "not written") +
-           ")\n"
-           "  --checksum   also write movie.sha256 beside the log file: the SHA-256 of every\n"
-           "               piece and of FILE, in sha256sum's format (sha256sum -c movie.sha256\n"
-           "               checks them; so do kestrup-cli verify and join)\n"
-           "  --recovery P%\n"
-           "               also write recovery data in the PAR2 format for P% of the pieces'\n"
-           "               blocks: movie.par2 and volumes movie.volNNN+MM.par2 beside the log\n"
-           "               file, each no larger than a piece. kestrup-cli repair (or par2\n"
-           "               repair movie.par2) rebuilds lost or damaged pieces from them\n"
-           "               (now " +
-           std::to_string(defaults.settings.recoveryPercent) +
-           "%)\n"
-           "  --recovery-blocks N\n"
-           "               as --recovery, with N recovery blocks\n"
-           "  --log-encoding ENC\n"
-           "               names in the log file as utf-8 (the default) or cp932, for a log\n"
-           "               that goes to a Windows user; a FILE whose name cp932 cannot hold\n"
-           "               is not cut\n"
-           "  --jobs N     write up to N pieces at once, each by a thread of its own; 1 writes\n"
-           "               them one after another (now " +
-           std::to_string(defaults.settings.jobs != 0 ? defaults.settings.jobs
-                                                      : CCutFile::DefaultJobs()) +
-           ")\n" + SyncUsage(defaults.settings.flush) +
-           "  --yes        answer Yes when a piece already exists, and to a cut into more than\n"
-           "               " +
-           std::to_string(kPieceLimit) + " pieces\n" + ProgressUsage() +
-           "  -h, --help   show this text\n"
-           "\n"
-           "Questions are asked on the terminal; without one, they are answered No or Cancel.\n"
-           "A cut into more than " +
-           std::to_string(kPieceLimit) +
-           " pieces asks first, and without a terminal is\n"
-           "refused unless --yes.\n"
-           "Ctrl+C finishes the piece under way and ends the run.\n"
-           "Before a question that invites changing the disk what was written is flushed,\n"
-           "whatever --sync or --no-sync says.\n"
-           "Exit status: 0 when every FILE was cut completely, 1 when a run ended early or a\n"
-           "FILE was skipped, 2 for a usage error.\n";
+    const CutSettings& now = defaults.settings;
+    return FormatText(
+        Text::kCutUsage,
+        {FormatCutSize(now.cutSize), GetText(now.textCutMode ? Text::kOn : Text::kOff),
+         std::to_string(now.extStart), GetText(now.logging ? Text::kWritten : Text::kNotWritten),
+         std::to_string(now.recoveryPercent),
+         std::to_string(now.jobs != 0 ? now.jobs : CCutFile::DefaultJobs()), SyncUsage(now.flush),
+         std::to_string(kPieceLimit), ProgressUsage()});
 }

@@ -42,51 +42,8 @@ ParseResult ParseJoinArguments(const std::vector<std::string>& args, JoinOptions
 }
 
 std::string JoinUsage(const JoinOptions& defaults) {
-    return "usage: kestrup-cli join [--out DIR] [--sync | --no-sync] [-q] [--progress] [--yes]\n"
-           "                        LOG.kpl...\n"
-           "       kestrup-cli join [--out DIR] [--sync | --no-sync] [-q] [--progress] [--yes]\n"
-           "                        [--name NAME] PIECE...\n"
-           "\n"
-           "Joins the pieces each log file names, in order, into the file it was cut from.\n"
-           "The pieces are read from the log file's folder.\n"
-           "\n"
-           "Without a log file, any piece of a set (movie.003, or movie.*) names the set: the\n"
-           "numbered pieces of that name in that folder, from movie.000 or movie.001 upward\n"
-           "with no number missing (.999 then .1000), are joined into movie, or into NAME.\n"
-           "A .kpl is never taken for a piece: given with pieces of its own set, it is left\n"
-           "out; other files of the set's name (movie.avi) are passed over. Pieces that do\n"
-           "not look like one cut (a piece before the last not of the others' size, or a\n"
-           "log file beside them that names other pieces) are asked about first.\n"
-           "\n"
-           "With a checksum file beside the log file or the pieces (movie.sha256, from cut\n"
-           "--checksum), the joined file is read back as it is written and checked against\n"
-           "it; the result line says whether it matches. A file that does not match is kept.\n"
-           "\n"
-           "With recovery data beside the log file (movie.par2 or its volumes, from cut\n"
-           "--recovery or par2 create) and a piece missing or not of its length, the join\n"
-           "first checks the set and, when the recovery blocks suffice, offers to rebuild the\n"
-           "pieces ([r]epair/[j]oin as it is; --yes answers repair), keeping the bytes of a\n"
-           "damaged piece as movie.003.1.\n"
-           "\n"
-           "  --out DIR    write the joined file into DIR; a relative DIR is made below the log\n"
-           "               file's folder (now " +
-           (defaults.settings.writeDir.empty() ? std::string("none: the log file's folder")
-                                               : defaults.settings.writeDir) +
-           ")\n"
-           "  --name NAME  the file a set of pieces without a log file is joined into (one\n"
-           "               set only; default: the pieces' name without the number)\n" +
-           SyncUsage(defaults.settings.flush) +
-           "  --yes        answer Yes when the joined file already exists or the pieces may\n"
-           "               not come from one cut, and repair to the offer to rebuild lost\n"
-           "               pieces\n" +
-           ProgressUsage() +
-           "  -h, --help   show this text\n"
-           "\n"
-           "Questions are asked on the terminal; without one, they are answered No or Cancel.\n"
-           "When a piece is missing, put in its disk and press r to retry.\n"
-           "Ctrl+C finishes the piece under way and ends the run.\n"
-           "Exit status: 0 when every log file and set was joined completely, 1 when a run\n"
-           "ended early, a log file could not be read, a set has a piece missing, or the\n"
-           "joined file does not match its checksum file or that file does not parse, 2 for a\n"
-           "usage error.\n";
+    const std::string& out = defaults.settings.writeDir;
+    return FormatText(Text::kJoinUsage,
+                      {out.empty() ? GetText(Text::kJoinOutNone) : std::string_view(out),
+                       SyncUsage(defaults.settings.flush), ProgressUsage()});
 }

@@ -19,7 +19,8 @@ std::unique_ptr<CAppendFile> ReadLogFile(const std::string& path, std::string& e
         return nullptr;
     }
     if (!file.IsRegularFile()) {
-        error = EngineMessage(IDP_CANNOT_OPEN_LOG, path, 0);
+        error = EngineMessage(IDP_CANNOT_OPEN_LOG, path, 0) + " (" +
+                std::string(GetText(Text::kNotRegularFile)) + ")";
         return nullptr;
     }
     auto job = std::make_unique<CAppendFile>();
@@ -42,7 +43,7 @@ std::unique_ptr<CAppendFile> ReadLogFile(const std::string& path, std::string& e
     return job;
 }
 
-std::optional<int> ParseLogFileArguments(const char* command, const char* usage,
+std::optional<int> ParseLogFileArguments(const char* command, std::string_view usage,
                                          const std::vector<std::string>& args,
                                          const CArgumentParser& parser,
                                          std::vector<std::string>& logFiles) {
@@ -52,5 +53,5 @@ std::optional<int> ParseLogFileArguments(const char* command, const char* usage,
         error = GetText(Text::kNoLogGiven);
         parsed = ParseResult::kUsageError;
     }
-    return ReportParse(parsed, command, usage, error);
+    return ReportParse(parsed, command, std::string(usage), error);
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/argument_parser.h"
@@ -22,7 +23,7 @@ std::unique_ptr<CAppendFile> ReadLogFile(const std::string& path, std::string& e
 
 // The arguments of a command over log files (LOG.kpl..., "--", -h/--help, and the options of
 // parser) into logFiles; the exit status to end with at once when it is not to run.
-std::optional<int> ParseLogFileArguments(const char* command, const char* usage,
+std::optional<int> ParseLogFileArguments(const char* command, std::string_view usage,
                                          const std::vector<std::string>& args,
                                          const CArgumentParser& parser,
                                          std::vector<std::string>& logFiles);

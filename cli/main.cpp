@@ -24,32 +24,14 @@ namespace {
 
 struct Command {
     const char* name;
-    const char* summary;
     int (*run)(const std::vector<std::string>& args);
 };
 
 // Each subcommand parses the arguments after its name and returns the exit status.
 constexpr Command kCommands[] = {
-    {"cut", "cut files into numbered pieces and write their log file", RunCutCommand},
-    {"join", "join the pieces that log files name into the files they were cut from",
-     RunJoinCommand},
-    {"show", "list what log files hold: the file, its pieces and their sizes", RunShowCommand},
-    {"verify", "check the pieces of log files against their checksum files and recovery data",
-     RunVerifyCommand},
-    {"repair", "rebuild missing or damaged pieces from their recovery data (PAR2)",
-     RunRepairCommand},
+    {"cut", RunCutCommand},       {"join", RunJoinCommand},     {"show", RunShowCommand},
+    {"verify", RunVerifyCommand}, {"repair", RunRepairCommand},
 };
-
-void PrintUsage(std::FILE* stream) {
-    std::fputs(
-        "usage: kestrup-cli COMMAND [OPTION]... FILE...\n"
-        "       kestrup-cli --help | --version\n\ncommands:\n",
-        stream);
-    for (const Command& command : kCommands) {
-        std::fprintf(stream, "  %-7s%s\n", command.name, command.summary);
-    }
-    std::fputs("\n'kestrup-cli COMMAND --help' describes a command.\n", stream);
-}
 
 // As GNU's tools give it: the program, the package and its version, the copyright.
 void PrintVersion() {
@@ -68,7 +50,7 @@ int Run(const Command& command, const std::vector<std::string>& args) {
         CSha256::Preload();
         return command.run(args);
     } catch (const std::bad_alloc&) {
-        std::fputs("kestrup-cli: out of memory\n", stderr);
+        std::fprintf(stderr, "kestrup-cli: %s\n", GetText(Text::kOutOfMemory).data());
     } catch (const std::system_error& e) {
         std::fprintf(stderr, "kestrup-cli: %s\n", e.what());
     }
@@ -88,7 +70,7 @@ int Main(int argc, char** argv) {
         return 2;
     }
     if (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0) {
-        PrintUsage(stdout);
+        std::fputs(std::string(GetText(Text::kMainUsage)).c_str(), stdout);
         return 0;
     }
     if (std::strcmp(argv[1], "-V") == 0 || std::strcmp(argv[1], "--version") == 0) {

@@ -14,8 +14,8 @@ namespace recovery_report {
 
 namespace {
 
-std::string Count(std::size_t n, const char* one, const char* many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
+std::string Count(std::size_t n, Text one, Text many) {
+    return n == 1 ? std::string(GetText(one)) : FormatText(many, {std::to_string(n)});
 }
 
 }  // namespace
@@ -29,25 +29,32 @@ std::string Summary(const std::string& whole, const CRecoveryCheck::Report& repo
         if (file.state == CRecoveryCheck::FileState::kDamaged) ++damaged;
         if (file.state == CRecoveryCheck::FileState::kUnreadable) ++unreadable;
     }
-    std::string text =
-        Printable(whole) + " (" + Count(report.files.size(), "piece", "pieces") + "): ";
-    const std::string blocks = Count(report.recoveryBlocks, "recovery block", "recovery blocks");
-    if (missing == 0 && damaged == 0 && unreadable == 0) return text + "intact, " + blocks;
+    std::string text = Printable(whole) + " (" +
+                       Count(report.files.size(), Text::kOnePiece, Text::kPieces) + "): ";
+    const std::string blocks =
+        Count(report.recoveryBlocks, Text::kOneRecoveryBlock, Text::kRecoveryBlocks);
+    if (missing == 0 && damaged == 0 && unreadable == 0) {
+        return text + FormatText(Text::kIntact, {blocks});
+    }
     std::string problems;
-    for (const auto& [count, what] : {std::pair{missing, "missing"}, std::pair{damaged, "damaged"},
-                                      std::pair{unreadable, "unreadable"}}) {
+    for (const auto& [count, what] :
+         {std::pair{missing, Text::kCountMissing}, std::pair{damaged, Text::kCountDamaged},
+          std::pair{unreadable, Text::kCountUnreadable}}) {
         if (count == 0) continue;
-        if (!problems.empty()) problems += ", ";
-        problems += std::to_string(count) + " " + what;
+        if (!problems.empty()) problems += GetText(Text::kListSeparator);
+        problems += FormatText(what, {std::to_string(count)});
     }
     text += problems;
     if (report.Repairable()) {
-        return text + ", repairable with " + std::to_string(report.missingSlices) + " of " + blocks;
+        return text +
+               FormatText(Text::kRepairableWith, {std::to_string(report.missingSlices), blocks});
     }
-    if (unreadable != 0) return text + ", not repairable while a piece cannot be read";
-    return text + ", not repairable: " + Count(report.missingSlices, "block is", "blocks are") +
-           " lost and " + Count(report.recoveryBlocks, "recovery block is", "recovery blocks are") +
-           " there; " + std::to_string(report.Needed()) + " more needed";
+    if (unreadable != 0) return text + std::string(GetText(Text::kNotRepairableUnreadable));
+    return text + FormatText(Text::kNotRepairable,
+                             {Count(report.missingSlices, Text::kOneBlockIs, Text::kBlocksAre),
+                              Count(report.recoveryBlocks, Text::kOneRecoveryBlockIs,
+                                    Text::kRecoveryBlocksAre),
+                              std::to_string(report.Needed())});
 }
 
 void PrintProblems(const CRecoveryCheck::Report& report) {
@@ -58,14 +65,19 @@ void PrintProblems(const CRecoveryCheck::Report& report) {
                                         : "";
         switch (file.state) {
             case CRecoveryCheck::FileState::kMissing:
-                std::printf("%s: missing%s\n", path.c_str(), foreign.c_str());
+                std::printf("%s: %s%s\n", path.c_str(), GetText(Text::kShowMissing).data(),
+                            foreign.c_str());
                 break;
             case CRecoveryCheck::FileState::kDamaged:
-                std::printf("%s: damaged (%zu of %zu blocks intact)%s\n", path.c_str(),
-                            file.goodSlices, file.good.size(), foreign.c_str());
+                std::printf("%s: %s%s\n", path.c_str(),
+                            FormatText(Text::kPieceDamaged, {std::to_string(file.goodSlices),
+                                                             std::to_string(file.good.size())})
+                                .c_str(),
+                            foreign.c_str());
                 break;
             case CRecoveryCheck::FileState::kUnreadable:
-                std::printf("%s: cannot be read: %s\n", path.c_str(), std::strerror(file.error));
+                std::printf("%s: %s: %s\n", path.c_str(), GetText(Text::kChecksumUnreadable).data(),
+                            std::strerror(file.error));
                 break;
             case CRecoveryCheck::FileState::kOk:
                 break;
@@ -84,21 +96,20 @@ bool SayLoaded(CRecoveryCheck::LoadResult loaded, const std::string& indexPath,
             SayStopped();
             return false;
         case CRecoveryCheck::LoadResult::kMissing:
-            std::fprintf(stderr, "kestrup-cli: %s: cannot be read\n", shown.c_str());
+            std::fprintf(stderr, "kestrup-cli: %s: %s\n", shown.c_str(),
+                         GetText(Text::kChecksumUnreadable).data());
             return false;
         case CRecoveryCheck::LoadResult::kUnusable:
             std::fprintf(stderr, "kestrup-cli: %s: %s\n", shown.c_str(), check.Problem().c_str());
             return false;
     }
     for (const std::string& path : check.Skipped()) {
-        std::fprintf(stderr,
-                     "kestrup-cli: %s: read in part: it is longer than a recovery file of this "
-                     "set can be\n",
-                     Printable(path).c_str());
+        std::fprintf(stderr, "kestrup-cli: %s: %s\n", Printable(path).c_str(),
+                     GetText(Text::kReadInPart).data());
     }
     if (refused.empty()) return true;
-    std::fprintf(stderr, "kestrup-cli: %s: not used: %s\n", shown.c_str(),
-                 Printable(refused).c_str());
+    std::fprintf(stderr, "kestrup-cli: %s: %s\n", shown.c_str(),
+                 FormatText(Text::kNotUsed, {Printable(refused)}).c_str());
     return false;
 }
 
@@ -112,7 +123,7 @@ bool RunInPhases(const std::function<void(CRunProgress&)>& work) {
         } catch (const std::bad_alloc&) {
             // In words that need no memory.
             std::fflush(stdout);
-            std::fputs("kestrup-cli: out of memory\n", stderr);
+            std::fprintf(stderr, "kestrup-cli: %s\n", GetText(Text::kOutOfMemory).data());
         }
         dialog.PostCommand(IDOK);
         return 0U;

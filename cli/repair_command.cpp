@@ -21,26 +21,6 @@
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: kestrup-cli repair [-q] [--progress] LOG.kpl|INDEX.par2|VOLUME.par2...\n"
-    "\n"
-    "Checks the pieces of each set against its recovery data in the PAR2 format (movie.par2\n"
-    "beside movie.kpl, as cut --recovery writes it, or movie.kpl.par2 as par2 create\n"
-    "writes it, with the volumes movie.*.par2 beside it; without the index, any of its\n"
-    "volumes stands for it), names each piece that is missing or damaged, and rebuilds them\n"
-    "byte for byte under their own names when the recovery blocks there suffice; otherwise\n"
-    "says how many more blocks it would need. The bytes of a damaged piece are kept under a\n"
-    "backup name (movie.003.1). Only the pieces the log names are written (with an index\n"
-    "alone, the numbered pieces of its name); recovery data that describes other files than\n"
-    "the log's pieces is not used. Ctrl+C stops it, leaving nothing half written.\n"
-    "\n"
-    "  -q, --quiet  no progress bar\n"
-    "  --progress   the progress bar even when standard error is not a terminal\n"
-    "  -h, --help   show this text\n"
-    "\n"
-    "Exit status: 0 when every set is whole afterwards, 1 when one is not or cannot be read,\n"
-    "2 for a usage error.\n";
-
 // Repairs the set of one index; whole is what the set is called (the file its pieces join
 // into), pieces the file names its log gives (empty: an index alone).
 bool RepairSet(const std::string& indexPath, const std::string& whole,
@@ -92,8 +72,8 @@ bool RepairSet(const std::string& indexPath, const std::string& whole,
         if (error == "stopped") {
             recovery_report::SayStopped();
         } else {
-            std::fprintf(stderr, "kestrup-cli: %s: repair failed: %s\n",
-                         Printable(indexPath).c_str(), Printable(error).c_str());
+            std::fprintf(stderr, "kestrup-cli: %s: %s\n", Printable(indexPath).c_str(),
+                         FormatText(Text::kRepairFailed, {Printable(error)}).c_str());
         }
         return false;
     }
@@ -106,13 +86,13 @@ bool RepairSet(const std::string& indexPath, const std::string& whole,
             continue;
         }
         if (before.files[i].state == CRecoveryCheck::FileState::kOk) continue;
-        std::printf("%s: rebuilt\n", Printable(file.path).c_str());
+        std::printf("%s: %s\n", Printable(file.path).c_str(), GetText(Text::kRebuilt).data());
         if (!file.backup.empty()) {
             std::printf("%s: %s\n", Printable(file.path).c_str(),
                         FormatText(Text::kKeptAs, {Printable(file.backup)}).c_str());
         }
     }
-    if (all) std::printf("%s: repaired\n", Printable(whole).c_str());
+    if (all) std::printf("%s: %s\n", Printable(whole).c_str(), GetText(Text::kRepaired).data());
     return all;
 }
 
@@ -127,9 +107,12 @@ int RunRepairCommand(const std::vector<std::string>& args) {
     ParseResult parsed = parser.Parse(args, files, error);
     if (parsed == ParseResult::kRun && files.empty()) {
         parsed = ParseResult::kUsageError;
-        error = "no LOG.kpl or INDEX.par2 given";
+        error = GetText(Text::kNoLogOrIndexGiven);
     }
-    if (const auto status = ReportParse(parsed, "repair", kUsage, error)) return *status;
+    if (const auto status =
+            ReportParse(parsed, "repair", std::string(GetText(Text::kRepairUsage)), error)) {
+        return *status;
+    }
     CTerminalSession session(false, progress.quiet, progress.forceBar);
     int status = 0;
     for (const std::string& file : files) {
@@ -144,14 +127,15 @@ int RunRepairCommand(const std::vector<std::string>& args) {
         std::string error;
         const std::unique_ptr<CAppendFile> job = ReadLogFile(file, error);
         if (!job) {
-            std::fprintf(stderr, "kestrup-cli: %s: %s\n", Printable(file).c_str(), error.c_str());
+            // The error names the file itself.
+            std::fprintf(stderr, "kestrup-cli: %s\n", error.c_str());
             status = 1;
             continue;
         }
         const std::string index = CRecoveryCheck::IndexFor(file);
         if (index.empty()) {
-            std::fprintf(stderr, "kestrup-cli: %s: no recovery data beside it\n",
-                         Printable(file).c_str());
+            std::fprintf(stderr, "kestrup-cli: %s: %s\n", Printable(file).c_str(),
+                         GetText(Text::kNoRecoveryData).data());
             status = 1;
             continue;
         }

@@ -3,9 +3,11 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "cli/argument_parser.h"
@@ -21,22 +23,24 @@
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: kestrup-cli show [--json] LOG.kpl...\n"
-    "\n"
-    "Prints what each log file holds: the name of the file it joins into, the log file's\n"
-    "folder, and each piece in join order with its size, or \"missing\" when it cannot be\n"
-    "opened, then the total.\n"
-    "\n"
-    "  --json       one JSON document instead: {\"logs\": [...]}, for each log file its\n"
-    "               target, log_folder, pieces (name, path, size or null, state \"ok\",\n"
-    "               \"missing\" or \"unreadable\"), totals and error (null when it was read)\n"
-    "  -h, --help   show this text\n"
-    "\n"
-    "Ctrl+C stops the listing.\n"
-    "\n"
-    "Exit status: 0 when every log file was read, 1 when one could not be or the listing\n"
-    "was stopped, 2 for a usage error.\n";
+// A piece's state right-aligned in the size column, by the columns a terminal gives it: two
+// for a full-width character, one for ASCII and half-width katakana (U+FF61 to U+FF9F).
+std::string Column(std::string_view word) {
+    constexpr std::size_t kWidth = 12;
+    std::size_t width = 0;
+    for (std::size_t i = 0; i < word.size();) {
+        const auto byte = [&](std::size_t at) {
+            return at < word.size() ? static_cast<unsigned char>(word[at]) & 0x3Fu : 0u;
+        };
+        const auto lead = static_cast<unsigned char>(word[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        const unsigned code =
+            length == 3 ? (lead & 0x0Fu) << 12 | byte(i + 1) << 6 | byte(i + 2) : lead;
+        width += length == 4 || (length == 3 && (code < 0xFF61 || code > 0xFF9F)) ? 2 : 1;
+        i += length;
+    }
+    return std::string(width < kWidth ? kWidth - width : 0, ' ') + std::string(word);
+}
 
 // Thrown between two entries once Ctrl+C or SIGTERM came.
 struct Interrupted {};
@@ -62,18 +66,18 @@ public:
             engine::JoinPiecePath(engine::kNativeStyle, entry, job.m_strLogDir);
         platform::File piece;
         std::uint64_t size = 0;
-        const char* state = "ok";
-        if (job.OpenPiece(entry, piece) != platform::Error::kNone) {
-            const int error = platform::GetLastError();
-            state = error == ENOENT || error == ENOTDIR ? "missing" : "unreadable";
-        } else if (piece.GetSize(size) != platform::Error::kNone) {
-            state = "unreadable";
+        int error = 0;
+        if (job.OpenPiece(entry, piece) != platform::Error::kNone ||
+            piece.GetSize(size) != platform::Error::kNone) {
+            error = platform::GetLastError();
         }
-        const bool ok = state == std::string_view("ok");
-        if (ok) {
+        // What cannot be opened for another reason than its absence is there, but no use.
+        const bool missing = error == ENOENT || error == ENOTDIR;
+        const char* state = error == 0 ? "ok" : missing ? "missing" : "unreadable";
+        if (error == 0) {
             m_total += size;
         } else {
-            ++(state == std::string_view("missing") ? m_missing : m_unreadable);
+            ++(missing ? m_missing : m_unreadable);
         }
         if (m_json) {
             m_json->BeginObject();
@@ -82,19 +86,27 @@ public:
             m_json->Key("path");
             m_json->String(path);
             m_json->Key("size");
-            ok ? m_json->Number(size) : m_json->Null();
+            error == 0 ? m_json->Number(size) : m_json->Null();
             m_json->Key("state");
             m_json->String(state);
+            m_json->Key("reason");
+            error == 0 || missing ? m_json->Null() : m_json->String(std::strerror(error));
             m_json->EndObject();
             return;
         }
-        if (!ok) {
-            std::printf("  %12s  %s\n", "missing", Printable(path).c_str());
-            return;
+        if (error == 0) {
+            std::printf("  %12llu  %s\n", static_cast<unsigned long long>(size),
+                        Printable(path).c_str());
+        } else if (missing) {
+            std::printf("  %s  %s\n", Column(GetText(Text::kShowMissing)).c_str(),
+                        Printable(path).c_str());
+        } else {
+            std::printf("  %s  %s: %s\n", Column(GetText(Text::kShowUnreadable)).c_str(),
+                        Printable(path).c_str(), std::strerror(error));
         }
-        std::printf("  %12llu  %s\n", static_cast<unsigned long long>(size),
-                    Printable(path).c_str());
     }
+
+    bool AnyUnreadable() const { return m_unreadable != 0; }
 
     // The listing's end: with json, error is why the log file was not read to its end.
     void End(const CAppendFile* job, const std::string& error) {
@@ -104,11 +116,17 @@ public:
         }
         if (!job) return;
         Begin(*job);
-        const std::uint64_t missing = m_missing + m_unreadable;
-        std::printf("total: %llu %s, %llu bytes", static_cast<unsigned long long>(m_count),
-                    m_count == 1 ? "piece" : "pieces", static_cast<unsigned long long>(m_total));
-        if (missing != 0) std::printf(", %llu missing", static_cast<unsigned long long>(missing));
-        std::printf("\n");
+        std::string line = FormatText(
+            Text::kShowTotal, {m_count == 1 ? std::string(GetText(Text::kOnePiece))
+                                            : FormatText(Text::kPieces, {std::to_string(m_count)}),
+                               std::to_string(m_total)});
+        for (const auto& [count, text] : {std::pair{m_missing, Text::kCountMissing},
+                                          std::pair{m_unreadable, Text::kCountUnreadable}}) {
+            if (count == 0) continue;
+            line += GetText(Text::kListSeparator);
+            line += FormatText(text, {std::to_string(count)});
+        }
+        std::printf("%s\n", line.c_str());
     }
 
 private:
@@ -124,12 +142,9 @@ private:
             return;
         }
         if (m_separated) std::printf("\n");
-        std::printf("target: %s\n", Printable(job.m_strName).c_str());
-        // An empty log folder: the log file was named without one, relative to the current
-        // folder.
-        std::printf("log folder: %s\n", job.m_strLogDir.empty()
-                                            ? "(the current folder)"
-                                            : Printable(job.m_strLogDir).c_str());
+        std::printf("%s\n", FormatText(Text::kShowTarget, {Printable(job.m_strName)}).c_str());
+        // Absolute, as the log file's reader makes it.
+        std::printf("%s\n", FormatText(Text::kShowLogFolder, {Printable(job.m_strLogDir)}).c_str());
     }
 
     void EndObject(const std::string& error) {
@@ -175,7 +190,8 @@ int RunShowCommand(const std::vector<std::string>& args) {
     CArgumentParser parser;
     parser.AddFlag("--json", [&json] { json = true; });
     std::vector<std::string> logFiles;
-    if (const auto status = ParseLogFileArguments("show", kUsage, args, parser, logFiles)) {
+    if (const auto status =
+            ParseLogFileArguments("show", GetText(Text::kShowUsage), args, parser, logFiles)) {
         return *status;
     }
     std::optional<CJsonWriter> writer;
@@ -208,6 +224,7 @@ int RunShowCommand(const std::vector<std::string>& args) {
                     listing.Entry(job, entry);
                 });
             listing.End(job.get(), error);
+            if (listing.AnyUnreadable()) status = 1;
         } catch (const Interrupted&) {
             const std::string interrupted =
                 Printable(log) + ": " + std::string(GetText(Text::kInterrupted));

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -25,44 +26,20 @@
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: kestrup-cli verify [--json] [-q] [--progress] LOG.kpl...\n"
-    "\n"
-    "Checks every piece each log file names against the checksum file beside it\n"
-    "(movie.sha256 beside movie.kpl, as cut --checksum writes it): each piece that does\n"
-    "not match, is missing or has no line is named, then the whole file the pieces join\n"
-    "into is checked by its line. With recovery data beside the log file (movie.par2, as\n"
-    "cut --recovery writes it), the pieces are checked against it too, and its state is\n"
-    "told: how many pieces are missing or damaged, and whether the recovery blocks there\n"
-    "can rebuild them (kestrup-cli repair does). Without the index, any of its volumes\n"
-    "stands for it.\n"
-    "\n"
-    "  --json       one JSON document instead: {\"logs\": [...]}, for each log file its\n"
-    "               target, recovery (null without recovery data), checksum (null\n"
-    "               without a checksum file), error and status\n"
-    "  -q, --quiet  no progress bar\n"
-    "  --progress   the progress bar even when standard error is not a terminal\n"
-    "  -h, --help   show this text\n"
-    "\n"
-    "Exit status: 0 when every piece and the whole match; 1 when anything does not but the\n"
-    "recovery data can rebuild it, or a log file, its checksum file or its recovery data\n"
-    "cannot be read; 2 when the recovery data cannot rebuild what is lost (as par2 says it),\n"
-    "and for a usage error.\n";
-
-const char* Describe(CChecksumCheck::State state) {
+std::string_view Describe(CChecksumCheck::State state) {
     switch (state) {
         case CChecksumCheck::State::kOk:
-            return "OK";
+            return GetText(Text::kChecksumOk);
         case CChecksumCheck::State::kBad:
-            return "FAILED: does not match its checksum";
+            return GetText(Text::kChecksumBad);
         case CChecksumCheck::State::kMissing:
-            return "FAILED: missing or cannot be read";
+            return GetText(Text::kChecksumMissing);
         case CChecksumCheck::State::kUnlisted:
-            return "FAILED: no line names it";
+            return GetText(Text::kChecksumUnlisted);
         case CChecksumCheck::State::kNotChecked:
             break;
     }
-    return "not checked: a piece is missing";
+    return GetText(Text::kChecksumNotChecked);
 }
 
 const char* JsonState(CChecksumCheck::State state) {
@@ -222,13 +199,16 @@ int CheckPieces(const CAppendFile& job, int recovery, CJsonWriter* json) {
     for (const CChecksumCheck::Piece& piece : report.pieces) {
         if (piece.state == CChecksumCheck::State::kOk) continue;
         std::printf("%s: %s\n", Printable(job.PiecePath(piece.entry)).c_str(),
-                    Describe(piece.state));
+                    Describe(piece.state).data());
     }
-    std::printf("%s (%zu %s): %s\n", Printable(whole).c_str(), report.pieces.size(),
-                report.pieces.size() == 1 ? "piece" : "pieces",
-                report.whole == CChecksumCheck::State::kBad
-                    ? "FAILED: the pieces do not join into it"
-                    : Describe(report.whole));
+    const std::size_t count = report.pieces.size();
+    std::printf("%s (%s): %s\n", Printable(whole).c_str(),
+                (count == 1 ? std::string(GetText(Text::kOnePiece))
+                            : FormatText(Text::kPieces, {std::to_string(count)}))
+                    .c_str(),
+                (report.whole == CChecksumCheck::State::kBad ? GetText(Text::kWholeBad)
+                                                             : Describe(report.whole))
+                    .data());
     return status;
 }
 
@@ -241,7 +221,8 @@ int RunVerifyCommand(const std::vector<std::string>& args) {
     AddProgressFlags(parser, progress);
     parser.AddFlag("--json", [&json] { json = true; });
     std::vector<std::string> logFiles;
-    if (const auto status = ParseLogFileArguments("verify", kUsage, args, parser, logFiles)) {
+    if (const auto status =
+            ParseLogFileArguments("verify", GetText(Text::kVerifyUsage), args, parser, logFiles)) {
         return *status;
     }
     // Made once the arguments are known good: it installs the terminal's host.

@@ -92,9 +92,12 @@ TEST(CliJson, ShowListsEveryLogFileAsOneDocument) {
     EXPECT_EQ(
         r.out,
         R"({"logs":[{"log":)" + inFolder + R"(.kpl","target":")" + quoted + R"(","log_folder":)" +
-            folder + R"(,"pieces":[)" + Piece("000", R"("size":1024,"state":"ok"},)") +
-            Piece("001", R"("size":null,"state":"missing"},)") +
-            Piece("002", R"("size":null,"state":"unreadable"}],)") +
+            folder + R"(,"pieces":[)" +
+            Piece("000", R"("size":1024,"state":"ok","reason":null},)") +
+            Piece("001", R"("size":null,"state":"missing","reason":null},)") +
+            Piece(
+                "002",
+                R"("size":null,"state":"unreadable","reason":"Too many levels of symbolic links"}],)") +
             R"("totals":{"pieces":3,"bytes":1024,"missing":1,"unreadable":1},"error":null},)" +
             R"({"log":)" + CJsonWriter::Quote(dir / "none.kpl") +
             R"(,"target":null,"log_folder":null,"pieces":[],)" +

@@ -34,7 +34,8 @@ TEST(CliNotRegularSource, IsSaidToBeNoRegularFile) {
         std::string shown = c.shown;
         if (shown.starts_with("@")) shown.replace(0, 1, dir.Path());
         EXPECT_EQ(ReadFile(dir / "out.txt"),
-                  "kestrup-cli: cannot cut '" + shown + "': it is not a regular file\n");
+                  "kestrup-cli: cannot cut '" + shown +
+                      "': it is not a regular file; use - to read a stream\n");
         std::size_t entries = 0;
         for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
             ++entries;
