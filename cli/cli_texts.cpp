@@ -144,6 +144,7 @@ constexpr std::array<Texts, static_cast<std::size_t>(Text::kCount)> kTexts{{
     {"no LOG.kpl or INDEX.par2 given", "ﾛｸﾞﾌｧｲﾙか復元用ﾃﾞｰﾀのｲﾝﾃﾞｯｸｽが指定されていません"},
     {"it is not a regular file", "通常のﾌｧｲﾙではありません"},
     {"use - to read a stream", "ｽﾄﾘｰﾑを読み込むには - を指定します"},
+    {". ", "。"},
     // The --help texts and the words they show defaults in.
     {"usage: kestrup-cli COMMAND [OPTION]... FILE...\n"
      "       kestrup-cli --help | --version\n"
@@ -552,6 +553,9 @@ std::string Reason(unsigned id, int error, Language language) {
     // An empty file cannot be mapped, which says nothing to a user.
     if (id == IDP_MAPPING_FAILED && error == ENODATA)
         return std::string(GetText(Text::kEmptyFile, language));
+    // Nor does a device's or a pipe's refusal to be mapped.
+    if (id == IDP_MAPPING_FAILED && error == ENODEV)
+        return std::string(GetText(Text::kNotRegularFile, language));
     return std::strerror(error);
 }
 

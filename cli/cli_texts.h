@@ -123,6 +123,7 @@ enum class Text {
     kNoLogOrIndexGiven,
     kNotRegularFile,
     kUseStream,
+    kSentenceEnd,
     // The --help texts and the words they show defaults in.
     kMainUsage,
     kCutUsage,

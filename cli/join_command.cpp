@@ -156,7 +156,8 @@ void OfferRepair(const CAppendFile& job, CTerminalSession& session) {
         session.Line("kestrup-cli: " + summary);
         return;
     }
-    if (!session.OfferRepair(summary + ". " + std::string(GetText(Text::kRebuildQuestion)))) {
+    if (!session.OfferRepair(summary + std::string(GetText(Text::kSentenceEnd)) +
+                             std::string(GetText(Text::kRebuildQuestion)))) {
         return;
     }
     std::string error;
@@ -198,7 +199,8 @@ bool OnDamage(const CAppendFile& job, const CAppendFile::Damage& damage,
         session.Line("kestrup-cli: " + summary);
         return false;
     }
-    return session.OfferRepair(summary + ". " + std::string(GetText(Text::kRebuildAndRejoin)));
+    return session.OfferRepair(summary + std::string(GetText(Text::kSentenceEnd)) +
+                               std::string(GetText(Text::kRebuildAndRejoin)));
 }
 
 }  // namespace
