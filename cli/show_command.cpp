@@ -69,7 +69,8 @@ public:
         int error = 0;
         if (job.OpenPiece(entry, piece) != platform::Error::kNone ||
             piece.GetSize(size) != platform::Error::kNone) {
-            error = platform::GetLastError();
+            // Never taken for a piece that is there because the call left no reason.
+            error = platform::GetLastError() != 0 ? platform::GetLastError() : EIO;
         }
         // What cannot be opened for another reason than its absence is there, but no use.
         const bool missing = error == ENOENT || error == ENOTDIR;
