@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <filesystem>
 #include <set>
@@ -38,6 +39,32 @@ bool AllAscii(std::string_view text) {
     return true;
 }
 
+// The columns a terminal gives text: two for a full-width character, one for ASCII and
+// half-width katakana (U+FF61 to U+FF9F).
+std::size_t Columns(std::string_view line) {
+    std::size_t columns = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(line[i]);
+        if ((byte & 0xC0) == 0x80) continue;
+        const bool halfWidth = byte == 0xEF && i + 2 < line.size() &&
+                               ((static_cast<unsigned char>(line[i + 1]) == 0xBD &&
+                                 static_cast<unsigned char>(line[i + 2]) >= 0xA1) ||
+                                static_cast<unsigned char>(line[i + 1]) == 0xBE);
+        columns += byte >= 0xE0 && !halfWidth ? 2 : 1;
+    }
+    return columns;
+}
+
+std::size_t Widest(const std::string& text) {
+    std::size_t widest = 0;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        widest = std::max(widest, Columns(std::string_view(text).substr(start, end - start)));
+        start = end + 1;
+    }
+    return widest;
+}
+
 }  // namespace
 
 // A text added in English alone, or copied into the Japanese column untranslated, fails here
@@ -74,6 +101,10 @@ TEST(CliLanguages, EveryHelpTextFollowsTheLocale) {
         EXPECT_TRUE(Contains(japanese.out, "表示します")) << japanese.out;
         EXPECT_TRUE(english.out.starts_with("usage: kestrup-cli")) << english.out;
         EXPECT_EQ(german.out, english.out);
+        // No line wider on a terminal than the English's widest (or 80): full-width characters
+        // take two columns, so a text wrapped by characters would run over.
+        EXPECT_LE(Widest(japanese.out), std::max<std::size_t>(80, Widest(english.out)))
+            << japanese.out;
     }
     // The defaults shown are put into the Japanese text as into the English.
     const Result cut = RunCli(dir, {"cut", "--help"}, Launch::InLocale("ja_JP.UTF-8"));
