@@ -142,6 +142,7 @@ constexpr EnglishMessage kEnglishMessages[] = {
      "anyway?"},
     {IDP_CANNOT_WRITE_CHECKSUMS, "cannot write the checksum file %1"},
     {IDP_CANNOT_WRITE_RECOVERY, "cannot write the recovery data %1"},
+    {IDP_CANNOT_WRITE_JOIN_SCRIPT, "cannot write the join script %1"},
     {IDP_NOT_A_FILE, "cannot create %1: it is not a regular file"},
     {IDP_PIECE_IS_SOURCE, "cannot create %1: it is the file being cut"},
     {IDP_SOURCE_NOT_A_FILE, "cannot cut %1: it is not a regular file"},

@@ -160,6 +160,7 @@ ParseResult ParseCutArguments(const std::vector<std::string>& args, CutOptions& 
     parser.AddFlag("--no-log", [&] { options.settings.logging = false; });
     parser.AddFlag("--yes", [&] { options.yesToOverwrite = true; });
     parser.AddFlag("--checksum", [&] { options.settings.checksum = true; });
+    parser.AddFlag("--join-script", [&] { options.settings.joinScript = true; });
     AddSyncFlags(parser, options.settings.flush);
     AddProgressFlags(parser, options.progress);
     parser.AddValue("--size", [&](const std::string& value) -> std::string {
@@ -245,8 +246,9 @@ ParseResult ParseCutArguments(const std::vector<std::string>& args, CutOptions& 
 
 std::string CutUsage(const CutOptions& defaults) {
     return "usage: kestrup-cli cut [--size SIZE | --pieces N] [--text] [--start N] [--out DIR]\n"
-           "                       [--no-log] [--log-encoding ENC] [--checksum] [--jobs N]\n"
-           "                       [--sync | --no-sync] [--recovery P% | --recovery-blocks N]\n"
+           "                       [--no-log] [--log-encoding ENC] [--checksum] [--join-script]\n"
+           "                       [--jobs N] [--sync | --no-sync]\n"
+           "                       [--recovery P% | --recovery-blocks N]\n"
            "                       [-q] [--progress] [--yes] FILE...\n"
            "\n"
            "Cuts each FILE into numbered pieces (movie.avi -> movie.000, movie.001, ...) and\n"
@@ -276,6 +278,10 @@ std::string CutUsage(const CutOptions& defaults) {
            "  --checksum   also write movie.sha256 beside the log file: the SHA-256 of every\n"
            "               piece and of FILE, in sha256sum's format (sha256sum -c movie.sha256\n"
            "               checks them; so do kestrup-cli verify and join)\n"
+           "  --join-script\n"
+           "               also write movie.join.sh beside the log file: a shell script that\n"
+           "               joins the pieces beside it into FILE's name where it is run, with\n"
+           "               no Kestrup (sh movie.join.sh; -f replaces a file of that name)\n"
            "  --recovery P%\n"
            "               also write recovery data in the PAR2 format for P% of the pieces'\n"
            "               blocks: movie.par2 and volumes movie.volNNN+MM.par2 beside the log\n"
