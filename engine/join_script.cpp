@@ -94,7 +94,11 @@ each() {
                 digest=$(shasum -a 256 <"$piece") || fail "piece $1 cannot be read"
             fi
             digest=${digest%%[!0-9a-f]*}
-            if ! grep -F -x -q -e "$3$digest  $4" -e "$3$digest *$4" -- "$dir$sums"; then
+            mark=
+            if [ "$3" = escaped ]; then
+                mark=\\
+            fi
+            if ! grep -F -x -q -e "$mark$digest  $4" -e "$mark$digest *$4" -- "$dir$sums"; then
                 fail "piece $1 does not match its SHA-256 in $sums"
             fi
             ;;
@@ -178,15 +182,21 @@ void CJoinScript::Add(std::string piece, std::uint64_t size) {
 }
 
 std::string CJoinScript::Quoted(std::string_view text) {
-    std::string quoted = "'";
+    // A quote, and what a reader (or shellcheck) might take for an expansion or an escape
+    // within quotes, stand outside them, each after a backslash.
+    std::string quoted;
+    bool open = false;
     for (const char c : text) {
-        if (c == '\'') {
-            quoted += "'\\''";
-        } else {
-            quoted += c;
+        const bool alone = c == '\'' || c == '$' || c == '`' || c == '\\';
+        if (alone == open) {
+            quoted += '\'';
+            open = !open;
         }
+        if (alone) quoted += '\\';
+        quoted += c;
     }
-    return quoted + "'";
+    if (open || quoted.empty()) quoted += open ? "'" : "''";
+    return quoted;
 }
 
 std::string CJoinScript::Text() const {
@@ -199,8 +209,8 @@ std::string CJoinScript::Text() const {
     text += "total=" + std::to_string(total) + "\n";
     text += "count=" + std::to_string(m_pieces.size()) + "\n";
     text += kBody;
-    // Each piece with its size and its line in the checksum file as sha256sum writes it: the
-    // backslash before an escaped line, and the name after the digest.
+    // Each piece with its size and its line in the checksum file as sha256sum writes it: whether
+    // a backslash escapes the line, and the name after the digest.
     text += "\npieces() {\n";
     if (m_pieces.empty()) text += "    :\n";
     for (const Piece& piece : m_pieces) {
@@ -208,7 +218,7 @@ std::string CJoinScript::Text() const {
         const bool escaped = line.front() == '\\';
         const std::size_t nameAt = (escaped ? 1 : 0) + 2 * sizeof(CSha256::Digest) + 2;
         text += "    each " + Quoted(piece.name) + " " + std::to_string(piece.size) + " " +
-                Quoted(escaped ? "\\" : "") + " " +
+                (escaped ? "escaped " : "plain ") +
                 Quoted(std::string_view(line).substr(nameAt, line.size() - nameAt - 1)) + "\n";
     }
     text += "}\n";

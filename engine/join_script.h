@@ -23,8 +23,8 @@ public:
     // Whole or not at all, as a log file is written.
     bool Write(const std::string& path) const;
 
-    // text as one word of sh, whatever bytes it holds: in single quotes, each quote closed,
-    // escaped and opened again.
+    // text as one word of sh, whatever bytes it holds: in single quotes, but for the quote,
+    // $, ` and \, each escaped outside them.
     static std::string Quoted(std::string_view text);
 
 private:
