@@ -591,11 +591,17 @@ CCutFile::RunEnd CCutFile::Dispatch(Piece piece, platform::TaskPool& writers) {
         // A name already taken is asked about in piece order, on this thread.
         if (fits && !platform::NameTaken(piece.path) &&
             piece.file.CreateTemporaryBeside(piece.path, piece.temporary) == Error::kNone) {
-            RemoveEarlierLog();
-            piece.state = Piece::State::kWriting;
-            m_nBytesInFlight += piece.length;
-            m_nDispatchedSinceFree += piece.length;
-            m_flight.push_back(std::move(piece));
+            try {
+                RemoveEarlierLog();
+                piece.state = Piece::State::kWriting;
+                m_nBytesInFlight += piece.length;
+                m_nDispatchedSinceFree += piece.length;
+                m_flight.push_back(std::move(piece));
+            } catch (const std::bad_alloc&) {
+                // Out of memory before the flight holds it: nothing else would remove it.
+                Discard(piece);
+                throw;
+            }
             // The deque keeps its elements in place while others come and go at its ends.
             Piece& queued = m_flight.back();
             writers.Submit(
@@ -793,7 +799,12 @@ CCutFile::RunEnd CCutFile::WritePiece(Piece& piece) {
             }
             accepted = true;
         }
-        RemoveEarlierLog();
+        try {
+            RemoveEarlierLog();
+        } catch (const std::bad_alloc&) {
+            Discard(piece);
+            throw;
+        }
         // Yes gives up the old file: its name goes before the piece is written, so a piece
         // never needs room for two copies (a floppy disk), and whatever a link there points to,
         // or another name of the same file, keeps its bytes.
