@@ -78,8 +78,11 @@ each() {
     piece=$dir$1
     case $phase in
         size)
-            if [ ! -f "$piece" ]; then
+            if [ ! -e "$piece" ]; then
                 fail "piece $1 is missing"
+            fi
+            if [ ! -f "$piece" ]; then
+                fail "piece $1 is not a file"
             fi
             bytes=$(wc -c <"$piece") || fail "piece $1 cannot be read"
             bytes=${bytes##*[!0-9]}

@@ -205,6 +205,15 @@ TEST(JoinScript, EachFaultEndsTheRunWithAMessageNamingItAndLeavesNoFile) {
          1,
          "join: piece PIECE is missing\n",
          Fault::Left::kNothing},
+        {"a folder in a piece's place",
+         [](const Set& set, const std::string&) {
+             ::unlink((set / set.pieces[1]).c_str());
+             ::mkdir((set / set.pieces[1]).c_str(), 0755);
+         },
+         {},
+         1,
+         "join: piece PIECE is not a file\n",
+         Fault::Left::kNothing},
         {"a short piece",
          [](const Set& set, const std::string&) {
              EXPECT_EQ(::truncate((set / set.pieces[1]).c_str(), 999), 0);
@@ -349,6 +358,32 @@ TEST(JoinScript, TheChecksumsAreCheckedByWhicheverToolIsThereAndSkippedWithoutOn
                       "join: no sha256sum or shasum: the pieces are not checked against "
                       "movie.sha256\n");
             EXPECT_EQ(ReadFile(set / "movie.avi"), set.bytes);
+        }
+    }
+}
+
+TEST(JoinScript, ASignalWhileItCopiesLeavesNoFileAndItsStatus) {
+    struct Case {
+        const char* signal;
+        int status;
+    };
+    for (const auto& shell : Shells()) {
+        for (const Case& c : {Case{"INT", 130}, Case{"TERM", 143}, Case{"HUP", 129}}) {
+            SCOPED_TRACE(Joined(shell) + ": " + c.signal);
+            TempDir dir;
+            ASSERT_EQ(::mkdir((dir / "set").c_str(), 0755), 0);
+            ASSERT_EQ(::mkdir((dir / "out").c_str(), 0755), 0);
+            const Set set = MakeSet(dir / "set", "movie.avi", 3500, 1000, false);
+            // A cat that has the script signalled as it copies the first piece.
+            const std::string bin = ToolFolder(dir, {});
+            ::unlink((bin + "/cat").c_str());
+            WriteFile(bin + "/cat", std::string("#!/bin/sh\nkill -s ") + c.signal +
+                                        " \"$PPID\"\nexec /bin/cat \"$@\"\n");
+            ASSERT_EQ(::chmod((bin + "/cat").c_str(), 0755), 0);
+            const ProgramResult r =
+                RunScript(shell, "../set/" + set.script, dir / "out", {}, bin + ":/bin");
+            EXPECT_EQ(r.status, c.status) << r.err;
+            EXPECT_EQ(Entries(dir / "out"), std::set<std::string>{});
         }
     }
 }
