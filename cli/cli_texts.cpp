@@ -169,8 +169,9 @@ constexpr std::array<Texts, static_cast<std::size_t>(Text::kCount)> kTexts{{
      "\n"
      "各ｺﾏﾝﾄﾞの説明は 'kestrup-cli COMMAND --help' で表示します。\n"},
     {"usage: kestrup-cli cut [--size SIZE | --pieces N] [--text] [--start N] [--out DIR]\n"
-     "                       [--no-log] [--log-encoding ENC] [--checksum] [--jobs N]\n"
-     "                       [--sync | --no-sync] [--recovery P% | --recovery-blocks N]\n"
+     "                       [--no-log] [--log-encoding ENC] [--checksum] [--join-script]\n"
+     "                       [--jobs N] [--sync | --no-sync]\n"
+     "                       [--recovery P% | --recovery-blocks N]\n"
      "                       [-q] [--progress] [--yes] FILE...\n"
      "\n"
      "Cuts each FILE into numbered pieces (movie.avi -> movie.000, movie.001, ...) and\n"
@@ -192,6 +193,10 @@ constexpr std::array<Texts, static_cast<std::size_t>(Text::kCount)> kTexts{{
      "  --checksum   also write movie.sha256 beside the log file: the SHA-256 of every\n"
      "               piece and of FILE, in sha256sum's format (sha256sum -c movie.sha256\n"
      "               checks them; so do kestrup-cli verify and join)\n"
+     "  --join-script\n"
+     "               also write movie.join.sh beside the log file: a shell script that\n"
+     "               joins the pieces beside it into FILE's name where it is run, with\n"
+     "               no Kestrup (sh movie.join.sh; -f replaces a file of that name)\n"
      "  --recovery P%\n"
      "               also write recovery data in the PAR2 format for P% of the pieces'\n"
      "               blocks: movie.par2 and volumes movie.volNNN+MM.par2 beside the log\n"
@@ -221,8 +226,9 @@ constexpr std::array<Texts, static_cast<std::size_t>(Text::kCount)> kTexts{{
      "Exit status: 0 when every FILE was cut completely, 1 when a run ended early or a\n"
      "FILE was skipped, 2 for a usage error.\n",
      "使い方: kestrup-cli cut [--size SIZE | --pieces N] [--text] [--start N] [--out DIR]\n"
-     "                        [--no-log] [--log-encoding ENC] [--checksum] [--jobs N]\n"
-     "                        [--sync | --no-sync] [--recovery P% | --recovery-blocks N]\n"
+     "                        [--no-log] [--log-encoding ENC] [--checksum] [--join-script]\n"
+     "                        [--jobs N] [--sync | --no-sync]\n"
+     "                        [--recovery P% | --recovery-blocks N]\n"
      "                        [-q] [--progress] [--yes] FILE...\n"
      "\n"
      "FILE をそれぞれ番号付きのﾌｧｲﾙに分割し (movie.avi -> movie.000, movie.001, ...)、\n"
@@ -245,6 +251,10 @@ constexpr std::array<Texts, static_cast<std::size_t>(Text::kCount)> kTexts{{
      "               SHA-256 を sha256sum の形式で記します (sha256sum -c\n"
      "               movie.sha256 で検査できます。kestrup-cli verify と join も\n"
      "               検査します)\n"
+     "  --join-script\n"
+     "               ﾛｸﾞﾌｧｲﾙの横に movie.join.sh も書き込みます: 横のﾌｧｲﾙを実行した\n"
+     "               ﾌｫﾙﾀﾞで FILE の名前に結合するｼｪﾙｽｸﾘﾌﾟﾄで、Kestrup は要りません\n"
+     "               (sh movie.join.sh。-f で同じ名前のﾌｧｲﾙを置き換えます)\n"
      "  --recovery P%\n"
      "               ﾌｧｲﾙのﾌﾞﾛｯｸの P% にあたる PAR2 形式の復元用ﾃﾞｰﾀも書き込みます:\n"
      "               ﾛｸﾞﾌｧｲﾙの横の movie.par2 とﾎﾞﾘｭｰﾑ movie.volNNN+MM.par2 で、どれも\n"
@@ -533,6 +543,7 @@ constexpr EnglishMessage kEnglishMessages[] = {
      "anyway?"},
     {IDP_CANNOT_WRITE_CHECKSUMS, "cannot write the checksum file %1"},
     {IDP_CANNOT_WRITE_RECOVERY, "cannot write the recovery data %1"},
+    {IDP_CANNOT_WRITE_JOIN_SCRIPT, "cannot write the join script %1"},
     {IDP_NOT_A_FILE, "cannot create %1: it is not a regular file"},
     {IDP_PIECE_IS_SOURCE, "cannot create %1: it is the file being cut"},
     {IDP_SOURCE_NOT_A_FILE, "cannot cut %1: it is not a regular file"},

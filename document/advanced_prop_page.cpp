@@ -12,6 +12,7 @@ CAdvancedPropPage::~CAdvancedPropPage() = default;
 
 void CAdvancedPropPage::DoDataExchange(CDataExchange& dx) {
     DDX_Check(dx, IDC_CHECKSUM, m_bChecksum);
+    DDX_Check(dx, IDC_JOIN_SCRIPT, m_bJoinScript);
     DDX_Radio(dx, IDC_LOGENC_UTF8, m_nLogEncoding);
     DDX_Text(dx, IDC_JOBS, m_nJobs);
     DDV_MinMaxInt(dx, m_nJobs, 0, settings::kMaxJobs);

@@ -12,6 +12,8 @@ public:
 
     // Whether each cut also writes a checksum file beside its log.
     bool m_bChecksum = false;
+    // Whether each cut also writes a join script beside its log.
+    bool m_bJoinScript = false;
     // The names in the log file: 0 UTF-8, 1 CP932.
     int m_nLogEncoding = 0;
     // Pieces written at once, 0 to settings::kMaxJobs; 0 lets the program choose.

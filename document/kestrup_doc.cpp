@@ -418,10 +418,9 @@ bool CKestrupDoc::AppendChecked(CAppendFile& job) {
     job.Append();
     if (!job.m_bHashTarget || job.GetRunEnd() != CAppendFile::RunEnd::kCompleted) return false;
     if (CChecksumCheck::CheckJoined(sidecar, job) != CChecksumCheck::State::kBad) return false;
-    const std::string strJoined =
-        engine::JoinTargetPath(engine::kNativeStyle, job.m_strName, job.m_strLogDir,
-                               job.m_settings.writeDir)
-            .path;
+    const std::string strJoined = engine::JoinTargetPath(engine::kNativeStyle, job.m_strName,
+                                                         job.m_strLogDir, job.m_settings.writeDir)
+                                      .path;
     platform::MessageBox(IDP_CHECKSUM_MISMATCH, MB_OK | MB_ICONEXCLAMATION,
                          res::FormatString2(IDS_CHECKSUM_FILES, strJoined, strSidecar));
     return true;
@@ -544,6 +543,7 @@ void CKestrupDoc::OnOptions() {
 
     CAdvancedPropPage pageAdvanced;
     pageAdvanced.m_bChecksum = m_cutSettings.checksum;
+    pageAdvanced.m_bJoinScript = m_cutSettings.joinScript;
     pageAdvanced.m_nLogEncoding = settings::LogEncodingNumber(m_cutSettings.logEncoding);
     pageAdvanced.m_nJobs = static_cast<int>(m_cutSettings.jobs);
     pageAdvanced.m_nFlush = static_cast<int>(m_cutSettings.flush);
@@ -569,6 +569,7 @@ void CKestrupDoc::OnOptions() {
         engine::NormalizeWriteDir(engine::kNativeStyle, pageAppend.m_strAppendWriteDir);
     m_bLogFileSave = pageAppend.m_bLogFileSave;
     m_cutSettings.checksum = pageAdvanced.m_bChecksum;
+    m_cutSettings.joinScript = pageAdvanced.m_bJoinScript;
     m_cutSettings.logEncoding = settings::LogEncodingOf(pageAdvanced.m_nLogEncoding);
     m_cutSettings.jobs = settings::JobsOf(pageAdvanced.m_nJobs);
     m_cutSettings.flush = m_joinSettings.flush = COutputFlush::ModeOf(pageAdvanced.m_nFlush);

@@ -15,6 +15,7 @@
 #include "engine/archive_exception.h"
 #include "engine/checksum_file.h"
 #include "engine/checksum_pool.h"
+#include "engine/join_script.h"
 #include "engine/log_file_store.h"
 #include "engine/par2_names.h"
 #include "engine/path_rules.h"
@@ -36,14 +37,17 @@ bool AllDigits(std::string_view text) {
 }
 
 // Whether a folder entry is a temporary file of a run over the pieces stem.NNN, stem.kpl,
-// stem.sha256, or the recovery files stem.par2 and stem.volNNN+MM.par2.
+// stem.sha256, stem.join.sh, or the recovery files stem.par2 and stem.volNNN+MM.par2.
 bool IsTemporaryOfSet(std::string_view entry, const std::string& stem) {
     bool shortened = false;
     const std::optional<std::string_view> name = platform::File::TemporaryFor(entry, shortened);
     if (!name || !name->starts_with(stem + ".")) return false;
     const std::string_view extension = name->substr(stem.size() + 1);
     if (shortened) return true;
-    if (extension == "kpl" || extension == "sha256" || extension == "par2") return true;
+    if (extension == "kpl" || extension == "sha256" || extension == "join.sh" ||
+        extension == "par2") {
+        return true;
+    }
     if (CPar2Names::IsVolumeOf(*name, stem)) return true;
     return extension.size() >= 3 && AllDigits(extension);
 }
@@ -226,6 +230,9 @@ RunEnd CCutFile::CutAndSeal(CChecksumPool* checksums) {
     m_pChecksums = checksums;
     const unsigned jobs = Writers();
     m_recoveryFiles.clear();
+    m_joinScript.Reset(std::string(engine::FileNamePart(engine::kNativeStyle, m_strPathName)),
+                       std::string(engine::FileNamePart(engine::kNativeStyle,
+                                                        CChecksumFile::PathFor(m_strLogFile))));
     std::unique_ptr<CRecoveryFeed> recovery;
     if (m_settings.recoveryPercent != 0 || m_settings.recoveryBlocks != 0) {
         recovery = PlanRecovery(jobs);
@@ -296,6 +303,14 @@ RunEnd CCutFile::CutAndSeal(CChecksumPool* checksums) {
         // The checksum file before the log: a log is never there with the earlier one beside
         // it.
         if (!WriteChecksumFile(digests)) sideFileMissing = true;
+    }
+    if (m_settings.joinScript) {
+        // As for the log: a source named movie.join.sh is not replaced by it.
+        const std::string script = CJoinScript::PathFor(m_strLogFile);
+        if (NamesSource(script) || !m_joinScript.Write(script)) {
+            platform::MessageBox(IDP_CANNOT_WRITE_JOIN_SCRIPT, MB_OK, platform::FailureOf(script));
+            sideFileMissing = true;
+        }
     }
     if (m_settings.logging && !WriteLogFile()) {
         platform::MessageBox(IDP_CANNOT_WRITE_LOG, MB_OK, platform::FailureOf(m_strLogFile));
@@ -576,11 +591,17 @@ CCutFile::RunEnd CCutFile::Dispatch(Piece piece, platform::TaskPool& writers) {
         // A name already taken is asked about in piece order, on this thread.
         if (fits && !platform::NameTaken(piece.path) &&
             piece.file.CreateTemporaryBeside(piece.path, piece.temporary) == Error::kNone) {
-            RemoveEarlierLog();
-            piece.state = Piece::State::kWriting;
-            m_nBytesInFlight += piece.length;
-            m_nDispatchedSinceFree += piece.length;
-            m_flight.push_back(std::move(piece));
+            try {
+                RemoveEarlierLog();
+                piece.state = Piece::State::kWriting;
+                m_nBytesInFlight += piece.length;
+                m_nDispatchedSinceFree += piece.length;
+                m_flight.push_back(std::move(piece));
+            } catch (const std::bad_alloc&) {
+                // Out of memory before the flight holds it: nothing else would remove it.
+                Discard(piece);
+                throw;
+            }
             // The deque keeps its elements in place while others come and go at its ends.
             Piece& queued = m_flight.back();
             writers.Submit(
@@ -713,6 +734,10 @@ CCutFile::RunEnd CCutFile::Finished(Piece& piece) {
     if (m_settings.logging || m_pChecksums != nullptr) {
         m_PieceList.emplace_back(engine::FileNamePart(engine::kNativeStyle, piece.path));
     }
+    if (m_settings.joinScript) {
+        m_joinScript.Add(std::string(engine::FileNamePart(engine::kNativeStyle, piece.path)),
+                         piece.length);
+    }
     // Any piece serves to flush the output's file system.
     if (piece.file.IsOpen()) m_lastPiece = std::move(piece.file);
     // What short pieces leave mapped in is dropped in batches, each interrupting every writer's
@@ -774,7 +799,12 @@ CCutFile::RunEnd CCutFile::WritePiece(Piece& piece) {
             }
             accepted = true;
         }
-        RemoveEarlierLog();
+        try {
+            RemoveEarlierLog();
+        } catch (const std::bad_alloc&) {
+            Discard(piece);
+            throw;
+        }
         // Yes gives up the old file: its name goes before the piece is written, so a piece
         // never needs room for two copies (a floppy disk), and whatever a link there points to,
         // or another name of the same file, keeps its bytes.
@@ -935,6 +965,9 @@ void CCutFile::RemoveEarlierLog() {
     // would leave it to fail a right join, and an early end would leave it beside them.
     const std::string checksums = CChecksumFile::PathFor(m_strLogFile);
     if (!NamesSource(checksums)) platform::DeleteFile(checksums);
+    // Nor a join script, which would join them by the earlier sizes.
+    const std::string script = CJoinScript::PathFor(m_strLogFile);
+    if (!NamesSource(script)) platform::DeleteFile(script);
     // Nor the recovery data an earlier cut wrote for them: a join would "repair" the new pieces
     // back into the old ones.
     for (const std::string& path : m_earlierRecovery) {
@@ -1002,6 +1035,7 @@ unsigned CCutFile::EndRun(RunEnd end) {
     // and whatever else the run changed (removals, a folder made).
     if (FlushPieces(false) != Error::kNone && end == RunEnd::kCompleted) {
         if (m_settings.logging) platform::DeleteFile(m_strLogFile);
+        if (m_settings.joinScript) platform::DeleteFile(CJoinScript::PathFor(m_strLogFile));
         platform::MessageBox(IDP_WRITE_FAILED, MB_OK);
         end = RunEnd::kFailed;
     }
@@ -1009,6 +1043,7 @@ unsigned CCutFile::EndRun(RunEnd end) {
     m_source.Close();
     m_runLock.Unlock();
     m_PieceList.clear();
+    m_joinScript.Reset({}, {});
     m_runEnd = end;
     // The last act of the worker: after this post the job may be destroyed.
     m_dlgProgress.PostCommand(IDOK);

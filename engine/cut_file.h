@@ -10,6 +10,7 @@
 
 #include "engine/checksum_pool.h"
 #include "engine/cut_settings.h"
+#include "engine/join_script.h"
 #include "engine/name_codec.h"
 #include "engine/output_flush.h"
 #include "engine/progress_dlg.h"
@@ -233,4 +234,6 @@ private:
     // the user gave up to this run's.
     std::vector<std::string> m_earlierRecovery;
     std::vector<std::string> m_acceptedRecovery;
+    // During a run with a join script: the pieces written so far, with their sizes.
+    CJoinScript m_joinScript;
 };

@@ -28,6 +28,9 @@ struct CutSettings {
     // Whether a completed run also writes a checksum file (movie.sha256 beside movie.kpl) of
     // every piece and of the whole source, in sha256sum's format.
     bool checksum = false;
+    // Whether a completed run also writes a join script (movie.join.sh beside movie.kpl) that
+    // joins the pieces with nothing but a POSIX shell.
+    bool joinScript = false;
     // When not 0, a completed run also writes recovery data for this percentage of the pieces'
     // slices in the PAR2 format (movie.par2 and movie.volNNN+MM.par2 beside the log file),
     // computed while the pieces are written; recoveryBlocks, when not 0, gives the number of

@@ -167,6 +167,8 @@ std::array<DialogTemplate, 7> BuildTemplates() {
               kAutoRadio | kGroup | kTabStop, 12, 89, 120, 10},
              {IDC_FLUSH_ALWAYS, "IDC_FLUSH_ALWAYS", Radio, "常に(&A)", kAutoRadio, 12, 101, 45, 10},
              {IDC_FLUSH_NEVER, "IDC_FLUSH_NEVER", Radio, "しない(&V)", kAutoRadio, 70, 101, 50, 10},
+             {IDC_JOIN_SCRIPT, "IDC_JOIN_SCRIPT", CheckBox, "結合用ｽｸﾘﾌﾟﾄを出力する(&J)",
+              kAutoCheckBox | kGroup | kTabStop, 5, 120, 115, 10},
          }},
     }};
 }

@@ -55,6 +55,7 @@ inline constexpr int IDC_FLUSH_ALWAYS = 1024;
 inline constexpr int IDC_FLUSH_NEVER = 1025;
 inline constexpr int IDC_PROGRESS_FIGURES = 1026;
 inline constexpr int IDC_RECOVERY = 1027;
+inline constexpr int IDC_JOIN_SCRIPT = 1028;
 
 // The program's commands
 inline constexpr unsigned ID_CUT_ADD = 32772;
@@ -200,6 +201,8 @@ inline constexpr unsigned IDP_SET_LOG_DIFFERS = 61333;
 inline constexpr unsigned IDP_SET_SIZES_DIFFER = 61334;
 // The source of a cut is a pipe or a device, which cannot be mapped; %1 names it.
 inline constexpr unsigned IDP_SOURCE_NOT_A_FILE = 61335;
+// The join script beside a cut's log cannot be written; %1 names it.
+inline constexpr unsigned IDP_CANNOT_WRITE_JOIN_SCRIPT = 61360;
 
 // Dialog results and message box answers
 inline constexpr platform::Answer IDOK = platform::kAnswerOk;

@@ -19,6 +19,7 @@ CutSettings StoredCutSettings() {
 
 void ReadAdvancedCutSettings(CutSettings& settings) {
     settings.checksum = kChecksum.Get();
+    settings.joinScript = kJoinScript.Get();
     settings.logEncoding = LogEncodingOf(kLogEncoding.Get());
     settings.jobs = JobsOf(kJobs.Get());
     settings.recoveryPercent = RecoveryPercentOf(kRecoveryPercent.Get());
@@ -37,6 +38,7 @@ void StoreCutSettings(const CutSettings& settings) {
     kTextCutMode.Set(settings.textCutMode);
     kCutWriteDir.Set(settings.writeDir);
     kChecksum.Set(settings.checksum);
+    kJoinScript.Set(settings.joinScript);
     kLogEncoding.Set(LogEncodingNumber(settings.logEncoding));
     kJobs.Set(static_cast<int>(settings.jobs));
     kFlush.Set(static_cast<int>(settings.flush));

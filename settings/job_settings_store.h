@@ -11,8 +11,9 @@ namespace settings {
 // preset or free size; where those give none, the engine's own), text cut mode, first number,
 // logging, output folder and when to flush.
 CutSettings StoredCutSettings();
-// What the options sheet's third page adds for the window's cuts: the checksum file, the log's
-// encoding, the writers and the recovery data. kestrup-cli takes these from its own options.
+// What the options sheet's third page adds for the window's cuts: the checksum file, the join
+// script, the log's encoding, the writers and the recovery data. kestrup-cli takes these from its
+// own options.
 void ReadAdvancedCutSettings(CutSettings& settings);
 JoinSettings StoredJoinSettings();
 

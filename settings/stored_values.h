@@ -42,6 +42,8 @@ inline constexpr SettingValue<int> kSizeWidth{"FileListCtrl", "SizeWidth", 100};
 inline constexpr std::string_view kAdvancedSection = "Advanced";
 // A checksum file (sha256sum's format) beside the log of each cut.
 inline constexpr SettingValue<bool> kChecksum{kAdvancedSection, "Checksum", false};
+// A join script (movie.join.sh) beside the log of each cut.
+inline constexpr SettingValue<bool> kJoinScript{kAdvancedSection, "JoinScript", false};
 // The names in a log file: 0 UTF-8, 1 CP932 (for a log that goes back to Windows).
 inline constexpr SettingValue<int> kLogEncoding{kAdvancedSection, "LogEncoding", 0};
 // How many pieces a cut writes at once; 0 lets the program choose by the cores.

@@ -33,7 +33,7 @@ TEST(DialogTemplate, FrameOfEachTemplate) {
         {138, "分割", res::kPropertyPage, 206, 132, 16},
         {141, "", res::kVisible | res::kModalFrame | res::kCaption, 185, 84, 4},
         {142, "結合", res::kPropertyPage, 206, 132, 4},
-        {146, "詳細", res::kPropertyPage, 206, 132, 14},
+        {146, "詳細", res::kPropertyPage, 206, 132, 15},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
