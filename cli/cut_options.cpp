@@ -150,6 +150,7 @@ ParseResult ParseCutArguments(const std::vector<std::string>& args, CutOptions& 
     parser.AddFlag("--no-log", [&] { options.settings.logging = false; });
     parser.AddFlag("--yes", [&] { options.yesToOverwrite = true; });
     parser.AddFlag("--checksum", [&] { options.settings.checksum = true; });
+    parser.AddFlag("--join-script", [&] { options.settings.joinScript = true; });
     AddSyncFlags(parser, options.settings.flush);
     AddProgressFlags(parser, options.progress);
     parser.AddValue("--size", [&](const std::string& value) -> std::string {
