@@ -923,4 +923,64 @@ Checksum file: %2</translation>
         <translation>In this program Ctrl+C is Cut, not a copy to the clipboard. The keys of the page not shown do nothing.</translation>
     </message>
 </context>
+<context>
+    <name>CMessageBox</name>
+    <message>
+        <source>ｷｬﾝｾﾙ</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>中止(&amp;A)</source>
+        <translation>&amp;Abort</translation>
+    </message>
+    <message>
+        <source>再試行(&amp;R)</source>
+        <translation>&amp;Retry</translation>
+    </message>
+    <message>
+        <source>無視(&amp;I)</source>
+        <translation>&amp;Ignore</translation>
+    </message>
+    <message>
+        <source>はい(&amp;Y)</source>
+        <translation>&amp;Yes</translation>
+    </message>
+    <message>
+        <source>いいえ(&amp;N)</source>
+        <translation>&amp;No</translation>
+    </message>
+    <message>
+        <source>復元(&amp;R)</source>
+        <translation>&amp;Rebuild</translation>
+    </message>
+    <message>
+        <source>そのまま結合(&amp;J)</source>
+        <translation>&amp;Join Anyway</translation>
+    </message>
+</context>
+<context>
+    <name>CPropertySheet</name>
+    <message>
+        <source>ｷｬﾝｾﾙ</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>CKestrupDoc</name>
+    <message>
+        <source>全てのﾌｧｲﾙ(*.*)</source>
+        <translation>All Files (*.*)</translation>
+    </message>
+    <message>
+        <source>Kestrup ﾛｸﾞﾌｧｲﾙ・分割したﾌｧｲﾙ(*.kpl;*.000)</source>
+        <translation>Kestrup Log Files and Pieces (*.kpl;*.000)</translation>
+    </message>
+</context>
+<context>
+    <name>CKestrupSheet</name>
+    <message>
+        <source>・</source>
+        <translation> / </translation>
+    </message>
+</context>
 </TS>
