@@ -200,6 +200,8 @@ inline constexpr unsigned IDP_SET_LOG_DIFFERS = 61333;
 inline constexpr unsigned IDP_SET_SIZES_DIFFER = 61334;
 // The source of a cut is a pipe or a device, which cannot be mapped; %1 names it.
 inline constexpr unsigned IDP_SOURCE_NOT_A_FILE = 61335;
+// Between the names of pieces listed in one message.
+inline constexpr unsigned IDS_LIST_SEPARATOR = 61390;
 
 // Dialog results and message box answers
 inline constexpr platform::Answer IDOK = platform::kAnswerOk;

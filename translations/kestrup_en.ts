@@ -398,6 +398,10 @@ Checksum file: %2</translation>
         <translation>%1 is not a regular file and cannot be cut.</translation>
     </message>
     <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
         <source>%1 の読み込み中に、予期しないファイルの終わりに達しました。</source>
         <translation>Unexpected end of file while reading %1.</translation>
     </message>
