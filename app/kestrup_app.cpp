@@ -3,11 +3,13 @@
 #include <QCoreApplication>
 #include <QIcon>
 #include <QStringList>
+#include <QTranslator>
 
 #include "app/about_dlg.h"
 #include "app/desktop_registration.h"
 #include "app/kestrup_view.h"
 #include "app/main_frame.h"
+#include "app/window_language.h"
 #include "document/kestrup_doc.h"
 #include "framework/command_line_info.h"
 #include "framework/message_box.h"
@@ -17,6 +19,7 @@
 #include "platform/system_info.h"
 #include "res/icons/icon_resources.h"
 #include "res/resource.h"
+#include "res/translation.h"
 #include "res/version_info.h"
 
 namespace {
@@ -77,8 +80,7 @@ bool CKestrupApp::InitInstance() {
 
     // Before anything is written: from here on these signals end the program as Exit does.
     m_pTerminationSignals = std::make_unique<CTerminationSignals>();
-    // The window is Japanese; so are Qt's file and folder choosers.
-    LoadQtTranslation("ja");
+    UseUserLanguage();
     res::InitIcons();
     UseFallbackIconTheme();
     CMessageBox::Install();
@@ -119,4 +121,23 @@ void CKestrupApp::FixShellFileTypes() {
 void CKestrupApp::OnAppAbout() {
     CAboutDlg about(GetMainFrame());
     about.exec();
+}
+
+void CKestrupApp::UseUserLanguage() {
+    const WindowLanguage language = WindowLanguage::Current();
+    auto pTranslator = std::make_unique<QTranslator>();
+    if (language.code.empty() || !pTranslator->load(QString::fromStdString(
+                                     WindowLanguage::TranslationPath(language.code)))) {
+        // The tables' own Japanese; Qt's file and folder choosers speak it too.
+        LoadQtTranslation("ja");
+        return;
+    }
+    QCoreApplication::installTranslator(pTranslator.get());
+    m_pTranslator = std::move(pTranslator);
+    res::InstallTranslation([](std::string_view context, std::string_view source) {
+        return QCoreApplication::translate(std::string(context).c_str(),
+                                           std::string(source).c_str())
+            .toStdString();
+    });
+    LoadQtTranslation(language.code.c_str());
 }

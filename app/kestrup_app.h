@@ -8,6 +8,7 @@ class CDesktopRegistration;
 class CKestrupDoc;
 class CMainFrame;
 class CTerminationSignals;
+class QTranslator;
 
 // The program: names the profile, ties the document, the main window and its view in one
 // template, registers the log file type with the desktop, and makes the document and its
@@ -38,6 +39,10 @@ private:
     // The template log file offered for new files. No print action is ever declared.
     void FixShellFileTypes();
 
+    // The window's texts, and Qt's own, in the user's language when the program has it.
+    void UseUserLanguage();
+
+    std::unique_ptr<QTranslator> m_pTranslator;
     // SIGTERM and SIGHUP close the window as Exit does.
     std::unique_ptr<CTerminationSignals> m_pTerminationSignals;
 };

@@ -1,5 +1,6 @@
 #include "app/kestrup_sheet.h"
 
+#include <QCoreApplication>
 #include <QTabBar>
 
 #include "framework/frame_wnd.h"
@@ -21,7 +22,8 @@ void CKestrupSheet::Create(QWidget* pParent) {
     setFont(m_pageCut.font());
     addTab(&m_pageCut, m_pageCut.windowTitle());
     addTab(&m_pageAppend, m_pageAppend.windowTitle());
-    setAccessibleName(m_pageCut.windowTitle() + "・" + m_pageAppend.windowTitle());
+    setAccessibleName(m_pageCut.windowTitle() + QCoreApplication::translate("CKestrupSheet", "・") +
+                      m_pageAppend.windowTitle());
     // What's This on a page or its control opens the page's help, on the tabs the window's.
     CFrameWnd::SetHelpTopic(&m_pageCut, "cut.html");
     CFrameWnd::SetHelpTopic(&m_pageAppend, "join.html");

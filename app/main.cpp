@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/kestrup_app.h"
+#include "app/window_language.h"
 #include "engine/sha256.h"
 #include "framework/qt_locale.h"
 #include "framework/qt_options.h"
@@ -186,8 +187,9 @@ int main(int argc, char* argv[]) {
         }
         // A -platform given wins over this.
         if (need == Need::kQtHelp) qputenv("QT_QPA_PLATFORM", "offscreen");
-        // The window is Japanese; so are Qt's file and folder choosers.
-        application = framework::CreateApplicationInLocale(argc, argv, "ja_JP.UTF-8");
+        // Qt's file and folder choosers speak the window's language.
+        application = framework::CreateApplicationInLocale(
+            argc, argv, WindowLanguage::Current().locale.c_str());
     }
     CKestrupApp app;
     // What Qt leaves of the arguments, as bytes: a file name need not be valid UTF-8.

@@ -1,5 +1,6 @@
 #include "document/kestrup_doc.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <algorithm>
@@ -584,7 +585,7 @@ std::list<std::string> CKestrupDoc::ShowFileDialog(QWidget* pParent, unsigned nT
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // The desktop's own dialog where it has one. Either shows the label as it stands.
     dialog.setOption(QFileDialog::HideNameFilterDetails);
-    dialog.setNameFilter(QString::fromUtf8(pszLabel) + ' ' + pszPattern);
+    dialog.setNameFilter(QCoreApplication::translate("CKestrupDoc", pszLabel) + ' ' + pszPattern);
     std::list<std::string> paths;
     if (dialog.exec() == QDialog::Accepted) {
         for (const QString& file : dialog.selectedFiles()) paths.push_back(file.toStdString());

@@ -186,7 +186,7 @@ CAppendFile::RunEnd StoppedEnd() {
 std::string FileNames(const std::vector<std::string>& paths) {
     std::string names;
     for (const std::string& path : paths) {
-        if (!names.empty()) names += "、";
+        if (!names.empty()) names += res::LoadString(IDS_LIST_SEPARATOR);
         names += engine::FileNamePart(engine::kNativeStyle, path);
     }
     return names;
@@ -350,7 +350,7 @@ void CAppendFile::OfferRepair() {
     std::string names;
     for (const CRecoveryCheck::FileReport& file : check->GetReport().files) {
         if (file.state == CRecoveryCheck::FileState::kOk) continue;
-        if (!names.empty()) names += "、";
+        if (!names.empty()) names += res::LoadString(IDS_LIST_SEPARATOR);
         names += file.name;
     }
     if (platform::MessageBox(IDP_OFFER_REPAIR, MB_REPAIRJOIN | MB_ICONQUESTION, names) != IDYES) {

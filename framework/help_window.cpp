@@ -7,6 +7,7 @@
 #include "framework/qt_text.h"
 #include "res/resource.h"
 #include "res/string_table.h"
+#include "res/translation.h"
 
 CHelpWindow::CHelpWindow(QWidget* parent) : QTextBrowser(parent) {
     // A window of its own that still closes and goes with its owner.
@@ -31,4 +32,10 @@ void CHelpWindow::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QTextBrowser::keyPressEvent(event);
+}
+
+QVariant CHelpWindow::loadResource(int type, const QUrl& name) {
+    const QVariant resource = QTextBrowser::loadResource(type, name);
+    if (type != QTextDocument::HtmlResource) return resource;
+    return QByteArray::fromStdString(res::TranslateHelpPage(resource.toByteArray().toStdString()));
 }

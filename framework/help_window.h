@@ -15,4 +15,6 @@ public:
 protected:
     // Esc closes the window.
     void keyPressEvent(QKeyEvent* event) override;
+    // A page in the window's language (res::TranslateHelpPage).
+    QVariant loadResource(int type, const QUrl& name) override;
 };

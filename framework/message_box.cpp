@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMetaObject>
 #include <QPushButton>
@@ -112,7 +113,8 @@ CMessageBox::CMessageBox(const QString& text, platform::PromptStyle style, QWidg
 
 QAbstractButton* CMessageBox::AddAnswer(const char* label, ButtonRole role,
                                         platform::Answer answer) {
-    QPushButton* button = addButton(QString::fromUtf8(label), role);
+    // In the window's language (translations/).
+    QPushButton* button = addButton(QCoreApplication::translate("CMessageBox", label), role);
     button->setProperty(kAnswerProperty, answer);
     return button;
 }

@@ -1,5 +1,6 @@
 #include "framework/property_sheet.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QShowEvent>
@@ -69,8 +70,8 @@ void CPropertySheet::Build() {
     QPushButton* pOk = pButtons->addButton("OK", QDialogButtonBox::AcceptRole);
     pOk->setObjectName("IDOK");
     pOk->setDefault(true);
-    QPushButton* pCancel =
-        pButtons->addButton(QString::fromUtf8("ｷｬﾝｾﾙ"), QDialogButtonBox::RejectRole);
+    QPushButton* pCancel = pButtons->addButton(
+        QCoreApplication::translate("CPropertySheet", "ｷｬﾝｾﾙ"), QDialogButtonBox::RejectRole);
     pCancel->setObjectName("IDCANCEL");
     connect(pButtons, &QDialogButtonBox::accepted, this, &CPropertySheet::accept);
     connect(pButtons, &QDialogButtonBox::rejected, this, &CPropertySheet::reject);

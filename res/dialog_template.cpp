@@ -1,6 +1,8 @@
 #include "res/dialog_template.h"
 
 #include <array>
+#include <deque>
+#include <optional>
 
 #include "res/resource.h"
 #include "res/version_info.h"
@@ -173,14 +175,44 @@ std::array<DialogTemplate, 7> BuildTemplates() {
     }};
 }
 
+const std::array<DialogTemplate, 7>& SourceTemplates() {
+    static const std::array<DialogTemplate, 7> templates = BuildTemplates();
+    return templates;
+}
+
+std::optional<std::array<DialogTemplate, 7>>& TranslatedTemplates() {
+    static std::optional<std::array<DialogTemplate, 7>> templates;
+    return templates;
+}
+
 }  // namespace
 
 const DialogTemplate* FindDialogTemplate(unsigned id) {
-    static const std::array<DialogTemplate, 7> templates = BuildTemplates();
-    for (const DialogTemplate& dialog : templates) {
+    const std::optional<std::array<DialogTemplate, 7>>& translated = TranslatedTemplates();
+    for (const DialogTemplate& dialog : translated ? *translated : SourceTemplates()) {
         if (dialog.id == id) return &dialog;
     }
     return nullptr;
+}
+
+void ForEachDialogText(const std::function<void(unsigned dialogId, std::string_view text)>& visit) {
+    for (const DialogTemplate& dialog : SourceTemplates()) {
+        visit(dialog.id, dialog.caption);
+        for (const DialogControl& control : dialog.controls) visit(dialog.id, control.text);
+    }
+}
+
+void TranslateDialogTemplates(const std::function<std::string(std::string_view text)>& translate) {
+    // Never moves what it holds, so the templates' views stay good.
+    static std::deque<std::string> texts;
+    std::array<DialogTemplate, 7> templates = SourceTemplates();
+    for (DialogTemplate& dialog : templates) {
+        dialog.caption = texts.emplace_back(translate(dialog.caption));
+        for (DialogControl& control : dialog.controls) {
+            control.text = texts.emplace_back(translate(control.text));
+        }
+    }
+    TranslatedTemplates() = std::move(templates);
 }
 
 }  // namespace res

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -68,5 +70,10 @@ struct DialogTemplate {
 // Templates IDD_ABOUTBOX, IDD_CUTPAGE, IDD_APPENDPAGE, IDD_CUTPROPPAGE, IDD_PROGRESS,
 // IDD_APPENDPROPPAGE and IDD_ADVANCEDPROPPAGE; nullptr for any other id.
 const DialogTemplate* FindDialogTemplate(unsigned id);
+
+// For the translation (res/translation.h): every caption and control text with its template's
+// id, and every one replaced by the translated one, once, before any other thread reads them.
+void ForEachDialogText(const std::function<void(unsigned dialogId, std::string_view text)>& visit);
+void TranslateDialogTemplates(const std::function<std::string(std::string_view text)>& translate);
 
 }  // namespace res

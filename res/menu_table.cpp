@@ -1,6 +1,8 @@
 #include "res/menu_table.h"
 
 #include <array>
+#include <deque>
+#include <optional>
 
 #include "res/resource.h"
 
@@ -71,14 +73,53 @@ std::array<Menu, 7> BuildMenus() {
     }};
 }
 
+const std::array<Menu, 7>& SourceMenus() {
+    static const std::array<Menu, 7> menus = BuildMenus();
+    return menus;
+}
+
+std::optional<std::array<Menu, 7>>& TranslatedMenus() {
+    static std::optional<std::array<Menu, 7>> menus;
+    return menus;
+}
+
+void VisitLabels(unsigned menuId, const std::vector<MenuItem>& items,
+                 const std::function<void(unsigned, std::string_view)>& visit) {
+    for (const MenuItem& item : items) {
+        visit(menuId, item.label);
+        VisitLabels(menuId, item.items, visit);
+    }
+}
+
+// The labels' own storage lives in texts, which never moves what it holds.
+void TranslateLabels(std::vector<MenuItem>& items,
+                     const std::function<std::string(std::string_view)>& translate,
+                     std::deque<std::string>& texts) {
+    for (MenuItem& item : items) {
+        item.label = texts.emplace_back(translate(item.label));
+        TranslateLabels(item.items, translate, texts);
+    }
+}
+
 }  // namespace
 
 const Menu* FindMenu(unsigned id) {
-    static const std::array<Menu, 7> menus = BuildMenus();
-    for (const Menu& menu : menus) {
+    const std::optional<std::array<Menu, 7>>& translated = TranslatedMenus();
+    for (const Menu& menu : translated ? *translated : SourceMenus()) {
         if (menu.id == id) return &menu;
     }
     return nullptr;
+}
+
+void ForEachMenuLabel(const std::function<void(unsigned menuId, std::string_view label)>& visit) {
+    for (const Menu& menu : SourceMenus()) VisitLabels(menu.id, menu.items, visit);
+}
+
+void TranslateMenus(const std::function<std::string(std::string_view label)>& translate) {
+    static std::deque<std::string> texts;
+    std::array<Menu, 7> menus = SourceMenus();
+    for (Menu& menu : menus) TranslateLabels(menu.items, translate, texts);
+    TranslatedMenus() = std::move(menus);
 }
 
 }  // namespace res

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -21,5 +23,10 @@ struct Menu {
 // Menus IDR_MAINFRAME, IDR_MENU_CUT, IDR_MENU_APPEND and context menus IDR_POPUP_CUTSEL,
 // IDR_POPUP_CUTNOSEL, IDR_POPUP_APPENDITEM, IDR_POPUP_APPENDNOITEM; nullptr for any other id.
 const Menu* FindMenu(unsigned id);
+
+// For the translation (res/translation.h): every label of every menu with the menu's id, and
+// every label replaced by the translated one, once, before any other thread reads the menus.
+void ForEachMenuLabel(const std::function<void(unsigned menuId, std::string_view label)>& visit);
+void TranslateMenus(const std::function<std::string(std::string_view label)>& translate);
 
 }  // namespace res

@@ -203,6 +203,8 @@ inline constexpr unsigned IDP_SET_SIZES_DIFFER = 61334;
 inline constexpr unsigned IDP_SOURCE_NOT_A_FILE = 61335;
 // The join script beside a cut's log cannot be written; %1 names it.
 inline constexpr unsigned IDP_CANNOT_WRITE_JOIN_SCRIPT = 61360;
+// Between the names of pieces listed in one message.
+inline constexpr unsigned IDS_LIST_SEPARATOR = 61390;
 
 // Dialog results and message box answers
 inline constexpr platform::Answer IDOK = platform::kAnswerOk;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <vector>
 
 #include "res/resource.h"
 
@@ -117,6 +118,7 @@ constexpr std::array kStrings = std::to_array<Entry>({
      "このまま結合しますか。"},
     {IDP_SOURCE_NOT_A_FILE, "%1 は通常のﾌｧｲﾙではないため分割できません。"},
     {IDP_CANNOT_WRITE_JOIN_SCRIPT, "結合用ｽｸﾘﾌﾟﾄに書き込めません。"},
+    {IDS_LIST_SEPARATOR, "、"},
     {AFX_IDP_ARCH_ENDOFFILE, "%1 の読み込み中に、予期しないファイルの終わりに達しました。"},
     {AFX_IDP_FILE_GENERIC, "%1 へのアクセス中に予期しないエラーが発生しました。"},
     {AFX_IDP_FAILED_TO_CREATE_DOC, "空のﾄﾞｷｭﾒﾝﾄを作成できません。"},
@@ -130,6 +132,12 @@ static_assert(std::is_sorted(kStrings.begin(), kStrings.end(),
                                      [](const Entry& a, const Entry& b) { return a.id == b.id; }) ==
                       kStrings.end(),
               "the string table must be sorted by id, without duplicates");
+
+// The texts shown in place of kStrings', index by index; empty without a translation.
+std::vector<std::string>& Translated() {
+    static std::vector<std::string> translated;
+    return translated;
+}
 
 // One pass, so a "%2" inside the first argument is left as it is.
 std::string Substitute(std::string_view text, std::string_view arg1, std::string_view arg2,
@@ -160,7 +168,8 @@ std::string_view LoadString(unsigned id) {
     const auto it = std::lower_bound(kStrings.begin(), kStrings.end(), id,
                                      [](const Entry& e, unsigned key) { return e.id < key; });
     if (it == kStrings.end() || it->id != id) return {};
-    return it->text;
+    const std::vector<std::string>& translated = Translated();
+    return translated.empty() ? it->text : translated[it - kStrings.begin()];
 }
 
 std::string FormatString(unsigned id, std::string_view arg) {
@@ -180,6 +189,18 @@ std::string_view ToolTipOf(unsigned id) {
     const std::string_view text = LoadString(id);
     const std::size_t newline = text.find('\n');
     return newline == std::string_view::npos ? text : text.substr(newline + 1);
+}
+
+void ForEachString(const std::function<void(unsigned id, std::string_view text)>& visit) {
+    for (const Entry& entry : kStrings) visit(entry.id, entry.text);
+}
+
+void TranslateStrings(
+    const std::function<std::string(unsigned id, std::string_view text)>& translate) {
+    std::vector<std::string> translated;
+    translated.reserve(kStrings.size());
+    for (const Entry& entry : kStrings) translated.push_back(translate(entry.id, entry.text));
+    Translated() = std::move(translated);
 }
 
 }  // namespace res

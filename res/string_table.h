@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -19,5 +20,11 @@ std::string FormatString2(unsigned id, std::string_view arg1, std::string_view a
 // there is no newline).
 std::string_view PromptOf(unsigned id);
 std::string_view ToolTipOf(unsigned id);
+
+// For the translation (res/translation.h): every entry in id order, and every text replaced by
+// the translated one, once, before any other thread reads the table.
+void ForEachString(const std::function<void(unsigned id, std::string_view text)>& visit);
+void TranslateStrings(
+    const std::function<std::string(unsigned id, std::string_view text)>& translate);
 
 }  // namespace res

@@ -16,6 +16,9 @@ int main(int argc, char** argv) {
     qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toLocal8Bit());
     qputenv("XDG_DATA_HOME", (home.path() + "/.local/share").toLocal8Bit());
     qunsetenv("XDG_TEMPLATES_DIR");
+    // The window in its own Japanese whatever the user's language (C names none), and the
+    // programs the tests run (gio) untranslated.
+    qputenv("LANGUAGE", "C");
 
     QApplication app(argc, argv);
     // Qt's own file and folder choosers, which the tests drive.
