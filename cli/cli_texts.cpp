@@ -107,6 +107,24 @@ constexpr std::array<Texts, static_cast<std::size_t>(Text::kCount)> kTexts{{
      "GB, TB: 1000 の累乗)"},
     {"not a whole number of bytes", "ﾊﾞｲﾄ数が整数になりません"},
     {"out of the range 1 to %1 bytes", "1 から %1 ﾊﾞｲﾄの範囲外です"},
+    {"%1 is a stream: give --name NAME, the name its pieces and log file take",
+     "%1 はｽﾄﾘｰﾑです: 分割したﾌｧｲﾙとﾛｸﾞﾌｧｲﾙの名前を --name NAME で指定してください"},
+    {"--name names a stream (-, a pipe or a FIFO); %1 is a file and has a name",
+     "--name はｽﾄﾘｰﾑ (-、ﾊﾟｲﾌﾟ、FIFO) の名前です。%1 はﾌｧｲﾙなので名前があります"},
+    {"only one stream can be cut at a time", "一度に分割できるｽﾄﾘｰﾑは 1 つだけです"},
+    {"--pieces needs the size of what is cut; a stream's is known only at its end",
+     "--pieces には大きさが必要ですが、ｽﾄﾘｰﾑの大きさは最後まで分かりません"},
+    {"no recovery data over a stream: its blocks would hang on the whole set (PAR2 orders them "
+     "by each piece's bytes), so every piece would be read again after the end; run kestrup-cli "
+     "cut on a file, or par2 create on the pieces",
+     "ｽﾄﾘｰﾑには復元用ﾃﾞｰﾀを作れません: ﾌﾞﾛｯｸはｾｯﾄ全体で決まる (PAR2 は各ﾌｧｲﾙの内容で並べる) "
+     "ため、最後にすべてのﾌｧｲﾙを読み直すことになります。ﾌｧｲﾙを分割するか、par2 create を使って"
+     "ください"},
+    {"standard output", "標準出力"},
+    {"--out - joins one set to standard output", "--out - で標準出力に結合できるのは 1 組だけです"},
+    {"the reader already has the bytes", "読み手はすでにﾃﾞｰﾀを受け取っています"},
+    {"%1 is a stream: %2 reads a set's log file or pieces",
+     "%1 はｽﾄﾘｰﾑです: %2 はｾｯﾄのﾛｸﾞﾌｧｲﾙか分割したﾌｧｲﾙを読みます"},
 }};
 
 // The engine's messages in English, with %1 for the file; the Japanese are the string table's.
@@ -145,6 +163,9 @@ constexpr EnglishMessage kEnglishMessages[] = {
     {IDP_NOT_A_FILE, "cannot create %1: it is not a regular file"},
     {IDP_PIECE_IS_SOURCE, "cannot create %1: it is the file being cut"},
     {IDP_SOURCE_NOT_A_FILE, "cannot cut %1: it is not a regular file"},
+    {IDP_PIECE_TOO_LARGE,
+     "cannot cut into %1: its file system holds no file of the cut size (FAT: 4 GiB - 1 "
+     "bytes at most)"},
 };
 
 std::string Replace(std::string_view text, std::initializer_list<std::string_view> args) {

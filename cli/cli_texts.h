@@ -88,6 +88,15 @@ enum class Text {
     kSizeBadSuffix,
     kSizeNotWhole,
     kSizeOutOfRange,
+    kStreamNeedsName,
+    kNameNeedsStream,
+    kOneStream,
+    kStreamNoPieces,
+    kStreamNoRecovery,
+    kStandardOutput,
+    kOutputOneSet,
+    kReaderHasBytes,
+    kStreamNotASet,
     kCount,
 };
 

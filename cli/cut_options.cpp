@@ -185,6 +185,14 @@ ParseResult ParseCutArguments(const std::vector<std::string>& args, CutOptions& 
         options.settings.writeDir = value;
         return {};
     });
+    parser.AddValue("--name", [&](const std::string& value) -> std::string {
+        if (value.empty() || value.find('/') != std::string::npos || value == "." ||
+            value == "..") {
+            return FormatText(Text::kNameNotPath, {value});
+        }
+        options.name = value;
+        return {};
+    });
     parser.AddValue("--log-encoding", [&](const std::string& value) -> std::string {
         if (engine::EqualsIgnoringAsciiCase(value, "utf-8") ||
             engine::EqualsIgnoringAsciiCase(value, "utf8")) {
@@ -243,14 +251,23 @@ ParseResult ParseCutArguments(const std::vector<std::string>& args, CutOptions& 
     return ParseResult::kRun;
 }
 
+bool NamesStandardInput(const std::string& file) {
+    return file == "-" || file == "/dev/stdin";
+}
+
 std::string CutUsage(const CutOptions& defaults) {
     return "usage: kestrup-cli cut [--size SIZE | --pieces N] [--text] [--start N] [--out DIR]\n"
            "                       [--no-log] [--log-encoding ENC] [--checksum] [--jobs N]\n"
            "                       [--sync | --no-sync] [--recovery P% | --recovery-blocks N]\n"
            "                       [-q] [--progress] [--yes] FILE...\n"
+           "       kestrup-cli cut [--size SIZE] [options] --name NAME -\n"
            "\n"
            "Cuts each FILE into numbered pieces (movie.avi -> movie.000, movie.001, ...) and\n"
            "writes a log file (movie.kpl) that names them for a later join.\n"
+           "A FILE of - (or /dev/stdin), a pipe or a FIFO is a stream, read once as it comes:\n"
+           "its pieces (NAME.000, ...) go to the current folder or DIR, each whole, until its\n"
+           "end; the log file and checksum file are written then. --pieces and recovery data\n"
+           "need the whole size first and are refused.\n"
            "\n"
            "  --size SIZE  largest piece: 640KB, 720KB, 1.2MB, 1.44MB (floppy disks), or a number\n"
            "               with an optional suffix: K, M, G, T, KiB ... TiB (powers of 1024),\n"
@@ -270,6 +287,7 @@ std::string CutUsage(const CutOptions& defaults) {
            ")\n"
            "  --out DIR    write pieces and log into DIR; a relative DIR is made below each\n"
            "               FILE's folder\n"
+           "  --name NAME  the name of a stream's source, which its pieces and log take\n"
            "  --no-log     write no log file (now " +
            std::string(defaults.settings.logging ? "written" : "not written") +
            ")\n"
@@ -308,6 +326,8 @@ std::string CutUsage(const CutOptions& defaults) {
            "Ctrl+C finishes the piece under way and ends the run.\n"
            "Before a question that invites changing the disk what was written is flushed,\n"
            "whatever --sync or --no-sync says.\n"
+           "A cut size larger than the output's file system holds in one file (FAT: 4 GiB - 1)\n"
+           "is refused before the first piece.\n"
            "Exit status: 0 when every FILE was cut completely, 1 when a run ended early or a\n"
            "FILE was skipped, 2 for a usage error.\n";
 }

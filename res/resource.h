@@ -200,6 +200,9 @@ inline constexpr unsigned IDP_SET_LOG_DIFFERS = 61333;
 inline constexpr unsigned IDP_SET_SIZES_DIFFER = 61334;
 // The source of a cut is a pipe or a device, which cannot be mapped; %1 names it.
 inline constexpr unsigned IDP_SOURCE_NOT_A_FILE = 61335;
+// The cut size is larger than the output folder's file system holds in one file (FAT: 4 GiB -
+// 1); %1 names the folder.
+inline constexpr unsigned IDP_PIECE_TOO_LARGE = 61370;
 
 // Dialog results and message box answers
 inline constexpr platform::Answer IDOK = platform::kAnswerOk;
