@@ -52,5 +52,15 @@ std::optional<int> ParseLogFileArguments(const char* command, const char* usage,
         error = GetText(Text::kNoLogGiven);
         parsed = ParseResult::kUsageError;
     }
+    // A stream has passed once it is read: there is no set in it to look at again.
+    for (const std::string& file : logFiles) {
+        if (parsed != ParseResult::kRun) break;
+        platform::File opened;
+        if (file == "-" ||
+            (opened.OpenForRead(file) == platform::Error::kNone && opened.IsStream())) {
+            error = FormatText(Text::kStreamNotASet, {"'" + Printable(file) + "'", command});
+            parsed = ParseResult::kUsageError;
+        }
+    }
     return ReportParse(parsed, command, usage, error);
 }
