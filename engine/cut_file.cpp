@@ -996,7 +996,9 @@ std::uint64_t CCutFile::OutputFileLimit() const {
         engine::FolderPart(engine::kNativeStyle, GetPieceName(m_settings.extStart)));
     const std::uint64_t limit = platform::GetLargestFileSize(folder.empty() ? "." : folder);
     // A text cut's piece runs on past its cut size by a line: its own write says so, if ever.
-    return CutSize() > limit ? limit : 0;
+    // A file no larger than the cut size is one piece of its own size.
+    const std::uint64_t largest = m_bStream ? CutSize() : std::min(CutSize(), m_nFileSize);
+    return largest > limit ? limit : 0;
 }
 
 std::uint64_t CCutFile::CutSize() const {
