@@ -162,37 +162,30 @@ std::uint64_t GetLargestFileSize(const std::string& path) {
     constexpr std::uint64_t kFat = 0xFFFFFFFF;
     constexpr long kMsdosMagic = 0x4d44;
     constexpr long kFuseMagic = 0x65735546;
+    // Not pathconf(_PC_FILESIZEBITS): glibc answers 32 for every file system it does not list
+    // (tmpfs, any FUSE one, NTFS through ntfs-3g among them), which hold far larger files.
     struct statfs fs;
     struct stat st;
     if (!NamesAFile(path) || ::statfs(path.c_str(), &fs) != 0 || ::stat(path.c_str(), &st) != 0) {
         return kUnlimited;
     }
     if (fs.f_type == kMsdosMagic) return kFat;
-    if (fs.f_type == kFuseMagic) {
-        // A FUSE file system has one type for all: its mount line names it (fuse.fusefat).
-        // glibc answers pathconf with 32 bits for every one, NTFS too, so that is not asked.
-        const std::string device =
-            std::to_string(major(st.st_dev)) + ":" + std::to_string(minor(st.st_dev));
-        std::ifstream mounts("/proc/self/mountinfo");
-        for (std::string line; std::getline(mounts, line);) {
-            std::istringstream fields(line);
-            std::string id, parent, number;
-            fields >> id >> parent >> number;
-            const std::size_t dash = line.find(" - ");
-            if (number != device || dash == std::string::npos) continue;
-            std::istringstream rest(line.substr(dash + 3));
-            std::string type;
-            rest >> type;
-            if (type == "fuse.fusefat" || type == "fuse.vfat" || type == "fuseblk.fusefat") {
-                return kFat;
-            }
-        }
-        return kUnlimited;
+    if (fs.f_type != kFuseMagic) return kUnlimited;
+    // A FUSE file system has one type for all: its mount line names it (fuse.fusefat).
+    const std::string device =
+        std::to_string(major(st.st_dev)) + ":" + std::to_string(minor(st.st_dev));
+    std::ifstream mounts("/proc/self/mountinfo");
+    for (std::string line; std::getline(mounts, line);) {
+        std::istringstream fields(line);
+        std::string id, parent, number;
+        fields >> id >> parent >> number;
+        const std::size_t dash = line.find(" - ");
+        if (number != device || dash == std::string::npos) continue;
+        std::istringstream rest(line.substr(dash + 3));
+        std::string type;
+        rest >> type;
+        if (type == "fuse.fusefat" || type == "fuseblk.fusefat") return kFat;
     }
-    const long bits = ::pathconf(path.c_str(), _PC_FILESIZEBITS);
-    // Taken as the bits of an unsigned size: the lenient reading, so that no size a file system
-    // holds is refused; a piece past a stricter limit still fails with its reason.
-    if (bits > 0 && bits < 64) return (std::uint64_t{1} << bits) - 1;
     return kUnlimited;
 }
 
