@@ -51,6 +51,7 @@ std::string JoinUsage(const JoinOptions& defaults) {
            "                        LOG.kpl...\n"
            "       kestrup-cli join [--out DIR] [--sync | --no-sync] [-q] [--progress] [--yes]\n"
            "                        [--name NAME] PIECE...\n"
+           "       kestrup-cli join --out - [options] LOG.kpl | PIECE...\n"
            "\n"
            "Joins the pieces each log file names, in order, into the file it was cut from.\n"
            "The pieces are read from the log file's folder.\n"
@@ -78,6 +79,12 @@ std::string JoinUsage(const JoinOptions& defaults) {
            (defaults.settings.writeDir.empty() ? std::string("none: the log file's folder")
                                                : defaults.settings.writeDir) +
            ")\n"
+           "  -o -, --out -\n"
+           "               write the joined bytes to standard output, for one set; messages go\n"
+           "               to standard error. The check against the set's checksum file or\n"
+           "               recovery data is told after the last byte (exit 1): the reader has\n"
+           "               the bytes by then. A repair offered first comes before the first\n"
+           "               byte. A folder named - is ./-\n"
            "  --name NAME  the file a set of pieces without a log file is joined into (one\n"
            "               set only; default: the pieces' name without the number)\n" +
            SyncUsage(defaults.settings.flush) +
@@ -92,6 +99,6 @@ std::string JoinUsage(const JoinOptions& defaults) {
            "Ctrl+C finishes the piece under way and ends the run.\n"
            "Exit status: 0 when every log file and set was joined completely, 1 when a run\n"
            "ended early, a log file could not be read, a set has a piece missing, or the\n"
-           "joined file does not match its checksum file or that file does not parse, 2 for a\n"
-           "usage error.\n";
+           "joined file does not match its checksum file or that file does not parse (with\n"
+           "--out -, also standard output that cannot be written), 2 for a usage error.\n";
 }
