@@ -260,3 +260,35 @@ TEST(CliStreams, AStreamStoppedByASignalLeavesWholePiecesAndNoLog) {
         EXPECT_EQ(ReadFile(dir / "x.002"), data.substr(2 * 65536, 65536)) << signal;
     }
 }
+
+TEST(CliStreams, AnEarlierSetIsReplacedWholeOnlyOnceItsFirstPieceMayGo) {
+    TempDir dir;
+    WriteFile(dir / "x", test_support::Pattern(10000, 1));
+    ASSERT_EQ(RunCli(dir, {"cut", "--size", "1000", dir / "x"}).status, 0);
+    WriteFile(dir / "new", test_support::Pattern(2500, 2));
+    // No terminal answers No: nothing of the earlier set changes.
+    EXPECT_EQ(Bash(dir, "$K cut --size 1000 --name x - < new\n"), 1);
+    EXPECT_EQ(ReadFile(dir / "x.009"), test_support::Pattern(10000, 1).substr(9000));
+    // Yes: the stream's three pieces, and none of the earlier ones past them.
+    EXPECT_EQ(Bash(dir, "$K cut --yes --size 1000 --name x - < new\n"), 0)
+        << ReadFile(dir / "out.txt");
+    EXPECT_EQ(ReadFile(dir / "x.002"), test_support::Pattern(2500, 2).substr(2000));
+    for (const char* gone : {"x.003", "x.009"}) {
+        EXPECT_EQ(::access((dir / gone).c_str(), F_OK), -1) << gone;
+    }
+    ASSERT_EQ(RunCli(dir, {"join", "--out", "joined", dir / "x.kpl"}).status, 0);
+    EXPECT_EQ(ReadFile(dir / "joined/x"), test_support::Pattern(2500, 2));
+}
+
+TEST(CliStreams, ARepairAskedForComesBeforeTheFirstByte) {
+    TempDir dir;
+    const std::string data = test_support::Pattern(300000, 6);
+    WriteFile(dir / "m", data);
+    ASSERT_EQ(RunCli(dir, {"cut", "--size", "100000", "--recovery", "40%", dir / "m"}).status, 0);
+    ASSERT_EQ(::unlink((dir / "m.001").c_str()), 0);
+    EXPECT_EQ(Bash(dir, "$K join --yes -o - m.kpl > joined 2> err.txt\n"), 0)
+        << ReadFile(dir / "err.txt");
+    EXPECT_EQ(ReadFile(dir / "joined"), data);
+    const std::string err = ReadFile(dir / "err.txt");
+    EXPECT_LT(err.find("m.001: rebuilt"), err.find("standard output: 3 of 3 pieces joined")) << err;
+}
