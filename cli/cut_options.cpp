@@ -323,7 +323,8 @@ std::string CutUsage(const CutOptions& defaults) {
            std::to_string(kPieceLimit) +
            " pieces asks first, and without a terminal is\n"
            "refused unless --yes.\n"
-           "Ctrl+C finishes the piece under way and ends the run.\n"
+           "Ctrl+C finishes the piece under way and ends the run; a stream's is removed, as\n"
+           "the rest of its bytes may be long in coming.\n"
            "Before a question that invites changing the disk what was written is flushed,\n"
            "whatever --sync or --no-sync says.\n"
            "A cut size larger than the output's file system holds in one file (FAT: 4 GiB - 1)\n"
