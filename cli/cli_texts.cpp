@@ -173,9 +173,14 @@ constexpr std::array<Texts, static_cast<std::size_t>(Text::kCount)> kTexts{{
      "                       [--jobs N] [--sync | --no-sync]\n"
      "                       [--recovery P% | --recovery-blocks N]\n"
      "                       [-q] [--progress] [--yes] FILE...\n"
+     "       kestrup-cli cut [--size SIZE] [options] --name NAME -\n"
      "\n"
      "Cuts each FILE into numbered pieces (movie.avi -> movie.000, movie.001, ...) and\n"
      "writes a log file (movie.kpl) that names them for a later join.\n"
+     "A FILE of - (or /dev/stdin), a pipe or a FIFO is a stream, read once as it comes:\n"
+     "its pieces (NAME.000, ...) go to the current folder or DIR, each whole, until its\n"
+     "end; the log file and checksum file are written then. --pieces and recovery data\n"
+     "need the whole size first and are refused.\n"
      "\n"
      "  --size SIZE  largest piece: 640KB, 720KB, 1.2MB, 1.44MB (floppy disks), or a number\n"
      "               with an optional suffix: K, M, G, T, KiB ... TiB (powers of 1024),\n"
@@ -189,6 +194,7 @@ constexpr std::array<Texts, static_cast<std::size_t>(Text::kCount)> kTexts{{
      "  --start N    number of the first piece, 0 or 1 (now %3)\n"
      "  --out DIR    write pieces and log into DIR; a relative DIR is made below each\n"
      "               FILE's folder\n"
+     "  --name NAME  the name of a stream's source, which its pieces and log take\n"
      "  --no-log     write no log file (now %4)\n"
      "  --checksum   also write movie.sha256 beside the log file: the SHA-256 of every\n"
      "               piece and of FILE, in sha256sum's format (sha256sum -c movie.sha256\n"
@@ -220,9 +226,12 @@ constexpr std::array<Texts, static_cast<std::size_t>(Text::kCount)> kTexts{{
      "Questions are asked on the terminal; without one, they are answered No or Cancel.\n"
      "A cut into more than %8 pieces asks first, and without a terminal is\n"
      "refused unless --yes.\n"
-     "Ctrl+C finishes the piece under way and ends the run.\n"
+     "Ctrl+C finishes the piece under way and ends the run; a stream's is removed, as\n"
+     "the rest of its bytes may be long in coming.\n"
      "Before a question that invites changing the disk what was written is flushed,\n"
      "whatever --sync or --no-sync says.\n"
+     "A cut size larger than the output's file system holds in one file (FAT: 4 GiB - 1)\n"
+     "is refused before the first piece.\n"
      "Exit status: 0 when every FILE was cut completely, 1 when a run ended early or a\n"
      "FILE was skipped, 2 for a usage error.\n",
      "使い方: kestrup-cli cut [--size SIZE | --pieces N] [--text] [--start N] [--out DIR]\n"
@@ -230,9 +239,14 @@ constexpr std::array<Texts, static_cast<std::size_t>(Text::kCount)> kTexts{{
      "                        [--jobs N] [--sync | --no-sync]\n"
      "                        [--recovery P% | --recovery-blocks N]\n"
      "                        [-q] [--progress] [--yes] FILE...\n"
+     "        kestrup-cli cut [--size SIZE] [options] --name NAME -\n"
      "\n"
      "FILE をそれぞれ番号付きのﾌｧｲﾙに分割し (movie.avi -> movie.000, movie.001, ...)、\n"
      "後で結合するためにそれらを記したﾛｸﾞﾌｧｲﾙ (movie.kpl) を書き込みます。\n"
+     "FILE が - (または /dev/stdin)、ﾊﾟｲﾌﾟ、FIFO ならｽﾄﾘｰﾑとして届く順に一度だけ読み、\n"
+     "終わりまで分割したﾌｧｲﾙ (NAME.000, ...) を現在のﾌｫﾙﾀﾞか DIR に 1 個ずつ完全な形で\n"
+     "書き込み、最後にﾛｸﾞﾌｧｲﾙとﾁｪｯｸｻﾑﾌｧｲﾙを書き込みます。--pieces と復元用ﾃﾞｰﾀは\n"
+     "先に全体の大きさが必要なため使えません。\n"
      "\n"
      "  --size SIZE  1 個のﾌｧｲﾙの最大ｻｲｽﾞ: 640KB, 720KB, 1.2MB, 1.44MB (ﾌﾛｯﾋﾟｰﾃﾞｨｽｸ)、\n"
      "               または単位付きの数値: K, M, G, T, KiB ... TiB (1024 の累乗)、\n"
@@ -246,6 +260,7 @@ constexpr std::array<Texts, static_cast<std::size_t>(Text::kCount)> kTexts{{
      "  --start N    最初のﾌｧｲﾙの番号、0 か 1 (現在 %3)\n"
      "  --out DIR    ﾌｧｲﾙとﾛｸﾞﾌｧｲﾙを DIR に書き込みます。相対ﾊﾟｽの DIR は各 FILE の\n"
      "               ﾌｫﾙﾀﾞの下に作成します\n"
+     "  --name NAME  ｽﾄﾘｰﾑの元の名前。分割したﾌｧｲﾙとﾛｸﾞﾌｧｲﾙがこの名前になります\n"
      "  --no-log     ﾛｸﾞﾌｧｲﾙを書き込みません (現在 %4)\n"
      "  --checksum   ﾛｸﾞﾌｧｲﾙの横に movie.sha256 も書き込みます: 各ﾌｧｲﾙと FILE の\n"
      "               SHA-256 を sha256sum の形式で記します (sha256sum -c\n"
@@ -278,15 +293,19 @@ constexpr std::array<Texts, static_cast<std::size_t>(Text::kCount)> kTexts{{
      "質問は端末でします。端末がなければ「いいえ」か「ｷｬﾝｾﾙ」と答えます。\n"
      "%8 個を超えるﾌｧｲﾙへの分割は先に確認し、端末がなければ --yes なしでは\n"
      "分割しません。\n"
-     "Ctrl+C を押すと、書き込み中のﾌｧｲﾙを最後まで書いてから終わります。\n"
+     "Ctrl+C を押すと、書き込み中のﾌｧｲﾙを最後まで書いてから終わります。ｽﾄﾘｰﾑでは\n"
+     "残りがいつ届くか分からないため、書き込み中のﾌｧｲﾙを削除します。\n"
      "ﾃﾞｨｽｸの交換を促す質問の前には、--sync と --no-sync の指定にかかわらず、\n"
      "書き込んだ内容をﾃﾞｨｽｸに書き出します。\n"
+     "出力先のﾌｧｲﾙｼｽﾃﾑが 1 個のﾌｧｲﾙに持てるより大きい分割ｻｲｽﾞ (FAT では 4 GiB - 1)\n"
+     "は、最初のﾌｧｲﾙを書く前に断ります。\n"
      "終了ｽﾃｰﾀｽ: すべての FILE を最後まで分割したとき 0、途中で終わったか\n"
      "FILE を飛ばしたとき 1、使い方の誤りのとき 2。\n"},
     {"usage: kestrup-cli join [--out DIR] [--sync | --no-sync] [-q] [--progress] [--yes]\n"
      "                        LOG.kpl...\n"
      "       kestrup-cli join [--out DIR] [--sync | --no-sync] [-q] [--progress] [--yes]\n"
      "                        [--name NAME] PIECE...\n"
+     "       kestrup-cli join --out - [options] LOG.kpl | PIECE...\n"
      "\n"
      "Joins the pieces each log file names, in order, into the file it was cut from.\n"
      "The pieces are read from the log file's folder.\n"
@@ -311,6 +330,12 @@ constexpr std::array<Texts, static_cast<std::size_t>(Text::kCount)> kTexts{{
      "\n"
      "  --out DIR    write the joined file into DIR; a relative DIR is made below the log\n"
      "               file's folder (now %1)\n"
+     "  -o -, --out -\n"
+     "               write the joined bytes to standard output, for one set; messages go\n"
+     "               to standard error. The check against the set's checksum file or\n"
+     "               recovery data is told after the last byte (exit 1): the reader has\n"
+     "               the bytes by then. A repair offered first comes before the first\n"
+     "               byte. A folder named - is ./-\n"
      "  --name NAME  the file a set of pieces without a log file is joined into (one\n"
      "               set only; default: the pieces' name without the number)\n"
      "%2"
@@ -325,12 +350,13 @@ constexpr std::array<Texts, static_cast<std::size_t>(Text::kCount)> kTexts{{
      "Ctrl+C finishes the piece under way and ends the run.\n"
      "Exit status: 0 when every log file and set was joined completely, 1 when a run\n"
      "ended early, a log file could not be read, a set has a piece missing, or the\n"
-     "joined file does not match its checksum file or that file does not parse, 2 for a\n"
-     "usage error.\n",
+     "joined file does not match its checksum file or that file does not parse (with\n"
+     "--out -, also standard output that cannot be written), 2 for a usage error.\n",
      "使い方: kestrup-cli join [--out DIR] [--sync | --no-sync] [-q] [--progress] [--yes]\n"
      "                         LOG.kpl...\n"
      "        kestrup-cli join [--out DIR] [--sync | --no-sync] [-q] [--progress] [--yes]\n"
      "                         [--name NAME] PIECE...\n"
+     "        kestrup-cli join --out - [options] LOG.kpl | PIECE...\n"
      "\n"
      "ﾛｸﾞﾌｧｲﾙが記すﾌｧｲﾙを順に結合して、分割前のﾌｧｲﾙに戻します。\n"
      "ﾌｧｲﾙはﾛｸﾞﾌｧｲﾙのﾌｫﾙﾀﾞから読み込みます。\n"
@@ -354,6 +380,12 @@ constexpr std::array<Texts, static_cast<std::size_t>(Text::kCount)> kTexts{{
      "\n"
      "  --out DIR    結合したﾌｧｲﾙを DIR に書き込みます。相対ﾊﾟｽの DIR はﾛｸﾞﾌｧｲﾙの\n"
      "               ﾌｫﾙﾀﾞの下に作成します (現在 %1)\n"
+     "  -o -, --out -\n"
+     "               結合したﾃﾞｰﾀを標準出力に書き込みます (ｾｯﾄ 1 組のみ)。ﾒｯｾｰｼﾞは\n"
+     "               標準ｴﾗｰ出力に出します。ﾁｪｯｸｻﾑﾌｧｲﾙや復元用ﾃﾞｰﾀとの照合結果は\n"
+     "               最後のﾊﾞｲﾄの後に伝えます (終了ｽﾃｰﾀｽ 1)。そのときには読み手は\n"
+     "               すでにﾃﾞｰﾀを受け取っています。先に提案する修復は最初のﾊﾞｲﾄより\n"
+     "               前に行います。- という名前のﾌｫﾙﾀﾞは ./- と指定します\n"
      "  --name NAME  ﾛｸﾞﾌｧｲﾙのないﾌｧｲﾙのｾｯﾄを結合する先のﾌｧｲﾙ名 (ｾｯﾄ 1 組のみ。\n"
      "               既定: ﾌｧｲﾙの名前から番号を除いたもの)\n"
      "%2"
@@ -368,8 +400,8 @@ constexpr std::array<Texts, static_cast<std::size_t>(Text::kCount)> kTexts{{
      "Ctrl+C を押すと、書き込み中のﾌｧｲﾙを最後まで書いてから終わります。\n"
      "終了ｽﾃｰﾀｽ: すべてのﾛｸﾞﾌｧｲﾙとｾｯﾄを最後まで結合したとき 0、途中で終わったか、\n"
      "ﾛｸﾞﾌｧｲﾙを読み込めなかったか、ｾｯﾄのﾌｧｲﾙが足りないか、結合したﾌｧｲﾙが\n"
-     "ﾁｪｯｸｻﾑﾌｧｲﾙと一致しないかそのﾌｧｲﾙを解釈できないとき 1、使い方の誤りの\n"
-     "とき 2。\n"},
+     "ﾁｪｯｸｻﾑﾌｧｲﾙと一致しないかそのﾌｧｲﾙを解釈できないとき (--out - では標準出力に\n"
+     "書き込めないときも) 1、使い方の誤りのとき 2。\n"},
     {"usage: kestrup-cli show [--json] LOG.kpl...\n"
      "\n"
      "Prints what each log file holds: the name of the file it joins into, the log file's\n"
@@ -508,6 +540,24 @@ constexpr std::array<Texts, static_cast<std::size_t>(Text::kCount)> kTexts{{
     {"written", "書き込む"},
     {"not written", "書き込まない"},
     {"none: the log file's folder", "なし: ﾛｸﾞﾌｧｲﾙのﾌｫﾙﾀﾞ"},
+    {"%1 is a stream: give --name NAME, the name its pieces and log file take",
+     "%1 はｽﾄﾘｰﾑです: 分割したﾌｧｲﾙとﾛｸﾞﾌｧｲﾙの名前を --name NAME で指定してください"},
+    {"--name names a stream (-, a pipe or a FIFO); %1 is a file and has a name",
+     "--name はｽﾄﾘｰﾑ (-、ﾊﾟｲﾌﾟ、FIFO) の名前です。%1 はﾌｧｲﾙなので名前があります"},
+    {"only one stream can be cut at a time", "一度に分割できるｽﾄﾘｰﾑは 1 つだけです"},
+    {"--pieces needs the size of what is cut; a stream's is known only at its end",
+     "--pieces には大きさが必要ですが、ｽﾄﾘｰﾑの大きさは最後まで分かりません"},
+    {"no recovery data over a stream: its blocks would hang on the whole set (PAR2 orders them "
+     "by each piece's bytes), so every piece would be read again after the end; run kestrup-cli "
+     "cut on a file, or par2 create on the pieces",
+     "ｽﾄﾘｰﾑには復元用ﾃﾞｰﾀを作れません: ﾌﾞﾛｯｸはｾｯﾄ全体で決まる (PAR2 は各ﾌｧｲﾙの内容で並べる) "
+     "ため、最後にすべてのﾌｧｲﾙを読み直すことになります。ﾌｧｲﾙを分割するか、par2 create を使って"
+     "ください"},
+    {"standard output", "標準出力"},
+    {"--out - joins one set to standard output", "--out - で標準出力に結合できるのは 1 組だけです"},
+    {"the reader already has the bytes", "読み手はすでにﾃﾞｰﾀを受け取っています"},
+    {"%1 is a stream: %2 reads a set's log file or pieces",
+     "%1 はｽﾄﾘｰﾑです: %2 はｾｯﾄのﾛｸﾞﾌｧｲﾙか分割したﾌｧｲﾙを読みます"},
 }};
 
 // The engine's messages in English, with %1 for the file; the Japanese are the string table's.
@@ -547,6 +597,9 @@ constexpr EnglishMessage kEnglishMessages[] = {
     {IDP_NOT_A_FILE, "cannot create %1: it is not a regular file"},
     {IDP_PIECE_IS_SOURCE, "cannot create %1: it is the file being cut"},
     {IDP_SOURCE_NOT_A_FILE, "cannot cut %1: it is not a regular file"},
+    {IDP_PIECE_TOO_LARGE,
+     "cannot cut into %1: its file system holds no file of the cut size (FAT: 4 GiB - 1 "
+     "bytes at most)"},
 };
 
 std::string Replace(std::string_view text, std::initializer_list<std::string_view> args) {

@@ -139,6 +139,15 @@ enum class Text {
     kWritten,
     kNotWritten,
     kJoinOutNone,
+    kStreamNeedsName,
+    kNameNeedsStream,
+    kOneStream,
+    kStreamNoPieces,
+    kStreamNoRecovery,
+    kStandardOutput,
+    kOutputOneSet,
+    kReaderHasBytes,
+    kStreamNotASet,
     kCount,
 };
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <list>
 #include <memory>
+#include <optional>
 
 #include "cli/cli_texts.h"
 #include "cli/cut_options.h"
@@ -11,6 +12,7 @@
 #include "cli/terminal_session.h"
 #include "engine/cut_file.h"
 #include "engine/path_rules.h"
+#include "platform/file.h"
 #include "platform/file_system.h"
 #include "platform/prompt.h"
 #include "res/resource.h"
@@ -57,6 +59,42 @@ int RunCutCommand(const std::vector<std::string>& args) {
     const ParseResult parsed = ParseCutArguments(args, options, error);
     if (const auto status = ReportParse(parsed, "cut", CutUsage(defaults), error)) return *status;
 
+    // A stream is known by what it is, not by its name: a FIFO, a process substitution.
+    std::optional<platform::File> stream;
+    std::string streamArg;
+    std::vector<std::string> files;
+    for (const std::string& name : options.files) {
+        platform::File file;
+        const bool opened = NamesStandardInput(name)
+                                ? file.Duplicate(0) == platform::Error::kNone
+                                : file.OpenForRead(name) == platform::Error::kNone;
+        if (!opened || !(NamesStandardInput(name) || file.IsStream())) {
+            files.push_back(name);
+            continue;
+        }
+        if (stream) {
+            return *ReportParse(ParseResult::kUsageError, "cut", CutUsage(defaults),
+                                std::string(GetText(Text::kOneStream)));
+        }
+        stream = std::move(file);
+        streamArg = name;
+    }
+    std::string refused;
+    if (stream && options.name.empty()) {
+        refused = FormatText(Text::kStreamNeedsName, {"'" + Printable(streamArg) + "'"});
+    } else if (!stream && !options.name.empty()) {
+        refused =
+            FormatText(Text::kNameNeedsStream, {"'" + Printable(options.files.front()) + "'"});
+    } else if (stream && options.settings.pieceCount != 0) {
+        refused = GetText(Text::kStreamNoPieces);
+    } else if (stream &&
+               (options.settings.recoveryPercent != 0 || options.settings.recoveryBlocks != 0)) {
+        refused = GetText(Text::kStreamNoRecovery);
+    }
+    if (!refused.empty()) {
+        return *ReportParse(ParseResult::kUsageError, "cut", CutUsage(defaults), refused);
+    }
+
     CTerminalSession session(options.yesToOverwrite, options.progress.quiet,
                              options.progress.forceBar);
 
@@ -64,7 +102,18 @@ int RunCutCommand(const std::vector<std::string>& args) {
     bool allCompleted = true;
     std::list<std::unique_ptr<CCutFile>> jobs;
     const std::string currentDir = platform::GetCurrentDirectory();
-    for (const std::string& name : options.files) {
+    if (stream) {
+        // Its pieces are named as those of a file of its name in the current folder.
+        jobs.push_back(std::make_unique<CCutFile>(
+            engine::AbsolutePath(engine::kNativeStyle, options.name, currentDir),
+            std::move(*stream), options.settings));
+        if (options.settings.logging && !jobs.back()->CanLogNames()) {
+            session.Line("kestrup-cli: " + Printable(jobs.back()->GetPathName()) + ": " +
+                         std::string(GetText(Text::kNameNotInCp932)));
+            return 1;
+        }
+    }
+    for (const std::string& name : files) {
         // A job's path is a full path: the piece names are made from it, and two relative
         // names without a dot would otherwise both become ".000" in their folders.
         const std::string file = engine::AbsolutePath(engine::kNativeStyle, name, currentDir);

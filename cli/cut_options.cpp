@@ -176,6 +176,14 @@ ParseResult ParseCutArguments(const std::vector<std::string>& args, CutOptions& 
         options.settings.writeDir = value;
         return {};
     });
+    parser.AddValue("--name", [&](const std::string& value) -> std::string {
+        if (value.empty() || value.find('/') != std::string::npos || value == "." ||
+            value == "..") {
+            return FormatText(Text::kNameNotPath, {value});
+        }
+        options.name = value;
+        return {};
+    });
     parser.AddValue("--log-encoding", [&](const std::string& value) -> std::string {
         if (engine::EqualsIgnoringAsciiCase(value, "utf-8") ||
             engine::EqualsIgnoringAsciiCase(value, "utf8")) {
@@ -232,6 +240,10 @@ ParseResult ParseCutArguments(const std::vector<std::string>& args, CutOptions& 
         return ParseResult::kUsageError;
     }
     return ParseResult::kRun;
+}
+
+bool NamesStandardInput(const std::string& file) {
+    return file == "-" || file == "/dev/stdin";
 }
 
 std::string CutUsage(const CutOptions& defaults) {

@@ -29,8 +29,14 @@ struct CutOptions {
     CutSettings settings;
     bool yesToOverwrite = false;
     ProgressOptions progress;
+    // --name: what a stream's pieces and log file are named after, as a file of that name in
+    // the current folder would give them.
+    std::string name;
     std::vector<std::string> files;
 };
+
+// Whether a FILE argument reads standard input: "-", and /dev/stdin whatever it stands for.
+bool NamesStandardInput(const std::string& file);
 
 // The most recovery blocks --recovery-blocks may ask for, as many as input slices at most.
 inline constexpr std::size_t kMaxRecoveryBlocks = 32768;

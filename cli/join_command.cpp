@@ -43,12 +43,15 @@ std::string Describe(CAppendFile::RunEnd end) {
 }
 
 // What the result line adds once a joined file has been checked against its checksum file.
-std::string Verdict(CChecksumCheck::State state, const std::string& sidecar) {
+std::string Verdict(CChecksumCheck::State state, const std::string& sidecar, bool toOutput) {
     switch (state) {
         case CChecksumCheck::State::kOk:
             return ", matches " + Printable(sidecar);
         case CChecksumCheck::State::kBad:
-            return ", DOES NOT MATCH " + Printable(sidecar) + " (the joined file is kept)";
+            return ", DOES NOT MATCH " + Printable(sidecar) + " (" +
+                   (toOutput ? std::string(GetText(Text::kReaderHasBytes))
+                             : std::string("the joined file is kept")) +
+                   ")";
         case CChecksumCheck::State::kUnlisted:
             return ", not verified: " + Printable(sidecar) + " names no whole file";
         default:
@@ -216,6 +219,11 @@ int RunJoinCommand(const std::vector<std::string>& args) {
         return *ReportParse(ParseResult::kUsageError, "join", JoinUsage(defaults),
                             std::string(GetText(Text::kNameNeedsOneSet)));
     }
+    // The bytes of two sets on one output would make neither.
+    if (options.toStandardOutput && sources.logs.size() + sources.sets.size() != 1) {
+        return *ReportParse(ParseResult::kUsageError, "join", JoinUsage(defaults),
+                            std::string(GetText(Text::kOutputOneSet)));
+    }
     // In its stored form, as the target's path is made from it.
     options.settings.writeDir =
         engine::NormalizeWriteDir(engine::kNativeStyle, options.settings.writeDir);
@@ -276,6 +284,7 @@ int RunJoinCommand(const std::vector<std::string>& args) {
             break;
         }
         job->m_settings = options.settings;
+        job->m_bToStandardOutput = options.toStandardOutput;
         job->m_fnDamageFound = [&session, &job = *job](const CAppendFile::Damage& damage,
                                                        const CRecoveryCheck::Report* report) {
             return OnDamage(job, damage, report, session);
@@ -291,9 +300,11 @@ int RunJoinCommand(const std::vector<std::string>& args) {
             }
         }
         const std::string target =
-            engine::JoinTargetPath(engine::kNativeStyle, job->m_strName, job->m_strLogDir,
-                                   options.settings.writeDir)
-                .path;
+            options.toStandardOutput
+                ? std::string(GetText(Text::kStandardOutput))
+                : engine::JoinTargetPath(engine::kNativeStyle, job->m_strName, job->m_strLogDir,
+                                         options.settings.writeDir)
+                      .path;
         const CAppendFile::RunEnd end =
             session.Terminated() && job->GetRunEnd() != RunEnd::kCompleted ? RunEnd::kTerminated
                                                                            : job->GetRunEnd();
@@ -304,7 +315,7 @@ int RunJoinCommand(const std::vector<std::string>& args) {
         std::string verdict;
         if (end == CAppendFile::RunEnd::kCompleted && job->m_bHashTarget) {
             const CChecksumCheck::State state = CChecksumCheck::CheckJoined(sidecar, *job);
-            verdict = Verdict(state, FileName(sidecarPath));
+            verdict = Verdict(state, FileName(sidecarPath), options.toStandardOutput);
             if (state == CChecksumCheck::State::kBad ||
                 state == CChecksumCheck::State::kNotChecked) {
                 whole = false;
@@ -317,6 +328,10 @@ int RunJoinCommand(const std::vector<std::string>& args) {
                      FormatText(Text::kPiecesJoined,
                                 {std::to_string(pieces), std::to_string(job->m_PieceList.size())}) +
                      ", " + (damaged ? std::string(GetText(Text::kJoinedAsItIs)) : Describe(end)) +
+                     (damaged && options.toStandardOutput &&
+                              verdict.find(GetText(Text::kReaderHasBytes)) == std::string::npos
+                          ? "; " + std::string(GetText(Text::kReaderHasBytes))
+                          : std::string()) +
                      verdict);
     }
     // A signal after the last piece of the last run changes nothing that was done: Ctrl+C and

@@ -17,10 +17,12 @@ ParseResult ParseJoinArguments(const std::vector<std::string>& args, JoinOptions
     parser.AddFlag("--yes", [&] { options.yesToOverwrite = true; });
     AddSyncFlags(parser, options.settings.flush);
     AddProgressFlags(parser, options.progress);
-    parser.AddValue("--out", [&](const std::string& value) -> std::string {
+    const auto out = [&](const std::string& value) -> std::string {
         options.settings.writeDir = value;
         return {};
-    });
+    };
+    parser.AddValue("--out", out);
+    parser.AddValue("-o", out);
     parser.AddValue("--name", [&](const std::string& value) -> std::string {
         options.name = value;
         return {};
@@ -33,6 +35,9 @@ ParseResult ParseJoinArguments(const std::vector<std::string>& args, JoinOptions
         error = GetText(Text::kNoLogToJoin);
         return ParseResult::kUsageError;
     }
+    // A folder named - is ./-.
+    options.toStandardOutput = options.settings.writeDir == "-";
+    if (options.toStandardOutput) options.settings.writeDir.clear();
     if (options.name.find('/') != std::string::npos || options.name == "." ||
         options.name == "..") {
         error = FormatText(Text::kNameNotPath, {options.name});

@@ -13,6 +13,8 @@ struct JoinOptions {
     JoinSettings settings;
     bool yesToOverwrite = false;
     ProgressOptions progress;
+    // --out - (or -o -): the joined bytes go to standard output, and only they.
+    bool toStandardOutput = false;
     // --name: the file a set of pieces joined without a log file is joined into.
     std::string name;
     // Log files, and pieces that name a set to join without one.

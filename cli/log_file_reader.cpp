@@ -53,5 +53,15 @@ std::optional<int> ParseLogFileArguments(const char* command, std::string_view u
         error = GetText(Text::kNoLogGiven);
         parsed = ParseResult::kUsageError;
     }
+    // A stream has passed once it is read: there is no set in it to look at again.
+    for (const std::string& file : logFiles) {
+        if (parsed != ParseResult::kRun) break;
+        platform::File opened;
+        if (file == "-" ||
+            (opened.OpenForRead(file) == platform::Error::kNone && opened.IsStream())) {
+            error = FormatText(Text::kStreamNotASet, {"'" + Printable(file) + "'", command});
+            parsed = ParseResult::kUsageError;
+        }
+    }
     return ReportParse(parsed, command, std::string(usage), error);
 }

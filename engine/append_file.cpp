@@ -406,6 +406,7 @@ CAppendFile::RunEnd CAppendFile::Join() {
 
 CAppendFile::RunEnd CAppendFile::JoinInto(platform::File& target, platform::File& readBack,
                                           std::optional<CChecksumPool>& hash) {
+    if (m_bToStandardOutput) return JoinToOutput(target, readBack, hash);
     const engine::OutputPath out =
         engine::JoinTargetPath(engine::kNativeStyle, m_strName, m_strLogDir, WriteDir());
     if (!out.folder.empty()) {
@@ -463,6 +464,47 @@ CAppendFile::RunEnd CAppendFile::JoinInto(platform::File& target, platform::File
     return run.check ? CheckPieces(run) : RunEnd::kCompleted;
 }
 
+CAppendFile::RunEnd CAppendFile::JoinToOutput(platform::File& target, platform::File& readBack,
+                                              std::optional<CChecksumPool>& hash) {
+    // Nothing to flush: what reads the bytes keeps them.
+    m_flush.Decide(COutputFlush::Mode::kNever, ".");
+    const std::string first = m_PieceList.empty() ? std::string() : PiecePath(m_PieceList.front());
+    const std::string set = SetLogPath();
+    if (!set.empty()) {
+        const platform::FileLock::Result setLocked = m_setLock.Lock(set, true);
+        if (setLocked != platform::FileLock::Result::kLocked &&
+            setLocked != platform::FileLock::Result::kUnavailable) {
+            LockRefused(setLocked, set, m_strLogFile.empty() ? first : m_strLogFile);
+            return RunEnd::kFailed;
+        }
+    }
+    platform::File::Id targetId;
+    if (target.Duplicate(1) != Error::kNone || target.GetId(targetId) != Error::kNone) {
+        platform::MessageBox(IDP_WRITE_FAILED, kStopped, platform::FailureOf("-"));
+        return RunEnd::kFailed;
+    }
+    Run run(target, "-", targetId, readBack, hash);
+    run.check = MakeCheck();
+    const RunEnd end = CopyPieces(run, 0, true);
+    if (end != RunEnd::kNone) return end;
+    if (!run.check) return RunEnd::kCompleted;
+    if (!run.check->Wait(m_dlgProgress)) return StoppedEnd();
+    const std::vector<CJoinCheck::Piece> damaged = run.check->TakeDamaged();
+    if (damaged.empty()) return RunEnd::kCompleted;
+    m_damage.against = run.check->Source();
+    for (const CJoinCheck::Piece& piece : damaged) {
+        m_damage.pieces.push_back(PiecePath(m_PieceList[piece.index]));
+    }
+    // Joined as it is: the run completes, and GetDamage tells what the reader was given.
+    if (m_fnDamageFound) {
+        m_fnDamageFound(m_damage, nullptr);
+    } else {
+        platform::MessageBox(IDP_PIECE_DAMAGED, kStopped, FileNames(m_damage.pieces),
+                             platform::PromptSubject{m_damage.pieces.front()});
+    }
+    return RunEnd::kCompleted;
+}
+
 CAppendFile::RunEnd CAppendFile::CopyPieces(Run& run, std::size_t first, bool steps) {
     // The next piece, opened while the one before it is copied.
     platform::File ahead;
@@ -484,7 +526,12 @@ CAppendFile::RunEnd CAppendFile::CopyPieces(Run& run, std::size_t first, bool st
         const std::uint64_t length = run.joined - start;
         m_dlgProgress.AddBytes(length);
         if (steps) m_dlgProgress.Step();
-        if (run.hash) run.hash->AddToWhole(run.readBack, start, length);
+        // Standard output cannot be read back: the whole is hashed from the pieces as named.
+        if (run.hash && m_bToStandardOutput) {
+            run.hash->AddToWhole(PiecePath(entry), 0, length);
+        } else if (run.hash) {
+            run.hash->AddToWhole(run.readBack, start, length);
+        }
         if (run.check) {
             run.check->Add({i, start, length}, engine::FileNamePart(engine::kNativeStyle, entry),
                            std::move(copied), 0);

@@ -108,6 +108,10 @@ public:
     std::map<std::string, std::string> m_RawPieceNames;
     // Whether a run reads the joined file back and hashes it as it is written.
     bool m_bHashTarget = false;
+    // Whether a run writes the joined bytes to standard output, not to a file: nothing then
+    // can be taken back, so damaged pieces are only told, after the last byte (a repair
+    // offered before the join comes before the first).
+    bool m_bToStandardOutput = false;
     // When set, a log file being read hands it each entry in turn instead of keeping it in
     // m_PieceList, so that a log of millions of entries is gone through without holding them.
     // What it throws ends the reading.
@@ -135,6 +139,9 @@ private:
     // target is read back through readBack as it grows.
     RunEnd JoinInto(platform::File& target, platform::File& readBack,
                     std::optional<CChecksumPool>& hash);
+    // JoinInto for standard output: no target to make or lock, no repair after the bytes.
+    RunEnd JoinToOutput(platform::File& target, platform::File& readBack,
+                        std::optional<CChecksumPool>& hash);
     // Copies the pieces from first on to the end of the target, each handed to the check once
     // copied; steps: one progress step a piece.
     RunEnd CopyPieces(Run& run, std::size_t first, bool steps);

@@ -1,5 +1,7 @@
 #include "engine/cut_file.h"
 
+#include <poll.h>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -59,6 +61,15 @@ CCutFile::CCutFile(std::string strPathName, CutSettings settings)
     if (!MapFile()) throw CCutFileException();
 }
 
+CCutFile::CCutFile(std::string strPathName, platform::File source, CutSettings settings)
+    : m_settings(std::move(settings)),
+      m_strPathName(std::move(strPathName)),
+      m_bStream(true),
+      m_stream(std::move(source)) {
+    // Its identity only: no name of a piece or side file can be the stream.
+    m_stream.GetStamp(m_sourceStamp);
+}
+
 bool CCutFile::MapFile() {
     platform::File file;
     const Error error = file.OpenForRead(m_strPathName);
@@ -101,6 +112,8 @@ unsigned CCutFile::OpenSource(platform::File& file) const {
 }
 
 unsigned CCutFile::SourceChange() const {
+    // A stream is read once: nothing of it can change under the cut.
+    if (m_bStream) return 0;
     platform::File::Stamp stamp;
     if (m_source.GetStamp(stamp) != Error::kNone) return IDP_SOURCE_CHANGED_WHILE_CUT;
     if (stamp.size < m_nFileSize) return IDP_SOURCE_SHORTENED;
@@ -162,7 +175,7 @@ unsigned CCutFile::Run() {
     m_nNamedBytes = 0;
     // Made afresh by this run, should it have gone since the last one.
     m_strMadeFolder.clear();
-    if (const unsigned problem = OpenSource(m_source)) {
+    if (const unsigned problem = m_bStream ? 0 : OpenSource(m_source)) {
         // A source changed since it was added failed no call.
         platform::MessageBox(
             problem, MB_OK,
@@ -210,13 +223,28 @@ unsigned CCutFile::Run() {
         return EndRun(RunEnd::kFailed);
     }
 
+    // Pieces larger than the output's file system holds in one file would each fail at its
+    // limit, after a disk's worth of bytes: refused before the first.
+    if (OutputFileLimit() != 0) {
+        const std::string first = GetPieceName(m_settings.extStart);
+        const std::string_view part = engine::FolderPart(engine::kNativeStyle, first);
+        const std::string folder = part.empty() ? std::string(".") : std::string(part);
+        platform::MessageBox(IDP_PIECE_TOO_LARGE, MB_OK | MB_ICONEXCLAMATION, folder,
+                             platform::PromptSubject{folder});
+        return EndRun(RunEnd::kFailed);
+    }
+
     RemoveStaleTemporaries();
 
     // Hashed on other cores while the pieces are written: each piece from the range of the
     // source it was cut from, and the whole source from its start, through the descriptor the
     // pieces are cut from, whatever the source's name stands for meanwhile.
     std::optional<CChecksumPool> checksums;
-    if (m_settings.checksum) {
+    m_streamSums = {};
+    m_streamWhole.reset();
+    if (m_settings.checksum && m_bStream) {
+        m_streamWhole.emplace();
+    } else if (m_settings.checksum) {
         checksums.emplace();
         checksums->AddToWhole(m_source, 0, m_nFileSize);
     }
@@ -235,7 +263,8 @@ RunEnd CCutFile::CutAndSeal(CChecksumPool* checksums) {
                                                         CChecksumFile::PathFor(m_strLogFile))));
     std::unique_ptr<CRecoveryFeed> recovery;
     if (m_settings.recoveryPercent != 0 || m_settings.recoveryBlocks != 0) {
-        recovery = PlanRecovery(jobs);
+        // Refused by the front ends: the recovery data is planned from the whole source.
+        recovery = m_bStream ? nullptr : PlanRecovery(jobs);
         if (!recovery) {
             platform::MessageBox(IDP_WRITE_FAILED, MB_OK);
             m_pChecksums = nullptr;
@@ -253,7 +282,7 @@ RunEnd CCutFile::CutAndSeal(CChecksumPool* checksums) {
         // With one job no thread but this one: it writes each piece itself, as it always has.
         platform::TaskPool writers(jobs > 1 ? jobs : 0);
         try {
-            end = CutPieces(writers);
+            end = m_bStream ? CutStream() : CutPieces(writers);
         } catch (const std::bad_alloc&) {
             // As any failed piece: the writers finish theirs, and the run ends as below.
             platform::MessageBox(IDP_OUT_OF_MEMORY, MB_OK, platform::PromptSubject{m_strPathName});
@@ -275,7 +304,8 @@ RunEnd CCutFile::CutAndSeal(CChecksumPool* checksums) {
     // Every piece's name on the disk before the files that name them.
     if (const RunEnd synced = SyncNames(); synced != RunEnd::kNone) return synced;
     // The pieces go to the disk while the hashing finishes, rather than after it.
-    if ((checksums != nullptr || recovery) && FlushPieces(false) != Error::kNone) {
+    const bool sums = checksums != nullptr || m_streamWhole.has_value();
+    if ((sums || recovery) && FlushPieces(false) != Error::kNone) {
         platform::MessageBox(IDP_WRITE_FAILED, MB_OK);
         return RunEnd::kFailed;
     }
@@ -291,10 +321,12 @@ RunEnd CCutFile::CutAndSeal(CChecksumPool* checksums) {
             return written;
         }
     }
-    if (checksums != nullptr) {
+    if (sums) {
         // The checksums read the source until they finish; the recovery data, from the pieces,
         // goes with a checksum file that cannot be right.
-        const CChecksumPool::Result digests = checksums->Finish();
+        if (m_streamWhole) m_streamSums.whole = m_streamWhole->Final();
+        const CChecksumPool::Result digests =
+            checksums != nullptr ? checksums->Finish() : std::move(m_streamSums);
         if (SourceChanged()) {
             for (const std::string& path : m_recoveryFiles) platform::DeleteFile(path);
             m_recoveryFiles.clear();
@@ -486,6 +518,8 @@ bool CCutFile::RecoveryFailed(const CRecoveryCreator::Problem& problem,
 }
 
 unsigned CCutFile::Writers() const {
+    // A stream's bytes come one after another, to one piece at a time.
+    if (m_bStream) return 1;
     if (m_settings.jobs != 0) return m_settings.jobs;
     // Small pieces cost their creation, which one folder serialises, and the hand-over to a
     // writer and back costs more than the write: 16384 pieces of 4 KiB cut in 1.9-2.7 s on
@@ -731,7 +765,7 @@ CCutFile::RunEnd CCutFile::Finished(Piece& piece) {
     m_dlgProgress.Step();
     if (m_pChecksums != nullptr) m_pChecksums->AddItem(m_source, piece.offset, piece.length);
     if (m_pRecovery != nullptr) m_pRecovery->Written(piece.path);
-    if (m_settings.logging || m_pChecksums != nullptr) {
+    if (m_settings.logging || m_settings.checksum) {
         m_PieceList.emplace_back(engine::FileNamePart(engine::kNativeStyle, piece.path));
     }
     if (m_settings.joinScript) {
@@ -743,7 +777,7 @@ CCutFile::RunEnd CCutFile::Finished(Piece& piece) {
     // What short pieces leave mapped in is dropped in batches, each interrupting every writer's
     // core once: the resident size stays some tens of MiB.
     const std::uint64_t end = piece.offset + piece.length;
-    if (end - m_nReleased >= (std::uint64_t{32} << 20) || end == m_nFileSize) {
+    if (!m_bStream && (end - m_nReleased >= (std::uint64_t{32} << 20) || end == m_nFileSize)) {
         m_hFileMap.Release(m_nReleased, end - m_nReleased);
         m_nReleased = end;
     }
@@ -809,13 +843,26 @@ CCutFile::RunEnd CCutFile::WritePiece(Piece& piece) {
         // never needs room for two copies (a floppy disk), and whatever a link there points to,
         // or another name of the same file, keeps its bytes.
         if (taken) platform::DeleteFile(piece.path);
-        const Error error = FillPiece(piece.file, piece.offset, piece.length);
+        bool readFailed = false;
+        const Error error = m_bStream ? FillFromStream(piece, readFailed)
+                                      : FillPiece(piece.file, piece.offset, piece.length);
         if (error == Error::kNone) return RunEnd::kNone;
         const int reason = platform::GetLastError();
         // A piece is whole under its name or not there at all: a short one would join into a
         // corrupt file.
         platform::DeleteFile(piece.temporary);
         piece.temporary.clear();
+        if (m_bStream && error != Error::kTerminated) {
+            // Its bytes have passed: no Retry could write them again.
+            if (m_bStreamCancelled) return RunEnd::kCancelled;
+            platform::MessageBox(
+                readFailed                  ? IDP_MAPPING_FAILED
+                : error == Error::kDiskFull ? IDP_DISK_FULL
+                                            : IDP_WRITE_FAILED,
+                MB_OK | MB_ICONEXCLAMATION,
+                platform::PromptSubject{readFailed ? m_strPathName : piece.path, reason});
+            return RunEnd::kFailed;
+        }
         const RunEnd end = PieceFailed(piece.path, piece.file, error, reason);
         if (end != RunEnd::kNone) return end;
     }
@@ -866,6 +913,122 @@ CCutFile::RunEnd CCutFile::PieceFailed(const std::string& strPiece, platform::Fi
         return RunEnd::kFailed;
     }
     return RunEnd::kNone;
+}
+
+CCutFile::RunEnd CCutFile::CutStream() {
+    constexpr std::size_t kStreamBuffer = std::size_t{1} << 20;
+    m_streamBuffer.resize(kStreamBuffer);
+    m_nStreamAt = 0;
+    m_nStreamHeld = 0;
+    m_bStreamEnded = false;
+    m_bStreamCancelled = false;
+    std::uint64_t offset = 0;
+    for (int number = m_settings.extStart;; ++number) {
+        if (platform::TerminationRequested()) return RunEnd::kTerminated;
+        if (m_dlgProgress.IsAborted()) return RunEnd::kCancelled;
+        // A piece is made only once a byte of it has come: the stream may end at a cut point.
+        bool readFailed = false;
+        if (m_nStreamAt == m_nStreamHeld && !m_bStreamEnded) {
+            const Error error = ReadStream(readFailed);
+            if (error == Error::kTerminated) return RunEnd::kTerminated;
+            if (m_bStreamCancelled) return RunEnd::kCancelled;
+            if (error != Error::kNone) {
+                platform::MessageBox(IDP_MAPPING_FAILED, MB_OK | MB_ICONEXCLAMATION,
+                                     platform::FailureOf(m_strPathName));
+                return RunEnd::kFailed;
+            }
+        }
+        if (m_nStreamAt == m_nStreamHeld) {
+            // Ctrl+C also ends the program that writes the stream, whose end may come first.
+            if (m_dlgProgress.IsAborted()) return RunEnd::kCancelled;
+            return RunEnd::kNone;
+        }
+        Piece piece;
+        piece.path = GetPieceName(number);
+        piece.offset = offset;
+        const RunEnd end = WritePiece(piece);
+        if (end != RunEnd::kNone) return end;
+        if (const RunEnd named = Finished(piece); named != RunEnd::kNone) return named;
+        offset += piece.length;
+    }
+}
+
+Error CCutFile::ReadStream(bool& bReadFailed) {
+    m_nStreamAt = 0;
+    m_nStreamHeld = 0;
+    for (;;) {
+        // Woken now and then: a stream that gives nothing for a while must not hold off Cancel
+        // or termination.
+        pollfd ready{m_stream.Descriptor(), POLLIN, 0};
+        const int polled = ::poll(&ready, 1, 100);
+        if (platform::TerminationRequested()) return Error::kTerminated;
+        if (m_dlgProgress.IsAborted()) {
+            m_bStreamCancelled = true;
+            return Error::kOther;
+        }
+        if (polled < 0 && errno != EINTR) break;
+        if (polled <= 0) continue;
+        std::size_t got = 0;
+        const Error error = m_stream.Read(m_streamBuffer.data(), m_streamBuffer.size(), got);
+        if (error == Error::kNone && got == 0) m_bStreamEnded = true;
+        if (error == Error::kNone) {
+            m_nStreamHeld = got;
+            if (m_streamWhole) m_streamWhole->Update(m_streamBuffer.data(), got);
+            return Error::kNone;
+        }
+        if (errno != EAGAIN) break;
+    }
+    platform::SetLastError(errno);
+    bReadFailed = true;
+    return Error::kOther;
+}
+
+Error CCutFile::FillFromStream(Piece& piece, bool& bReadFailed) {
+    const std::uint64_t cutSize = m_settings.cutSize;
+    std::optional<CSha256> sha;
+    if (m_streamWhole) sha.emplace();
+    piece.length = 0;
+    for (;;) {
+        if (m_nStreamAt == m_nStreamHeld) {
+            if (m_bStreamEnded) break;
+            const Error error = ReadStream(bReadFailed);
+            if (error != Error::kNone) return error;
+            continue;
+        }
+        std::size_t take = m_nStreamHeld - m_nStreamAt;
+        const char* from = m_streamBuffer.data() + m_nStreamAt;
+        bool last = false;
+        if (piece.length < cutSize) {
+            take = static_cast<std::size_t>(std::min<std::uint64_t>(take, cutSize - piece.length));
+        } else if (!m_settings.textCutMode) {
+            break;
+        } else if (const void* lineFeed = std::memchr(from, '\n', take)) {
+            // Past its cut point a piece in text cut mode runs on to just past a line feed.
+            take = static_cast<std::size_t>(static_cast<const char*>(lineFeed) - from) + 1;
+            last = true;
+        }
+        const Error error = piece.file.WriteAll(from, take);
+        if (error != Error::kNone) return error;
+        if (sha) sha->Update(from, take);
+        m_nStreamAt += take;
+        piece.length += take;
+        if (last) break;
+    }
+    if (platform::TerminationRequested()) return Error::kTerminated;
+    m_flush.Written(piece.file, 0, piece.length);
+    const Error error = m_flush.BeforeName(piece.file);
+    if (error == Error::kNone && sha) m_streamSums.items.emplace_back(sha->Final());
+    return error;
+}
+
+std::uint64_t CCutFile::OutputFileLimit() const {
+    const std::string folder(
+        engine::FolderPart(engine::kNativeStyle, GetPieceName(m_settings.extStart)));
+    const std::uint64_t limit = platform::GetLargestFileSize(folder.empty() ? "." : folder);
+    // A text cut's piece runs on past its cut size by a line: its own write says so, if ever.
+    // A file no larger than the cut size is one piece of its own size.
+    const std::uint64_t largest = m_bStream ? CutSize() : std::min(CutSize(), m_nFileSize);
+    return largest > limit ? limit : 0;
 }
 
 std::uint64_t CCutFile::CutSize() const {

@@ -5,6 +5,7 @@
 #include <deque>
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "engine/progress_dlg.h"
 #include "engine/recovery_creator.h"
 #include "engine/run_end.h"
+#include "engine/sha256.h"
 #include "platform/file.h"
 #include "platform/file_lock.h"
 #include "platform/file_mapping.h"
@@ -42,6 +44,11 @@ public:
     using RunEnd = ::RunEnd;
 
     CCutFile(std::string strPathName, CutSettings settings);
+    // A stream's job: source (standard input, a pipe, a FIFO) is read once, as its bytes come,
+    // into pieces named as a file at strPathName would be; nothing is mapped, and the size is
+    // known only at its end. Cut by size only: a piece count and recovery data need the size
+    // (or every piece) before the first is written.
+    CCutFile(std::string strPathName, platform::File source, CutSettings settings);
     virtual ~CCutFile() = default;
     CCutFile(const CCutFile&) = delete;
     CCutFile& operator=(const CCutFile&) = delete;
@@ -62,6 +69,10 @@ public:
     // The path of piece number nNumber; makes its folder when an output folder is set.
     std::string GetPieceName(int nNumber) const;
     RunEnd GetRunEnd() const { return m_runEnd; }
+    bool IsStream() const { return m_bStream; }
+    // The most one file may hold where the pieces go, when a run's pieces would be larger: 0
+    // while they fit (FAT holds 4 GiB - 1).
+    std::uint64_t OutputFileLimit() const;
     // After a completed run with recovery data: the files it wrote, the index first.
     const std::vector<std::string>& GetRecoveryFiles() const { return m_recoveryFiles; }
 
@@ -129,6 +140,14 @@ private:
     // already taken; kNone when it was written whole, else how the run ends. A piece that
     // cannot be written whole is removed.
     RunEnd WritePiece(Piece& piece);
+    // A stream's pieces, in order, until its end; kNone when every one is written.
+    RunEnd CutStream();
+    // Fills a created piece from the stream with the bytes it holds, setting its length;
+    // bReadFailed tells a failure of the stream from one of the piece.
+    platform::Error FillFromStream(Piece& piece, bool& bReadFailed);
+    // Reads the stream's next bytes into m_streamBuffer once none are left, waking for Cancel
+    // (kOther, m_bStreamCancelled) and termination; bReadFailed as for FillFromStream.
+    platform::Error ReadStream(bool& bReadFailed);
     // Fills a created piece; on any thread.
     platform::Error FillPiece(platform::File& file, std::uint64_t nOffset,
                               std::uint64_t nLength) const;
@@ -236,4 +255,17 @@ private:
     std::vector<std::string> m_acceptedRecovery;
     // During a run with a join script: the pieces written so far, with their sizes.
     CJoinScript m_joinScript;
+    // A stream's job: what it reads from, the bytes read and not yet written
+    // (m_streamBuffer[m_nStreamAt, m_nStreamHeld)), whether its end was met, and with checksums
+    // the digests of its pieces and of the whole, hashed as the bytes pass.
+    bool m_bStream = false;
+    platform::File m_stream;
+    std::vector<char> m_streamBuffer;
+    std::size_t m_nStreamAt = 0;
+    std::size_t m_nStreamHeld = 0;
+    bool m_bStreamEnded = false;
+    // Cancel came while the stream was awaited.
+    bool m_bStreamCancelled = false;
+    std::optional<CSha256> m_streamWhole;
+    CChecksumPool::Result m_streamSums;
 };

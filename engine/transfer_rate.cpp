@@ -31,12 +31,13 @@ void CTransferRate::StartAt(std::chrono::steady_clock::time_point start) {
 
 bool CTransferRate::Update(std::uint64_t nDone, std::uint64_t nTotal) {
     const auto now = m_clock();
-    if (m_bTaken && now - m_taken < kInterval && nDone < nTotal) return false;
+    // A total of 0 is not known (a stream's): no byte is its last.
+    if (m_bTaken && now - m_taken < kInterval && (nTotal == 0 || nDone < nTotal)) return false;
     m_bTaken = true;
     m_taken = now;
     m_nDone = nDone;
     // A piece that was not there at the start (its disk put in later) adds to the total.
-    m_nTotal = std::max(nTotal, nDone);
+    m_nTotal = nTotal == 0 ? 0 : std::max(nTotal, nDone);
     const double elapsed = std::chrono::duration<double>(now - m_start).count();
     m_dRate = nDone > 0 && elapsed > 0.0 ? static_cast<double>(nDone) / elapsed : 0.0;
     return true;
@@ -49,11 +50,11 @@ std::string CTransferRate::Text(std::string_view format) const {
         rate = FormatBytes(static_cast<std::uint64_t>(m_dRate)) + "/s";
         const std::uint64_t remaining = m_nTotal > m_nDone ? m_nTotal - m_nDone : 0;
         const auto seconds = static_cast<std::int64_t>(std::ceil(remaining / m_dRate));
-        left = FormatDuration(std::chrono::seconds(seconds));
+        if (m_nTotal != 0) left = FormatDuration(std::chrono::seconds(seconds));
     }
     std::string text(format);
     text = Replace(std::move(text), "%1", FormatBytes(m_nDone));
-    text = Replace(std::move(text), "%2", FormatBytes(m_nTotal));
+    text = Replace(std::move(text), "%2", m_nTotal != 0 ? FormatBytes(m_nTotal) : "?");
     text = Replace(std::move(text), "%3", rate);
     return Replace(std::move(text), "%4", left);
 }

@@ -28,7 +28,8 @@ public:
     // figures taken, or the last byte done.
     bool Update(std::uint64_t nDone, std::uint64_t nTotal);
     // format with %1 the bytes done, %2 the total, %3 the rate and %4 the time left; before a
-    // rate is known (nothing done yet) "--" stands for the rate and "-:--" for the time.
+    // rate is known (nothing done yet) "--" stands for the rate and "-:--" for the time; a
+    // total of 0, not known, shows as "?" with "-:--" left.
     std::string Text(std::string_view format) const;
 
     // Decimal units, as file managers show sizes: "999 B", "1.5 KB", "612 MB", "2.0 GB".

@@ -157,6 +157,16 @@ Error File::OpenAlwaysNoFollow(const std::string& path, bool& existed) {
     return Error::kNone;
 }
 
+Error File::Duplicate(int fd) {
+    Close();
+    const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (copy < 0) return ErrorFromErrno(errno);
+    struct stat st;
+    if (::fstat(copy, &st) != 0) st = {};
+    Adopt(copy, st);
+    return Error::kNone;
+}
+
 Error File::ReopenForRead(const File& file) {
     Close();
     char path[64];
@@ -238,6 +248,10 @@ Error File::GetStamp(Stamp& stamp) const {
 
 bool File::IsRegularFile() const {
     return m_fd >= 0 && S_ISREG(m_nMode);
+}
+
+bool File::IsStream() const {
+    return m_fd >= 0 && (S_ISFIFO(m_nMode) || S_ISSOCK(m_nMode));
 }
 
 Error File::Truncate(std::uint64_t size) {

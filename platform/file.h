@@ -49,6 +49,9 @@ public:
     // As OpenAlways, but a symbolic link in path's place is not followed: it counts as
     // existing, and the file stays closed (IsOpen false) so that nothing is written through it.
     Error OpenAlwaysNoFollow(const std::string& path, bool& existed);
+    // A descriptor of its own for what the process's descriptor fd has open (standard input or
+    // output), which stays open.
+    Error Duplicate(int fd);
     // Opens for reading the very file another descriptor has open (not what its name stands
     // for now).
     Error ReopenForRead(const File& file);
@@ -71,6 +74,8 @@ public:
     Error GetStamp(Stamp& stamp) const;
     // False for folders, devices, pipes and sockets, and when it cannot be told.
     bool IsRegularFile() const;
+    // A pipe, a FIFO or a socket: read once, as its bytes come.
+    bool IsStream() const;
     // Cuts the content to size bytes. Devices and pipes have none to cut, as with O_TRUNC.
     Error Truncate(std::uint64_t size = 0);
     // Moves the position the next write or read starts at; a pipe has none (ESPIPE).

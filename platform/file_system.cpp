@@ -4,12 +4,17 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/statvfs.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <limits>
+#include <sstream>
 #include <vector>
 
 namespace platform {
@@ -149,6 +154,39 @@ Error GetFreeSpace(const std::string& path, std::uint64_t& bytes) {
     if (::statvfs(path.c_str(), &st) != 0) return ErrorFromErrno(errno);
     bytes = static_cast<std::uint64_t>(st.f_bavail) * st.f_frsize;
     return Error::kNone;
+}
+
+std::uint64_t GetLargestFileSize(const std::string& path) {
+    constexpr std::uint64_t kUnlimited = std::numeric_limits<std::uint64_t>::max();
+    // FAT keeps a file's size in 32 bits.
+    constexpr std::uint64_t kFat = 0xFFFFFFFF;
+    constexpr long kMsdosMagic = 0x4d44;
+    constexpr long kFuseMagic = 0x65735546;
+    // Not pathconf(_PC_FILESIZEBITS): glibc answers 32 for every file system it does not list
+    // (tmpfs, any FUSE one, NTFS through ntfs-3g among them), which hold far larger files.
+    struct statfs fs;
+    struct stat st;
+    if (!NamesAFile(path) || ::statfs(path.c_str(), &fs) != 0 || ::stat(path.c_str(), &st) != 0) {
+        return kUnlimited;
+    }
+    if (fs.f_type == kMsdosMagic) return kFat;
+    if (fs.f_type != kFuseMagic) return kUnlimited;
+    // A FUSE file system has one type for all: its mount line names it (fuse.fusefat).
+    const std::string device =
+        std::to_string(major(st.st_dev)) + ":" + std::to_string(minor(st.st_dev));
+    std::ifstream mounts("/proc/self/mountinfo");
+    for (std::string line; std::getline(mounts, line);) {
+        std::istringstream fields(line);
+        std::string id, parent, number;
+        fields >> id >> parent >> number;
+        const std::size_t dash = line.find(" - ");
+        if (number != device || dash == std::string::npos) continue;
+        std::istringstream rest(line.substr(dash + 3));
+        std::string type;
+        rest >> type;
+        if (type == "fuse.fusefat" || type == "fuseblk.fusefat") return kFat;
+    }
+    return kUnlimited;
 }
 
 std::string GetCurrentDirectory() {

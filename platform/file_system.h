@@ -52,6 +52,11 @@ Error GetFileSize(const std::string& path, std::uint64_t& bytes);
 // The bytes an unprivileged user may still write on the file system that holds path.
 Error GetFreeSpace(const std::string& path, std::uint64_t& bytes);
 
+// The most bytes one file may hold on the file system that holds the folder path: 4 GiB - 1
+// on FAT (also through FUSE, which the mount table tells), else UINT64_MAX (no limit known).
+// By the file system's type: a limit of another file system shows as its write's EFBIG.
+std::uint64_t GetLargestFileSize(const std::string& path);
+
 // The process's current folder, without a trailing '/' (except for the root); empty if it
 // cannot be read.
 std::string GetCurrentDirectory();

@@ -203,6 +203,9 @@ inline constexpr unsigned IDP_SET_SIZES_DIFFER = 61334;
 inline constexpr unsigned IDP_SOURCE_NOT_A_FILE = 61335;
 // The join script beside a cut's log cannot be written; %1 names it.
 inline constexpr unsigned IDP_CANNOT_WRITE_JOIN_SCRIPT = 61360;
+// The cut size is larger than the output folder's file system holds in one file (FAT: 4 GiB -
+// 1); %1 names the folder.
+inline constexpr unsigned IDP_PIECE_TOO_LARGE = 61370;
 // Between the names of pieces listed in one message.
 inline constexpr unsigned IDS_LIST_SEPARATOR = 61390;
 

@@ -118,6 +118,9 @@ constexpr std::array kStrings = std::to_array<Entry>({
      "このまま結合しますか。"},
     {IDP_SOURCE_NOT_A_FILE, "%1 は通常のﾌｧｲﾙではないため分割できません。"},
     {IDP_CANNOT_WRITE_JOIN_SCRIPT, "結合用ｽｸﾘﾌﾟﾄに書き込めません。"},
+    {IDP_PIECE_TOO_LARGE,
+     "%1 のﾌｧｲﾙｼｽﾃﾑには分割ｻｲｽﾞの大きさのﾌｧｲﾙを書き込めません (FAT では 4 GB - 1 ﾊﾞｲﾄまで)。"
+     "分割ｻｲｽﾞを小さくしてください。"},
     {IDS_LIST_SEPARATOR, "、"},
     {AFX_IDP_ARCH_ENDOFFILE, "%1 の読み込み中に、予期しないファイルの終わりに達しました。"},
     {AFX_IDP_FILE_GENERIC, "%1 へのアクセス中に予期しないエラーが発生しました。"},

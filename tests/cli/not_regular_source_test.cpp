@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -12,23 +11,20 @@ using cli_test::Shell;
 using test_support::ReadFile;
 using test_support::TempDir;
 
-// A source that is a pipe or a device is refused by what it is, at once (a FIFO nobody writes
-// to included), and nothing is written beside it.
+// A source that is a device is refused by what it is, at once, and nothing is written beside
+// it. A pipe or a FIFO is a stream (stream_test.cpp).
 TEST(CliNotRegularSource, IsSaidToBeNoRegularFile) {
     const struct {
         const char* what;
-        const char* command;  // run in the test's folder, which holds the FIFO "fifo"
-        const char* shown;    // the source as the message names it; "@" is the folder
+        const char* command;  // run in the test's folder
+        const char* shown;    // the source as the message names it
     } cases[] = {
-        {"pipe", "printf 'some data' | " KESTRUP_CLI_PATH " cut /dev/stdin", "/dev/stdin"},
-        {"FIFO without a writer", KESTRUP_CLI_PATH " cut fifo", "@/fifo"},
         {"/dev/null", KESTRUP_CLI_PATH " cut /dev/null", "/dev/null"},
         {"/dev/zero", KESTRUP_CLI_PATH " cut --size 1 /dev/zero", "/dev/zero"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const TempDir dir;
-        ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
         // The timeout only keeps a fault from hanging the suite.
         EXPECT_EQ(Shell(dir.Path(), std::string("timeout 60 ") + c.command + " </dev/null"), 1);
         std::string shown = c.shown;
@@ -40,6 +36,6 @@ TEST(CliNotRegularSource, IsSaidToBeNoRegularFile) {
         for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
             ++entries;
         }
-        EXPECT_EQ(entries, 2u) << "only the FIFO and the output";
+        EXPECT_EQ(entries, 1u) << "only the output";
     }
 }
