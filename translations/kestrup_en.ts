@@ -425,6 +425,10 @@ Checksum file: %2</translation>
         <source>結合用ｽｸﾘﾌﾟﾄに書き込めません。</source>
         <translation>Cannot write the join script.</translation>
     </message>
+    <message>
+        <source>%1 のﾌｧｲﾙｼｽﾃﾑには分割ｻｲｽﾞの大きさのﾌｧｲﾙを書き込めません (FAT では 4 GB - 1 ﾊﾞｲﾄまで)。分割ｻｲｽﾞを小さくしてください。</source>
+        <translation>The file system of %1 cannot hold a file of the cut size (FAT holds up to 4 GB - 1 byte). Choose a smaller cut size.</translation>
+    </message>
 </context>
 <context>
     <name>Menu</name>

@@ -59,17 +59,19 @@ TEST(CliShowReport, RepairNamesALogItCannotReadOnce) {
 }
 
 // A pipe, a FIFO, /dev/null and /dev/zero, given where a log file or a piece is read, are named
-// as no regular file at once (a FIFO nobody writes to included), never "No such device".
+// as no regular file at once (a FIFO nobody writes to included), never "No such device"; show
+// and verify name a pipe or a FIFO a stream, which holds no set to look at.
 TEST(CliShowReport, ALogOrPieceThatIsNoRegularFileIsSaidToBeNone) {
     const struct {
         const char* what;
         const char* source;  // "fifo" is a FIFO of the test's folder
         const char* feed;    // what the shell pipes into the program
+        bool stream;
     } sources[] = {
-        {"pipe", "/dev/stdin", "printf 'some data' | "},
-        {"FIFO without a writer", "fifo", ""},
-        {"/dev/null", "/dev/null", ""},
-        {"/dev/zero", "/dev/zero", ""},
+        {"pipe", "/dev/stdin", "printf 'some data' | ", true},
+        {"FIFO without a writer", "fifo", "", true},
+        {"/dev/null", "/dev/null", "", false},
+        {"/dev/zero", "/dev/zero", "", false},
     };
     for (const auto& s : sources) {
         SCOPED_TRACE(s.what);
@@ -78,15 +80,21 @@ TEST(CliShowReport, ALogOrPieceThatIsNoRegularFileIsSaidToBeNone) {
         const std::string input = s.feed[0] != '\0' ? "" : " </dev/null";
         for (const char* command : {"show", "show --json", "verify", "repair"}) {
             SCOPED_TRACE(command);
+            const std::string name = std::string(command).substr(0, std::string(command).find(' '));
+            const bool refusedAsStream = s.stream && name != "repair";
             // The timeout only keeps a fault from hanging the suite.
             // Standard error alone is kept: show --json writes its document meanwhile.
             EXPECT_EQ(
                 Shell(dir.Path(), std::string(s.feed) + "{ timeout 60 " KESTRUP_CLI_PATH " " +
                                       command + " " + s.source + input + " 2>&1 >/dev/null; }"),
-                1);
+                refusedAsStream ? 2 : 1);
             EXPECT_EQ(ReadFile(dir / "out.txt"),
-                      std::string("kestrup-cli: cannot open the log file '") + s.source +
-                          "' (it is not a regular file)\n");
+                      refusedAsStream
+                          ? "kestrup-cli " + name + ": '" + s.source + "' is a stream: " + name +
+                                " reads a set's log file or pieces\nTry 'kestrup-cli " + name +
+                                " --help' for more information.\n"
+                          : std::string("kestrup-cli: cannot open the log file '") + s.source +
+                                "' (it is not a regular file)\n");
         }
         // As the second piece of a set: the join stops there.
         WriteFile(dir / "p.000", "first");
