@@ -23,12 +23,14 @@ namespace {
 
 // What the command line asks of the program before Qt is made.
 enum class Need {
-    kWindow,    // files and Qt's own options: Qt takes its options and connects to the display
+    kWindow,    // files, the page for them and Qt's own options: Qt takes its options and
+                // connects to the display
     kTerminal,  // --help, --version or an option refused: answered without a display
     kQtHelp,    // --help-all, which lists Qt's options too: a Qt with no screen to draw on
 };
 
 Need WhatIsNeeded(const std::vector<std::string>& arguments) {
+    bool bPageGiven = false;
     for (std::size_t i = 1; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
         if (argument == "--") break;
@@ -36,6 +38,10 @@ Need WhatIsNeeded(const std::vector<std::string>& arguments) {
             i += length - 1;
         } else if (argument == "--help-all") {
             return Need::kQtHelp;
+        } else if (argument == "--cut" || argument == "--join") {
+            // The two together are refused.
+            if (bPageGiven) return Need::kTerminal;
+            bPageGiven = true;
         } else if (argument.size() > 1 && argument[0] == '-') {
             return Need::kTerminal;
         }

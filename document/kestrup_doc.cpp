@@ -204,17 +204,28 @@ bool CKestrupDoc::OnNewDocument() {
     const CWinApp* pApp = AfxGetApp();
     if (!pApp) return true;
     CDocumentWindow* pWindow = GetWindow();
+    const CCommandLineInfo::FilePage page = pApp->GetCommandLineFilePage();
+    std::vector<std::string> pieces;
     for (const std::string& strArg : pApp->GetCommandLineFiles()) {
         // As a file dialog or a drop gives it: ../m/movie.kpl would show its pieces as
         // /c/../m/movie.000, and be written back there.
         const std::string strPath = platform::TidyPath(strArg);
-        // A log file that cannot be read has been reported; the other files still come.
         const bool bLogFile = engine::HasLogExtension(strPath);
-        if (bLogFile)
-            OpenLogFile(strPath);
-        else
+        const bool bJoin =
+            page == CCommandLineInfo::Join || (page == CCommandLineInfo::ByKind && bLogFile);
+        // A log file that cannot be read has been reported; the other files still come.
+        if (!bJoin)
             AddCutFile(strPath);
-        if (pWindow) pWindow->SetActivePage(bLogFile ? 1 : 0);
+        else if (!bLogFile && CPieceSet::Named(strPath))
+            pieces.push_back(strPath);
+        else
+            OpenLogFile(strPath);
+        if (pWindow) pWindow->SetActivePage(bJoin ? 1 : 0);
+    }
+    // As the log dialog has them: the sets after the log files.
+    OpenPieceSets(pieces);
+    if (pWindow && page != CCommandLineInfo::ByKind) {
+        pWindow->SetActivePage(page == CCommandLineInfo::Join ? 1 : 0);
     }
     return true;
 }
@@ -418,10 +429,9 @@ bool CKestrupDoc::AppendChecked(CAppendFile& job) {
     job.Append();
     if (!job.m_bHashTarget || job.GetRunEnd() != CAppendFile::RunEnd::kCompleted) return false;
     if (CChecksumCheck::CheckJoined(sidecar, job) != CChecksumCheck::State::kBad) return false;
-    const std::string strJoined =
-        engine::JoinTargetPath(engine::kNativeStyle, job.m_strName, job.m_strLogDir,
-                               job.m_settings.writeDir)
-            .path;
+    const std::string strJoined = engine::JoinTargetPath(engine::kNativeStyle, job.m_strName,
+                                                         job.m_strLogDir, job.m_settings.writeDir)
+                                      .path;
     platform::MessageBox(IDP_CHECKSUM_MISMATCH, MB_OK | MB_ICONEXCLAMATION,
                          res::FormatString2(IDS_CHECKSUM_FILES, strJoined, strSidecar));
     return true;
