@@ -57,7 +57,8 @@ def showing(accessible):
 def first(app_name, role, name, seconds=20.0):
     end = time.monotonic() + seconds
     while True:
-        shown = [a for a in objects(app_name, role, name) if showing(a)]
+        # A menu's items show only while it is open; their actions work all the same.
+        shown = [a for a in objects(app_name, role, name) if role == "menu item" or showing(a)]
         if shown:
             return shown[0]
         if time.monotonic() > end:
