@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <algorithm>
+#include <filesystem>
 #include <iterator>
 #include <new>
 
@@ -178,6 +179,12 @@ void CKestrupDoc::AddCutFile(const std::string& strName) {
             platform::MessageBox(IDP_ALREADY_ADDED, MB_OK);
             return;
         }
+    }
+    // A folder, or a link to one, as a file manager's drop brings it.
+    std::error_code error;
+    if (std::filesystem::is_directory(strPath, error)) {
+        platform::MessageBox(IDP_FOLDER_NOT_CUT, MB_OK, strPath);
+        return;
     }
     if (!pList->AddFile(strPath)) {
         platform::MessageBox(IDP_CANNOT_OPEN, MB_OK);

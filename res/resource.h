@@ -200,6 +200,8 @@ inline constexpr unsigned IDP_SET_LOG_DIFFERS = 61333;
 inline constexpr unsigned IDP_SET_SIZES_DIFFER = 61334;
 // The source of a cut is a pipe or a device, which cannot be mapped; %1 names it.
 inline constexpr unsigned IDP_SOURCE_NOT_A_FILE = 61335;
+// A folder given to cut (dropped, chosen or named on the command line); %1 names it.
+inline constexpr unsigned IDP_FOLDER_NOT_CUT = 61380;
 
 // Dialog results and message box answers
 inline constexpr platform::Answer IDOK = platform::kAnswerOk;
