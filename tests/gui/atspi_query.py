@@ -78,16 +78,20 @@ def walk_menu(stop_at):
             pass
 
     keys = [0]
+    last_key = [0.0]
+    end = time.monotonic() + 20
 
     def step():
         done = walked and (walked[-1] == stop_at or walked.count(walked[-1]) > 1)
-        if done or keys[0] >= 40:
+        if done or keys[0] >= 40 or time.monotonic() > end:
             pyatspi.Registry.stop()
             return False
-        # A key only once the last one was heard of, so that none is missed.
-        if len(walked) >= keys[0]:
+        # A key once the last one was heard of, so that none is skipped; again after a second
+        # unheard, as the first may come before the menu is open.
+        if len(walked) >= keys[0] or time.monotonic() - last_key[0] > 1:
             subprocess.run(["xdotool", "key", "--clearmodifiers", "Down"], check=True)
-            keys[0] += 1
+            keys[0] = len(walked) + 1
+            last_key[0] = time.monotonic()
         return True
 
     pyatspi.Registry.registerEventListener(focused, "object:state-changed:focused")

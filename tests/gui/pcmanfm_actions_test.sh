@@ -70,6 +70,7 @@ choose() {
   local file=$1 item=$2 page=$3 shown=$4 at pid
   at=$(q center pcmanfm-qt 'list item' "$file") || fail "pcmanfm-qt does not show $file"
   xdotool mousemove $at click 3
+  sleep 0.5
   q choose pcmanfm-qt x "$item" >/dev/null || fail "no '$item' on the menu of $file ($setup)"
   q wait Kestrup 'page tab list' "$page" ||
     fail "'$item' on $file did not bring up the window on page $page ($setup)"
