@@ -30,7 +30,7 @@ enum class Need {
 };
 
 Need WhatIsNeeded(const std::vector<std::string>& arguments) {
-    bool bPageGiven = false;
+    std::string_view page;
     for (std::size_t i = 1; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
         if (argument == "--") break;
@@ -40,8 +40,8 @@ Need WhatIsNeeded(const std::vector<std::string>& arguments) {
             return Need::kQtHelp;
         } else if (argument == "--cut" || argument == "--join") {
             // The two together are refused.
-            if (bPageGiven) return Need::kTerminal;
-            bPageGiven = true;
+            if (!page.empty() && page != argument) return Need::kTerminal;
+            page = argument;
         } else if (argument.size() > 1 && argument[0] == '-') {
             return Need::kTerminal;
         }

@@ -436,9 +436,10 @@ bool CKestrupDoc::AppendChecked(CAppendFile& job) {
     job.Append();
     if (!job.m_bHashTarget || job.GetRunEnd() != CAppendFile::RunEnd::kCompleted) return false;
     if (CChecksumCheck::CheckJoined(sidecar, job) != CChecksumCheck::State::kBad) return false;
-    const std::string strJoined = engine::JoinTargetPath(engine::kNativeStyle, job.m_strName,
-                                                         job.m_strLogDir, job.m_settings.writeDir)
-                                      .path;
+    const std::string strJoined =
+        engine::JoinTargetPath(engine::kNativeStyle, job.m_strName, job.m_strLogDir,
+                               job.m_settings.writeDir)
+            .path;
     platform::MessageBox(IDP_CHECKSUM_MISMATCH, MB_OK | MB_ICONEXCLAMATION,
                          res::FormatString2(IDS_CHECKSUM_FILES, strJoined, strSidecar));
     return true;

@@ -209,6 +209,7 @@ TEST(KestrupProgramTest, OptionsAreAnsweredInATerminalWithoutADisplayAndWriteNot
         {{"--split", "a.avi"}, 2, "", "kestrup: Unknown option 'split'."},
         {{"-platform", "offscreen", "--split"}, 2, "", "kestrup: Unknown option 'split'."},
         {{"--cut", "--join", "a.avi"}, 2, "", "--cut and --join cannot be given together."},
+        {{"--join", "--join", "--cut"}, 2, "", "--cut and --join cannot be given together."},
     };
     for (const auto& c : cases) {
         const std::string name = c.arguments.join(' ').toStdString();
