@@ -2,7 +2,9 @@
 
 #include "app/kestrup_view.h"
 #include "app/main_frame.h"
+#include "document/document_window.h"
 #include "document/kestrup_doc.h"
+#include "engine/path_rules.h"
 #include "framework/dialog_builder.h"
 #include "res/dialog_template.h"
 #include "res/resource.h"
@@ -24,7 +26,15 @@ void CCutPage::OnInitDialog() {
     m_ctrlFileList.Initialize();
 
     m_ctrlFileList.SetDropHandler([this](const std::string& strPath) {
-        if (CKestrupDoc* pDoc = CKestrupView::GetFrameDocument(this)) pDoc->AddCutFile(strPath);
+        CKestrupDoc* pDoc = CKestrupView::GetFrameDocument(this);
+        if (!pDoc) return;
+        // A log file names a set to join, not a file to cut: it opens on the Join page, shown
+        // then, as at a start with it.
+        if (!engine::HasLogExtension(strPath)) {
+            pDoc->AddCutFile(strPath);
+        } else if (pDoc->OpenLogFile(strPath) && pDoc->GetWindow()) {
+            pDoc->GetWindow()->SetActivePage(1);
+        }
     });
     // The menus carry the window's shared commands, enabled by the document's rules.
     m_ctrlFileList.SetPopupMenuHandler([this](unsigned nMenuId, const QPoint& ptScreen) {

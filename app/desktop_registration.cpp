@@ -39,6 +39,25 @@ QList<std::pair<QString, QByteArray>> IconFiles(const QString& data, const QStri
     return files;
 }
 
+// The file-manager actions: where each lies under the data folder, its resource, and whether it
+// must be executable (Dolphin runs a per-user service menu only then).
+struct ActionFile {
+    const char* path;
+    const char* resource;
+    bool bExecutable;
+};
+constexpr ActionFile kActionFiles[] = {
+    {"/file-manager/actions/kestrup-cut.desktop", ":/packaging/actions/kestrup-cut.desktop", false},
+    {"/file-manager/actions/kestrup-join.desktop", ":/packaging/actions/kestrup-join.desktop",
+     false},
+    {"/kio/servicemenus/kestrup-cut.desktop", ":/packaging/actions/kestrup-cut-kio.desktop", true},
+    {"/kio/servicemenus/kestrup-join.desktop", ":/packaging/actions/kestrup-join-kio.desktop",
+     true},
+    {"/nemo/actions/kestrup-cut.nemo_action", ":/packaging/actions/kestrup-cut.nemo_action", false},
+    {"/nemo/actions/kestrup-join.nemo_action", ":/packaging/actions/kestrup-join.nemo_action",
+     false},
+};
+
 QList<std::pair<QString, QByteArray>> AllIconFiles(const QString& data) {
     return IconFiles(data, "mimetypes/application-x-kestrup-log",
                      Resource(res::IconImage(IDI_LOGFILE))) +
@@ -74,6 +93,13 @@ void CDesktopRegistration::RegisterFileType() const {
             (written.HoldsWhatWasWritten(entry) &&
              !QFileInfo::exists(data + "/applications/mimeinfo.cache"))) {
             desktop::RunTool("update-desktop-database", {data + "/applications"});
+        }
+        for (const ActionFile& action : kActionFiles) {
+            const QString path = data + action.path;
+            const QByteArray installed = Resource(action.resource);
+            if (written.Write(path, WithProgram(installed), {installed}) && action.bExecutable) {
+                QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner);
+            }
         }
     }
     written.Save();
@@ -118,12 +144,18 @@ std::vector<std::string> CDesktopRegistration::TemplatePaths(const std::string& 
 }
 
 QByteArray CDesktopRegistration::DesktopEntry() const {
-    QList<QByteArray> lines = Resource(":/packaging/kestrup.desktop").split('\n');
+    return WithProgram(Resource(":/packaging/kestrup.desktop"));
+}
+
+QByteArray CDesktopRegistration::WithProgram(const QByteArray& bytes) const {
+    QList<QByteArray> lines = bytes.split('\n');
     for (QByteArray& line : lines) {
-        if (line.startsWith(kExecKey)) {
-            line = kExecKey +
-                   desktop::ExecLine(QFile::decodeName(m_strProgramPath.c_str()), "%F").toUtf8();
-        }
+        // "Exec=kestrup ARGUMENTS": the installed name, then field codes and options only.
+        if (!line.startsWith(kExecKey)) continue;
+        const qsizetype space = line.indexOf(' ');
+        const QString arguments = space < 0 ? QString() : QString::fromUtf8(line.mid(space + 1));
+        line = kExecKey +
+               desktop::ExecLine(QFile::decodeName(m_strProgramPath.c_str()), arguments).toUtf8();
     }
     return lines.join('\n');
 }
@@ -144,6 +176,9 @@ void CDesktopRegistration::RemoveUserCopies(CWrittenFiles& written) const {
     for (const auto& [path, bytes] : AllIconFiles(data)) written.Remove(path, {bytes});
     if (written.Remove(EntryPath(data), {DesktopEntry()})) {
         desktop::RunTool("update-desktop-database", {data + "/applications"});
+    }
+    for (const ActionFile& action : kActionFiles) {
+        written.Remove(data + action.path, {WithProgram(Resource(action.resource))});
     }
 }
 

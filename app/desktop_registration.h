@@ -18,8 +18,9 @@ public:
     CDesktopRegistration(std::string strProgramPath, std::string strTypeName);
 
     // The MIME type of log files with its icon, the program's desktop entry, which opens files
-    // and does nothing else, and the program's icon, unless the system already has them from
-    // the program's own installation; then the program as the type's default application.
+    // and does nothing else, the program's icon and the file managers' actions "Cut with
+    // Kestrup" and "Join with Kestrup", unless the system already has them from the program's
+    // own installation; then the program as the type's default application.
     void RegisterFileType() const;
     // The template installed with the program, a log file of no pieces, offered for new files
     // in the user's templates folder; the entry for KDE's file managers that earlier versions
@@ -41,6 +42,8 @@ public:
 private:
     // The installed entry, with this program's path for its open action.
     QByteArray DesktopEntry() const;
+    // An installed entry or action file with this program's path in each of its commands.
+    QByteArray WithProgram(const QByteArray& bytes) const;
     // The name of a new log file made from the template.
     QString TemplateName() const;
     // The record of what was written, beside the files.

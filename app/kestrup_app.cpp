@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QIcon>
 #include <QStringList>
+#include <QTimer>
 #include <QTranslator>
 
 #include "app/about_dlg.h"
@@ -27,7 +28,7 @@ namespace {
 constexpr std::string_view kDescription =
     "Cuts large files into numbered pieces and joins them back.\n"
     "Each FILE is added when the window comes up: a log file (*.kpl) to the join list,\n"
-    "any other file to the cut list.";
+    "any other file to the cut list, unless --cut or --join names the page.";
 
 // Without a desktop's icon theme nearly every file would show the program's own file icon.
 void UseFallbackIconTheme() {
@@ -92,7 +93,16 @@ bool CKestrupApp::InitInstance() {
     RegisterShellFileTypes();
     FixShellFileTypes();
 
-    return ProcessShellCommand(cmdInfo);
+    if (!ProcessShellCommand(cmdInfo)) return false;
+    // A launcher's "Cut a file..." or "Join a log file..." names no file: the page's own
+    // dialog asks for them once the window is up.
+    if (cmdInfo.m_files.empty() && cmdInfo.m_nFilePage != CCommandLineInfo::ByKind) {
+        const unsigned nCommand =
+            cmdInfo.m_nFilePage == CCommandLineInfo::Cut ? ID_CUT_ADD : ID_APPEND_OPENLOG;
+        QTimer::singleShot(0, GetMainFrame(),
+                           [this, nCommand] { GetMainFrame()->OnCommand(nCommand); });
+    }
+    return true;
 }
 
 CKestrupDoc* CKestrupApp::GetDocument() const {

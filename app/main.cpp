@@ -24,12 +24,14 @@ namespace {
 
 // What the command line asks of the program before Qt is made.
 enum class Need {
-    kWindow,    // files and Qt's own options: Qt takes its options and connects to the display
+    kWindow,    // files, the page for them and Qt's own options: Qt takes its options and
+                // connects to the display
     kTerminal,  // --help, --version or an option refused: answered without a display
     kQtHelp,    // --help-all, which lists Qt's options too: a Qt with no screen to draw on
 };
 
 Need WhatIsNeeded(const std::vector<std::string>& arguments) {
+    std::string_view page;
     for (std::size_t i = 1; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
         if (argument == "--") break;
@@ -37,6 +39,10 @@ Need WhatIsNeeded(const std::vector<std::string>& arguments) {
             i += length - 1;
         } else if (argument == "--help-all") {
             return Need::kQtHelp;
+        } else if (argument == "--cut" || argument == "--join") {
+            // The two together are refused.
+            if (!page.empty() && page != argument) return Need::kTerminal;
+            page = argument;
         } else if (argument.size() > 1 && argument[0] == '-') {
             return Need::kTerminal;
         }

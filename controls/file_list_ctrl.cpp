@@ -16,7 +16,6 @@
 #include <QMimeData>
 #include <QMimeDatabase>
 #include <QMouseEvent>
-#include <QUrl>
 #include <cstdint>
 
 #include "controls/file_drop.h"
@@ -148,8 +147,8 @@ void CFileListCtrl::dropEvent(QDropEvent* pEvent) {
     }
     pEvent->accept();
     // Every path goes to the document, folders included: it reports what it cannot take.
-    for (const QUrl& url : pEvent->mimeData()->urls()) {
-        if (url.isLocalFile()) m_fnDrop(url.toLocalFile().toStdString());
+    for (const std::string& strPath : controls::DroppedPaths(*pEvent->mimeData())) {
+        m_fnDrop(strPath);
     }
 }
 

@@ -14,7 +14,6 @@
 #include <QMimeData>
 #include <QMimeDatabase>
 #include <QMouseEvent>
-#include <QUrl>
 #include <algorithm>
 #include <vector>
 
@@ -235,9 +234,7 @@ void CFileTreeCtrl::dropEvent(QDropEvent* pEvent) {
     // where no item is: that brings its whole set as a new target.
     const bool bOnItem = HitTest(pEvent->position().toPoint()) != nullptr;
     std::vector<std::string> sets;
-    for (const QUrl& url : pEvent->mimeData()->urls()) {
-        if (!url.isLocalFile()) continue;
-        const std::string strPath = url.toLocalFile().toStdString();
+    for (const std::string& strPath : controls::DroppedPaths(*pEvent->mimeData())) {
         if (engine::HasLogExtension(strPath)) {
             // A log file that cannot be read ends the drop.
             if (!pDoc->OpenLogFile(strPath)) return;

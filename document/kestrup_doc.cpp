@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <algorithm>
+#include <filesystem>
 #include <iterator>
 #include <new>
 
@@ -180,6 +181,12 @@ void CKestrupDoc::AddCutFile(const std::string& strName) {
             return;
         }
     }
+    // A folder, or a link to one, as a file manager's drop brings it.
+    std::error_code error;
+    if (std::filesystem::is_directory(strPath, error)) {
+        platform::MessageBox(IDP_FOLDER_NOT_CUT, MB_OK, strPath);
+        return;
+    }
     if (!pList->AddFile(strPath)) {
         platform::MessageBox(IDP_CANNOT_OPEN, MB_OK);
         return;
@@ -205,17 +212,28 @@ bool CKestrupDoc::OnNewDocument() {
     const CWinApp* pApp = AfxGetApp();
     if (!pApp) return true;
     CDocumentWindow* pWindow = GetWindow();
+    const CCommandLineInfo::FilePage page = pApp->GetCommandLineFilePage();
+    std::vector<std::string> pieces;
     for (const std::string& strArg : pApp->GetCommandLineFiles()) {
         // As a file dialog or a drop gives it: ../m/movie.kpl would show its pieces as
         // /c/../m/movie.000, and be written back there.
         const std::string strPath = platform::TidyPath(strArg);
-        // A log file that cannot be read has been reported; the other files still come.
         const bool bLogFile = engine::HasLogExtension(strPath);
-        if (bLogFile)
-            OpenLogFile(strPath);
-        else
+        const bool bJoin =
+            page == CCommandLineInfo::Join || (page == CCommandLineInfo::ByKind && bLogFile);
+        // A log file that cannot be read has been reported; the other files still come.
+        if (!bJoin)
             AddCutFile(strPath);
-        if (pWindow) pWindow->SetActivePage(bLogFile ? 1 : 0);
+        else if (!bLogFile && CPieceSet::Named(strPath))
+            pieces.push_back(strPath);
+        else
+            OpenLogFile(strPath);
+        if (pWindow) pWindow->SetActivePage(bJoin ? 1 : 0);
+    }
+    // As the log dialog has them: the sets after the log files.
+    OpenPieceSets(pieces);
+    if (pWindow && page != CCommandLineInfo::ByKind) {
+        pWindow->SetActivePage(page == CCommandLineInfo::Join ? 1 : 0);
     }
     return true;
 }

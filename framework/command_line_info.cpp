@@ -26,12 +26,18 @@ void CCommandLineInfo::ParseCommandLine(const std::vector<std::string>& argument
     parser.addPositionalArgument("FILE", "A file to open.", "[FILE...]");
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
+    const QCommandLineOption cut("cut", "Put every FILE on the Cut page, a log file too.");
+    const QCommandLineOption join(
+        "join", "Open every FILE on the Join page: a log file, or a numbered piece's set.");
+    parser.addOptions({cut, join});
 
     m_nShellCommand = FileNothing;
-    if (!parser.parse(texts)) {
+    const bool bParsed = parser.parse(texts);
+    if (!bParsed || (parser.isSet(cut) && parser.isSet(join))) {
         const QString name = QFileInfo(texts.first()).fileName();
-        Print(stderr, QString("%1: %2\nTry '%1 --help' for more information.\n")
-                          .arg(name, parser.errorText()));
+        const QString error =
+            bParsed ? "--cut and --join cannot be given together." : parser.errorText();
+        Print(stderr, QString("%1: %2\nTry '%1 --help' for more information.\n").arg(name, error));
         m_nExitCode = 2;
         return;
     }
@@ -46,10 +52,14 @@ void CCommandLineInfo::ParseCommandLine(const std::vector<std::string>& argument
                           QCoreApplication::applicationVersion() + '\n');
         return;
     }
-    // No option was given, or the parser would have answered or refused it: every argument is
-    // a file but the first "--". The bytes are kept, as a decoded name need not encode back.
+    if (parser.isSet(cut)) m_nFilePage = Cut;
+    if (parser.isSet(join)) m_nFilePage = Join;
+    // Every argument is a file but the page's option and the first "--": any other option
+    // would have been answered or refused. The bytes are kept, as a decoded name need not
+    // encode back.
     bool bOptionsEnded = false;
     for (auto it = arguments.begin() + 1; it != arguments.end(); ++it) {
+        if (!bOptionsEnded && (*it == "--cut" || *it == "--join")) continue;
         if (*it == "--" && !bOptionsEnded) {
             bOptionsEnded = true;
         } else {

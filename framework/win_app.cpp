@@ -64,6 +64,7 @@ void CWinApp::AddDocTemplate(std::unique_ptr<CSingleDocTemplate> pTemplate) {
 void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo, std::string_view description) {
     rCmdInfo.ParseCommandLine(m_arguments, description);
     m_commandLineFiles = rCmdInfo.m_files;
+    m_nCommandLineFilePage = rCmdInfo.m_nFilePage;
 }
 
 bool CWinApp::ProcessShellCommand(const CCommandLineInfo& rCmdInfo) {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "framework/cmd_target.h"
+#include "framework/command_line_info.h"
 
-class CCommandLineInfo;
 class CFrameWnd;
 class CSingleDocTemplate;
 class QTranslator;
@@ -32,6 +32,8 @@ public:
     void SetArguments(std::vector<std::string> arguments) { m_arguments = std::move(arguments); }
     // The files the command line named, in order, once it has been parsed.
     const std::list<std::string>& GetCommandLineFiles() const { return m_commandLineFiles; }
+    // The page they go to.
+    CCommandLineInfo::FilePage GetCommandLineFilePage() const { return m_nCommandLineFilePage; }
 
     // False ends the program without running the event loop; the exit status is then that of
     // ExitInstance.
@@ -72,6 +74,7 @@ private:
     std::unique_ptr<QTranslator> m_pQtTranslator;
     std::vector<std::string> m_arguments;
     std::list<std::string> m_commandLineFiles;
+    CCommandLineInfo::FilePage m_nCommandLineFilePage = CCommandLineInfo::ByKind;
     std::unique_ptr<CSingleDocTemplate> m_pDocTemplate;
 };
 

@@ -206,6 +206,8 @@ inline constexpr unsigned IDP_CANNOT_WRITE_JOIN_SCRIPT = 61360;
 // The cut size is larger than the output folder's file system holds in one file (FAT: 4 GiB -
 // 1); %1 names the folder.
 inline constexpr unsigned IDP_PIECE_TOO_LARGE = 61370;
+// A folder given to cut (dropped, chosen or named on the command line); %1 names it.
+inline constexpr unsigned IDP_FOLDER_NOT_CUT = 61380;
 // Between the names of pieces listed in one message.
 inline constexpr unsigned IDS_LIST_SEPARATOR = 61390;
 

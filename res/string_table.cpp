@@ -121,6 +121,7 @@ constexpr std::array kStrings = std::to_array<Entry>({
     {IDP_PIECE_TOO_LARGE,
      "%1 のﾌｧｲﾙｼｽﾃﾑには分割ｻｲｽﾞの大きさのﾌｧｲﾙを書き込めません (FAT では 4 GB - 1 ﾊﾞｲﾄまで)。"
      "分割ｻｲｽﾞを小さくしてください。"},
+    {IDP_FOLDER_NOT_CUT, "%1 はﾌｫﾙﾀﾞのため分割できません。中のﾌｧｲﾙを追加してください。"},
     {IDS_LIST_SEPARATOR, "、"},
     {AFX_IDP_ARCH_ENDOFFILE, "%1 の読み込み中に、予期しないファイルの終わりに達しました。"},
     {AFX_IDP_FILE_GENERIC, "%1 へのアクセス中に予期しないエラーが発生しました。"},

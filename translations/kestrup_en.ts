@@ -429,6 +429,10 @@ Checksum file: %2</translation>
         <source>%1 のﾌｧｲﾙｼｽﾃﾑには分割ｻｲｽﾞの大きさのﾌｧｲﾙを書き込めません (FAT では 4 GB - 1 ﾊﾞｲﾄまで)。分割ｻｲｽﾞを小さくしてください。</source>
         <translation>The file system of %1 cannot hold a file of the cut size (FAT holds up to 4 GB - 1 byte). Choose a smaller cut size.</translation>
     </message>
+    <message>
+        <source>%1 はﾌｫﾙﾀﾞのため分割できません。中のﾌｧｲﾙを追加してください。</source>
+        <translation>%1 is a folder and cannot be cut. Add the files in it instead.</translation>
+    </message>
 </context>
 <context>
     <name>Menu</name>

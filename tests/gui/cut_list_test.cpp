@@ -117,9 +117,10 @@ TEST_F(CutListTest, DroppedFilesThatCannotBeCutLeaveNoRow) {
     struct Case {
         std::string path;
         unsigned message;
+        std::string arg = {};  // what the message names
     };
     const Case cases[] = {
-        {Path("folder"), IDP_CANNOT_OPEN},
+        {Path("folder"), IDP_FOLDER_NOT_CUT, Path("folder")},
         {MakeFile("empty", 0), IDP_MAPPING_FAILED},
         {Path("pipe"), IDP_CANNOT_OPEN},
         {Path("missing"), IDP_CANNOT_OPEN},
@@ -127,7 +128,7 @@ TEST_F(CutListTest, DroppedFilesThatCannotBeCutLeaveNoRow) {
     Drop({kept});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        ScriptedPrompt prompt({{c.message, MB_OK, IDOK}});
+        ScriptedPrompt prompt({{c.message, MB_OK, IDOK, {}, c.arg}});
         Drop({c.path});
         EXPECT_EQ(RowTexts(), (Paths{kept}));
         EXPECT_EQ(JobPaths(), (Paths{kept}));

@@ -131,8 +131,14 @@ TEST_F(DesktopRegistrationTest, OneStartRegistersTheLogFileTypeForFileManagers) 
     EXPECT_NE(entry.find("\nExec=" + exec.toStdString() + "\n"), std::string::npos) << entry;
     EXPECT_NE(entry.find("\nMimeType=application/x-kestrup-log;\n"), std::string::npos);
     EXPECT_NE(entry.find("\nIcon=kestrup\n"), std::string::npos);
-    // The open action is the only one: no print action, nor any other.
-    EXPECT_EQ(entry.find("Actions"), std::string::npos);
+    // Beside the open action, a launcher's two pages and no print action.
+    const QString program = QString::fromStdString(platform::GetModulePath());
+    EXPECT_NE(entry.find("\nActions=cut;join;\n"), std::string::npos);
+    for (const char* page : {"--cut", "--join"}) {
+        EXPECT_NE(entry.find("\nExec=" + desktop::ExecLine(program, page).toStdString() + "\n"),
+                  std::string::npos)
+            << entry;
+    }
     EXPECT_EQ(entry.find("rint"), std::string::npos);
     EXPECT_EQ(Run("desktop-file-validate",
                   {QString::fromStdString(Data("applications/kestrup.desktop"))}),

@@ -206,8 +206,10 @@ TEST(KestrupProgramTest, OptionsAreAnsweredInATerminalWithoutADisplayAndWriteNot
         {{"-style", "Fusion", "-reverse", "--help"}, 0, "--version", ""},
         {{"-style=Fusion", "--version"}, 0, "Kestrup 2.1.0.0\n", ""},
         {{"--help-all"}, 0, "--platform <platformName", ""},
-        {{"--cut", "a.avi"}, 2, "", "kestrup: Unknown option 'cut'."},
-        {{"-platform", "offscreen", "--cut"}, 2, "", "kestrup: Unknown option 'cut'."},
+        {{"--split", "a.avi"}, 2, "", "kestrup: Unknown option 'split'."},
+        {{"-platform", "offscreen", "--split"}, 2, "", "kestrup: Unknown option 'split'."},
+        {{"--cut", "--join", "a.avi"}, 2, "", "--cut and --join cannot be given together."},
+        {{"--join", "--join", "--cut"}, 2, "", "--cut and --join cannot be given together."},
     };
     for (const auto& c : cases) {
         const std::string name = c.arguments.join(' ').toStdString();

@@ -21,6 +21,9 @@ for library in libc6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6; do
   [[ $depends == *"$library"* ]] || fail "Depends lacks $library: $depends"
 done
 [ "$(dpkg-deb -f "$deb" Version)" = "2.1.0.0" ] || fail "version"
+# Without Qt's Wayland plugin a Wayland session runs the window through XWayland.
+[[ " $(dpkg-deb -f "$deb" Recommends)," == *" qt6-wayland,"* ]] ||
+  fail "Recommends lacks qt6-wayland: $(dpkg-deb -f "$deb" Recommends)"
 
 # Debian's own check: no error, no warning, and the hardening and stripping it reports only as
 # information.
