@@ -10,7 +10,9 @@ namespace platform {
 
 class File;
 
-// Appends whole files to another file. Through a pipe with splice, which moves each byte once
+// Appends whole files to another file. Where both are on a file system that shares blocks
+// (platform/file_clone.h) and the target's end is at a block's start, by a clone, which copies
+// nothing. Else through a pipe with splice, which moves each byte once
 // inside the kernel (measured here on cached pieces: 0.6-0.7 x cat, where a read/write loop
 // with a 1 MiB buffer is no faster than cat); where a file system or device cannot splice,
 // through one reused 1 MiB buffer. Reading, unlike mapping, keeps the kernel's read-ahead.
@@ -24,9 +26,10 @@ public:
     FileCopier& operator=(const FileCopier&) = delete;
 
     // Copies length bytes of from, from its current position, onto to's position; a from that
-    // ends sooner is a read failure (kOther, ENODATA). On a failure error says why (kTerminated
-    // once a termination has been requested: the copy stops between chunks); to keeps what reached
-    // it. Knowing the length spares the read that would find the end.
+    // ends sooner is a read failure (kOther, ENODATA). A copier serves one target at a time. On a
+    // failure error says why (kTerminated once a termination has been requested: the copy stops
+    // between chunks); to keeps what reached it. Knowing the length spares the read that would find
+    // the end.
     Failure Append(File& from, File& to, std::uint64_t length, Error& error);
 
     // Has the kernel start reading the first megabytes of a file that will be copied next, so
@@ -36,6 +39,9 @@ public:
     static void ReadAhead(const File& file);
 
 private:
+    // Shares from's length bytes at to's position, moving both positions past them; false where
+    // they must be copied, nothing having changed.
+    bool Clone(File& from, File& to, std::uint64_t length);
     Failure CopyRange(File& from, File& to, std::uint64_t length, Error& error);
     Failure Splice(File& from, File& to, std::uint64_t length, Error& error);
     Failure Buffered(File& from, File& to, std::uint64_t length, Error& error);
@@ -48,6 +54,9 @@ private:
     int m_pipe[2] = {-1, -1};
     bool m_bSplice = true;
     bool m_bCopyRange = true;
+    bool m_bClone = true;
+    std::uint64_t m_nCloneDevice = 0;
+    std::uint64_t m_nCloneBlock = 0;
     std::unique_ptr<std::byte[]> m_buffer;
 };
 
