@@ -44,7 +44,8 @@ FileCopier::Failure FileCopier::Append(File& from, File& to, std::uint64_t lengt
         }
     }
     Failure failure = Failure::kNone;
-    if (Clone(from, to, length)) {
+    m_bCloned = Clone(from, to, length);
+    if (m_bCloned) {
         // Shared: nothing to copy.
     } else if (length <= kSmall && m_bCopyRange) {
         failure = CopyRange(from, to, length, error);
@@ -202,10 +203,10 @@ FileCopier::Failure FileCopier::Buffered(File& from, File& to, std::uint64_t len
     return Failure::kNone;
 }
 
-void FileCopier::ReadAhead(const File& file) {
+void FileCopier::ReadAhead(const File& file) const {
     // What the kernel's first read-ahead takes in one go (128 KiB) gains little from the hint,
     // and a join of thousands of small pieces paid a call for each.
-    if (!file.IsRegularFile() || file.OpenedSize() <= kSmallReadAhead) return;
+    if (m_bCloned || !file.IsRegularFile() || file.OpenedSize() <= kSmallReadAhead) return;
     ::posix_fadvise(file.Descriptor(), 0, kReadAhead, POSIX_FADV_WILLNEED);
 }
 
