@@ -44,14 +44,15 @@ FileCopier::Failure FileCopier::Append(File& from, File& to, std::uint64_t lengt
         }
     }
     Failure failure = Failure::kNone;
-    m_bCloned = Clone(from, to, length);
-    if (m_bCloned) {
+    const bool cloned = Clone(from, to, length);
+    if (cloned) {
         // Shared: nothing to copy.
     } else if (length <= kSmall && m_bCopyRange) {
         failure = CopyRange(from, to, length, error);
     } else {
         failure = m_bSplice ? Splice(from, to, length, error) : Buffered(from, to, length, error);
     }
+    (cloned ? m_bCloned : m_bCopied) = true;
     // A termination asked for during the last chunk still stops this copy, as one asked for
     // between chunks does: the copy under way is not reported whole.
     if (failure == Failure::kNone && TerminationRequested()) {
@@ -206,7 +207,8 @@ FileCopier::Failure FileCopier::Buffered(File& from, File& to, std::uint64_t len
 void FileCopier::ReadAhead(const File& file) const {
     // What the kernel's first read-ahead takes in one go (128 KiB) gains little from the hint,
     // and a join of thousands of small pieces paid a call for each.
-    if (m_bCloned || !file.IsRegularFile() || file.OpenedSize() <= kSmallReadAhead) return;
+    if ((m_bCloned && !m_bCopied) || !file.IsRegularFile() || file.OpenedSize() <= kSmallReadAhead)
+        return;
     ::posix_fadvise(file.Descriptor(), 0, kReadAhead, POSIX_FADV_WILLNEED);
 }
 

@@ -35,8 +35,8 @@ public:
     // Has the kernel start reading the first megabytes of a file that will be copied next, so
     // that its reads overlap the copy under way (measured on uncached pieces: 0.8 x cat, where
     // reading each piece only when its turn comes is 1.1 x). A hint: nothing happens for
-    // anything but a regular file, nor while pieces are shared rather than copied (the next
-    // is likely shared too, and its bytes are then never read).
+    // anything but a regular file, nor while every piece so far was shared rather than copied
+    // (the next is likely shared too, and its bytes are then never read).
     void ReadAhead(const File& file) const;
 
 private:
@@ -57,6 +57,7 @@ private:
     bool m_bCopyRange = true;
     bool m_bClone = true;
     bool m_bCloned = false;
+    bool m_bCopied = false;
     std::uint64_t m_nCloneDevice = 0;
     std::uint64_t m_nCloneBlock = 0;
     std::unique_ptr<std::byte[]> m_buffer;
