@@ -131,7 +131,7 @@ CAppendFile::RunEnd CopyPiece(platform::File& target, const std::string& strTarg
         }
     }
     if (next != nullptr && job.OpenPiece(*next, piece, &opener) == Error::kNone) {
-        platform::FileCopier::ReadAhead(piece);
+        copier.ReadAhead(piece);
     }
     // What could not be mapped before pieces were read is refused as it was: an empty piece,
     // and anything but a regular file (a device would never end). Its length is the one it had

@@ -205,6 +205,10 @@ unsigned CCutFile::Run() {
             return EndRun(RunEnd::kFailed);
         }
     }
+    m_pieceClone.Decide(
+        m_source,
+        std::string(engine::FolderPart(engine::kNativeStyle, GetPieceName(m_settings.extStart))),
+        m_settings.textCutMode ? 0 : CutSize());
     // Two runs over one set of pieces (two cuts of a source, or of two sources of one name, or
     // a join reading them) would spoil each other's files: the second is told and writes
     // nothing. The set goes by its log's name, which every run over it knows.
@@ -870,9 +874,12 @@ CCutFile::RunEnd CCutFile::WritePiece(Piece& piece) {
 
 Error CCutFile::FillPiece(platform::File& file, std::uint64_t nOffset,
                           std::uint64_t nLength) const {
-    // Written by the kernel from the mapping: past the end of a shortened source the copy
-    // fails with EFAULT, where reading it here would raise SIGBUS.
-    Error error = m_hFileMap.WriteRange(file, nOffset, nLength);
+    // Shared with the source where its file system can, else written by the kernel from the
+    // mapping: past the end of a shortened source the copy fails with EFAULT, where reading it
+    // here would raise SIGBUS (and a clone is refused).
+    Error error = m_pieceClone.Fill(m_source, nOffset, nLength, file)
+                      ? Error::kNone
+                      : m_hFileMap.WriteRange(file, nOffset, nLength);
     // A piece under way when termination is asked for is removed, not finished.
     if (error == Error::kNone && platform::TerminationRequested()) error = Error::kTerminated;
     // On its way to the disk while the next pieces are written, so that the flush at the end

@@ -14,6 +14,7 @@
 #include "engine/join_script.h"
 #include "engine/name_codec.h"
 #include "engine/output_flush.h"
+#include "engine/piece_clone.h"
 #include "engine/progress_dlg.h"
 #include "engine/recovery_creator.h"
 #include "engine/run_end.h"
@@ -223,6 +224,7 @@ private:
     platform::File m_lastPiece;
     // Whether the run's pieces go to the disk before it ends, decided by where they go.
     COutputFlush m_flush;
+    CPieceClone m_pieceClone;
     bool m_bEarlierLogRemoved = false;
     // The pieces renamed into place since the folder was last synced, and their bytes.
     std::uint64_t m_nNamedPieces = 0;

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "platform/file.h"
+#include "platform/file_clone.h"
 #include "platform/termination.h"
 
 namespace platform {
@@ -43,11 +44,15 @@ FileCopier::Failure FileCopier::Append(File& from, File& to, std::uint64_t lengt
         }
     }
     Failure failure = Failure::kNone;
-    if (length <= kSmall && m_bCopyRange) {
+    const bool cloned = Clone(from, to, length);
+    if (cloned) {
+        // Shared: nothing to copy.
+    } else if (length <= kSmall && m_bCopyRange) {
         failure = CopyRange(from, to, length, error);
     } else {
         failure = m_bSplice ? Splice(from, to, length, error) : Buffered(from, to, length, error);
     }
+    (cloned ? m_bCloned : m_bCopied) = true;
     // A termination asked for during the last chunk still stops this copy, as one asked for
     // between chunks does: the copy under way is not reported whole.
     if (failure == Failure::kNone && TerminationRequested()) {
@@ -55,6 +60,41 @@ FileCopier::Failure FileCopier::Append(File& from, File& to, std::uint64_t lengt
         return Failure::kWrite;
     }
     return failure;
+}
+
+bool FileCopier::Clone(File& from, File& to, std::uint64_t length) {
+    File::Id target;
+    if (to.GetId(target) != Error::kNone) return false;
+    if (target.device != m_nCloneDevice || m_nCloneBlock == 0) {
+        m_nCloneDevice = target.device;
+        m_nCloneBlock = CloneBlockSize(to);
+        m_bClone = m_nCloneBlock != 0;
+    }
+    if (!m_bClone) return false;
+    const off_t at = ::lseek(to.Descriptor(), 0, SEEK_CUR);
+    const off_t fromAt = ::lseek(from.Descriptor(), 0, SEEK_CUR);
+    if (at < 0 || fromAt < 0) return false;
+    const auto start = static_cast<std::uint64_t>(at);
+    const auto fromStart = static_cast<std::uint64_t>(fromAt);
+    // Whole blocks, or the file's last one, which shares only where it ends the target too.
+    const bool toEnd = fromStart + length == from.OpenedSize();
+    if (start % m_nCloneBlock != 0 || fromStart % m_nCloneBlock != 0 ||
+        (length % m_nCloneBlock != 0 && !toEnd)) {
+        return false;
+    }
+    switch (CloneRange(from, fromStart, length, to, start)) {
+        case CloneResult::kCannot:
+            // Said once for the target's file system: its later pieces go straight to a copy.
+            m_bClone = false;
+            return false;
+        case CloneResult::kRefused:
+            return false;
+        case CloneResult::kCloned:
+            break;
+    }
+    ::lseek(to.Descriptor(), static_cast<off_t>(start + length), SEEK_SET);
+    ::lseek(from.Descriptor(), static_cast<off_t>(fromStart + length), SEEK_SET);
+    return true;
 }
 
 FileCopier::Failure FileCopier::Splice(File& from, File& to, std::uint64_t length, Error& error) {
@@ -164,10 +204,11 @@ FileCopier::Failure FileCopier::Buffered(File& from, File& to, std::uint64_t len
     return Failure::kNone;
 }
 
-void FileCopier::ReadAhead(const File& file) {
+void FileCopier::ReadAhead(const File& file) const {
     // What the kernel's first read-ahead takes in one go (128 KiB) gains little from the hint,
     // and a join of thousands of small pieces paid a call for each.
-    if (!file.IsRegularFile() || file.OpenedSize() <= kSmallReadAhead) return;
+    if ((m_bCloned && !m_bCopied) || !file.IsRegularFile() || file.OpenedSize() <= kSmallReadAhead)
+        return;
     ::posix_fadvise(file.Descriptor(), 0, kReadAhead, POSIX_FADV_WILLNEED);
 }
 

@@ -10,7 +10,9 @@ namespace platform {
 
 class File;
 
-// Appends whole files to another file. Through a pipe with splice, which moves each byte once
+// Appends whole files to another file. Where both are on a file system that shares blocks
+// (platform/file_clone.h) and the target's end is at a block's start, by a clone, which copies
+// nothing. Else through a pipe with splice, which moves each byte once
 // inside the kernel (measured here on cached pieces: 0.6-0.7 x cat, where a read/write loop
 // with a 1 MiB buffer is no faster than cat); where a file system or device cannot splice,
 // through one reused 1 MiB buffer. Reading, unlike mapping, keeps the kernel's read-ahead.
@@ -24,18 +26,23 @@ public:
     FileCopier& operator=(const FileCopier&) = delete;
 
     // Copies length bytes of from, from its current position, onto to's position; a from that
-    // ends sooner is a read failure (kOther, ENODATA). On a failure error says why (kTerminated
-    // once a termination has been requested: the copy stops between chunks); to keeps what reached
-    // it. Knowing the length spares the read that would find the end.
+    // ends sooner is a read failure (kOther, ENODATA). A copier serves one target at a time. On a
+    // failure error says why (kTerminated once a termination has been requested: the copy stops
+    // between chunks); to keeps what reached it. Knowing the length spares the read that would find
+    // the end.
     Failure Append(File& from, File& to, std::uint64_t length, Error& error);
 
     // Has the kernel start reading the first megabytes of a file that will be copied next, so
     // that its reads overlap the copy under way (measured on uncached pieces: 0.8 x cat, where
     // reading each piece only when its turn comes is 1.1 x). A hint: nothing happens for
-    // anything but a regular file.
-    static void ReadAhead(const File& file);
+    // anything but a regular file, nor while every piece so far was shared rather than copied
+    // (the next is likely shared too, and its bytes are then never read).
+    void ReadAhead(const File& file) const;
 
 private:
+    // Shares from's length bytes at to's position, moving both positions past them; false where
+    // they must be copied, nothing having changed.
+    bool Clone(File& from, File& to, std::uint64_t length);
     Failure CopyRange(File& from, File& to, std::uint64_t length, Error& error);
     Failure Splice(File& from, File& to, std::uint64_t length, Error& error);
     Failure Buffered(File& from, File& to, std::uint64_t length, Error& error);
@@ -48,6 +55,11 @@ private:
     int m_pipe[2] = {-1, -1};
     bool m_bSplice = true;
     bool m_bCopyRange = true;
+    bool m_bClone = true;
+    bool m_bCloned = false;
+    bool m_bCopied = false;
+    std::uint64_t m_nCloneDevice = 0;
+    std::uint64_t m_nCloneBlock = 0;
     std::unique_ptr<std::byte[]> m_buffer;
 };
 
