@@ -5,7 +5,7 @@
 #include <QFileInfo>
 #include <QList>
 
-#include "engine/path_rules.h"
+#include "engine/archive/path_rules.h"
 #include "framework/desktop_files.h"
 #include "framework/icon_png.h"
 #include "framework/written_files.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/kestrup_app.h"
-#include "engine/sha256.h"
+#include "engine/checksums/sha256.h"
 #include "framework/qt_locale.h"
 #include "framework/qt_options.h"
 #include "platform/process_setup.h"

@@ -13,12 +13,12 @@
 #include "cli/recovery_report.h"
 #include "cli/sidecar_message.h"
 #include "cli/terminal_session.h"
-#include "engine/append_file.h"
-#include "engine/checksum_check.h"
-#include "engine/checksum_file.h"
-#include "engine/path_rules.h"
-#include "engine/piece_set.h"
-#include "engine/recovery_check.h"
+#include "engine/archive/path_rules.h"
+#include "engine/checksums/checksum_file.h"
+#include "engine/jobs/append_file.h"
+#include "engine/jobs/checksum_check.h"
+#include "engine/jobs/piece_set.h"
+#include "engine/recovery/recovery_check.h"
 #include "platform/file_lock.h"
 
 namespace {

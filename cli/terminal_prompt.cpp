@@ -10,7 +10,7 @@
 #include "cli/cli_texts.h"
 #include "cli/printable.h"
 #include "cli/terminal_output.h"
-#include "engine/ascii_case.h"
+#include "engine/archive/ascii_case.h"
 #include "res/resource.h"
 
 namespace {

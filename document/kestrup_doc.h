@@ -8,8 +8,8 @@
 #include <string>
 
 #include "document/list_actions.h"
-#include "engine/append_file.h"
-#include "engine/cut_file.h"
+#include "engine/jobs/append_file.h"
+#include "engine/jobs/cut_file.h"
 #include "framework/desktop_notifier.h"
 #include "framework/document.h"
 #include "settings/stored_values.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/path_rules.h"
+#include "engine/archive/path_rules.h"
 #include "res/resource.h"
 #include "res/string_table.h"
 #include "tests/cli/cli_process.h"

@@ -1,4 +1,4 @@
-#include "engine/append_file.h"
+#include "engine/jobs/append_file.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -15,9 +15,9 @@
 #include <thread>
 #include <vector>
 
-#include "engine/archive.h"
-#include "engine/archive_exception.h"
-#include "engine/path_rules.h"
+#include "engine/archive/archive.h"
+#include "engine/archive/archive_exception.h"
+#include "engine/archive/path_rules.h"
 #include "platform/file.h"
 #include "res/resource.h"
 #include "tests/support/fake_sysfs.h"

@@ -1,4 +1,4 @@
-#include "engine/cut_file.h"
+#include "engine/jobs/cut_file.h"
 
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -16,9 +16,9 @@
 #include <thread>
 #include <vector>
 
-#include "engine/checksum_file.h"
-#include "engine/path_rules.h"
-#include "engine/sha256.h"
+#include "engine/archive/path_rules.h"
+#include "engine/checksums/checksum_file.h"
+#include "engine/checksums/sha256.h"
 #include "platform/file_lock.h"
 #include "platform/prompt.h"
 #include "res/resource.h"

@@ -1,4 +1,4 @@
-#include "engine/gf16.h"
+#include "engine/recovery/gf16.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "engine/gf_matrix.h"
+#include "engine/recovery/gf_matrix.h"
 
 namespace {
 

@@ -19,9 +19,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/append_file.h"
-#include "engine/archive.h"
-#include "engine/archive_exception.h"
+#include "engine/archive/archive.h"
+#include "engine/archive/archive_exception.h"
+#include "engine/jobs/append_file.h"
 #include "platform/file.h"
 #include "platform/prompt.h"
 #include "res/resource.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/cut_file.h"
-#include "engine/path_rules.h"
-#include "engine/piece_set.h"
+#include "engine/archive/path_rules.h"
+#include "engine/jobs/cut_file.h"
+#include "engine/jobs/piece_set.h"
 #include "res/resource.h"
 #include "tests/support/file_util.h"
 #include "tests/support/job_test.h"
