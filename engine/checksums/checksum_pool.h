@@ -35,7 +35,7 @@ public:
 
     // itemThreads: threads for the items besides the whole's one. Threads that cannot be
     // started leave their work to Finish.
-    explicit CChecksumPool(unsigned itemThreads = 2);
+    explicit CChecksumPool(unsigned itemThreads);
     // Stops at once, dropping what is not done.
     ~CChecksumPool();
     CChecksumPool(const CChecksumPool&) = delete;

@@ -27,6 +27,7 @@
 #include "platform/prompt.h"
 #include "platform/system_info.h"
 #include "platform/termination.h"
+#include "platform/thread_budget.h"
 #include "res/resource.h"
 #include "res/string_table.h"
 
@@ -457,7 +458,11 @@ CAppendFile::RunEnd CAppendFile::JoinInto(platform::File& target, platform::File
         hash.reset();
     }
     Run run(target, out.path, targetId, readBack, hash);
-    run.check = MakeCheck();
+    // The worker copies and the whole's hash has its thread; the check hashes on the rest.
+    platform::ThreadBudget budget;
+    budget.Take(1, 1);
+    if (hash) budget.Take(1, 1);
+    run.check = MakeCheck(budget.Take(budget.Left()));
     const RunEnd end = CopyPieces(run, 0, true);
     if (end != RunEnd::kNone) return end;
     return run.check ? CheckPieces(run) : RunEnd::kCompleted;
@@ -493,7 +498,7 @@ CAppendFile::RunEnd CAppendFile::CopyPieces(Run& run, std::size_t first, bool st
     return RunEnd::kNone;
 }
 
-std::unique_ptr<CJoinCheck> CAppendFile::MakeCheck() const {
+std::unique_ptr<CJoinCheck> CAppendFile::MakeCheck(unsigned threads) const {
     const std::string set = SetLogPath();
     std::string index = set.empty() ? std::string() : CJoinRepair::IndexFor(set);
     std::string sidecar = ChecksumFilePath();
@@ -518,9 +523,7 @@ std::unique_ptr<CJoinCheck> CAppendFile::MakeCheck() const {
         }
         return sums;
     };
-    // One core copies, the others hash what it has copied.
-    return std::make_unique<CJoinCheck>(std::move(read),
-                                        std::max(1U, platform::GetUsableCpuCount()) - 1);
+    return std::make_unique<CJoinCheck>(std::move(read), threads);
 }
 
 CAppendFile::RunEnd CAppendFile::CheckPieces(Run& run) {

@@ -139,7 +139,7 @@ private:
     // copied; steps: one progress step a piece.
     RunEnd CopyPieces(Run& run, std::size_t first, bool steps);
     // What the set beside the log checks the pieces by; nullptr when nothing is there.
-    std::unique_ptr<CJoinCheck> MakeCheck() const;
+    std::unique_ptr<CJoinCheck> MakeCheck(unsigned threads) const;
     // Once every piece is copied: waits for their check, and for damaged pieces offers the
     // repair and joins again from the first of them.
     RunEnd CheckPieces(Run& run);

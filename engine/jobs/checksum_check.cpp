@@ -7,6 +7,7 @@
 #include "engine/checksums/checksum_pool.h"
 #include "engine/jobs/append_file.h"
 #include "platform/file.h"
+#include "platform/thread_budget.h"
 
 namespace {
 
@@ -58,7 +59,12 @@ CChecksumCheck::Report CChecksumCheck::VerifyPieces(const CAppendFile& job) {
     report.errorLine = sidecar.GetErrorLine();
     if (report.sidecar != CChecksumFile::ReadResult::kRead) return report;
 
-    CChecksumPool pool;
+    // This thread waits; the whole has its thread, and two more hash the pieces where the CPUs
+    // allow.
+    platform::ThreadBudget budget;
+    budget.Take(1, 1);
+    budget.Take(1, 1);
+    CChecksumPool pool(budget.Take(2));
     bool wholeReadable = true;
     std::vector<std::size_t> items;  // per piece: its item, or SIZE_MAX when not hashed
     for (const std::string& entry : job.m_PieceList) {

@@ -211,24 +211,31 @@ unsigned CCutFile::Run() {
     // Hashed on other cores while the pieces are written: each piece from the range of the
     // source it was cut from, and the whole source from its start, through the descriptor the
     // pieces are cut from, whatever the source's name stands for meanwhile.
+    // The worker is one of the run's threads; the writers take theirs first, as the user or
+    // Writers() set them, the hashers and the recovery data what is left.
+    platform::ThreadBudget budget;
+    budget.Take(1, 1);
+    const unsigned jobs = Writers();
+    budget.Take(jobs > 1 ? jobs : 0, jobs > 1 ? jobs : 0);
     std::optional<CChecksumPool> checksums;
     if (m_settings.checksum) {
-        checksums.emplace();
+        budget.Take(1, 1);
+        checksums.emplace(budget.Take(2));
         checksums->AddToWhole(m_source, 0, m_nFileSize);
     }
-    const RunEnd end = CutAndSeal(checksums ? &*checksums : nullptr);
+    const RunEnd end = CutAndSeal(checksums ? &*checksums : nullptr, jobs, budget);
     // Its threads read through the source's descriptor, which the end of the run closes.
     checksums.reset();
     return EndRun(end);
 }
 
-RunEnd CCutFile::CutAndSeal(CChecksumPool* checksums) {
+RunEnd CCutFile::CutAndSeal(CChecksumPool* checksums, unsigned jobs,
+                            platform::ThreadBudget& budget) {
     m_pChecksums = checksums;
-    const unsigned jobs = Writers();
     m_recoveryFiles.clear();
     std::unique_ptr<CRecoveryFeed> recovery;
     if (m_settings.recoveryPercent != 0 || m_settings.recoveryBlocks != 0) {
-        recovery = PlanRecovery(jobs);
+        recovery = PlanRecovery(budget);
         if (!recovery) {
             platform::MessageBox(IDP_WRITE_FAILED, MB_OK);
             m_pChecksums = nullptr;
@@ -333,7 +340,7 @@ bool CCutFile::WriteChecksumFile(const CChecksumPool::Result& digests) const {
     return true;
 }
 
-std::unique_ptr<CRecoveryFeed> CCutFile::PlanRecovery(unsigned writers) {
+std::unique_ptr<CRecoveryFeed> CCutFile::PlanRecovery(platform::ThreadBudget& budget) {
     std::vector<CRecoveryCreator::Planned> plans;
     std::vector<std::string> paths;
     std::vector<unsigned char> head(CPar2Index::kHeadSize);
@@ -361,9 +368,7 @@ std::unique_ptr<CRecoveryFeed> CCutFile::PlanRecovery(unsigned writers) {
     settings.blocks = m_settings.recoveryBlocks;
     settings.volumeLimit = CutSize();
     settings.syncBeforeName = m_flush.Flushes();
-    // The cores the writers leave free, of those the process may run on.
-    const unsigned cores = std::max(1U, platform::GetUsableCpuCount());
-    settings.threads = cores > writers ? cores - writers : 1;
+    settings.threads = budget.Take(budget.Left(), 1);
     return std::make_unique<CRecoveryFeed>(std::move(plans), std::move(paths), settings);
 }
 

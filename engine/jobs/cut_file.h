@@ -19,6 +19,7 @@
 #include "platform/file_lock.h"
 #include "platform/file_mapping.h"
 #include "platform/task_pool.h"
+#include "platform/thread_budget.h"
 
 class CRecoveryFeed;
 
@@ -96,8 +97,9 @@ private:
     };
 
     unsigned Run();
-    // The pieces, then the recovery, checksum and log files; checksums may be null.
-    RunEnd CutAndSeal(CChecksumPool* checksums);
+    // The pieces, then the recovery, checksum and log files; checksums may be null. jobs
+    // writers are already taken from budget, the recovery data takes what is left.
+    RunEnd CutAndSeal(CChecksumPool* checksums, unsigned jobs, platform::ThreadBudget& budget);
     // The writers of a run: as set, or by default DefaultJobs(), or 1 for pieces under
     // 256 KiB; twice DefaultJobs() where each piece is synced.
     unsigned Writers() const;
@@ -171,7 +173,7 @@ private:
     bool WriteChecksumFile(const CChecksumPool::Result& digests) const;
     // The pieces a run will write, planned from the source, for recovery data computed while
     // they are written; nullptr when the source cannot be read.
-    std::unique_ptr<CRecoveryFeed> PlanRecovery(unsigned writers);
+    std::unique_ptr<CRecoveryFeed> PlanRecovery(platform::ThreadBudget& budget);
     // The recovery data's path without ".par2": beside the log, named as it is.
     std::string RecoveryBase() const;
     // Before the run changes anything: the recovery files beside that an earlier cut of this

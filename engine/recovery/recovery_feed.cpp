@@ -15,14 +15,19 @@ namespace {
 // How often a wait for the readers tells of the slices combined and looks whether to stop.
 constexpr std::chrono::milliseconds kPoll{20};
 
+// The feed's threads, shared: MD5 takes a core at some 600 MB/s here, so a few readers keep up
+// with the writers, and the combiner's stripes have the rest (none: the readers combine).
+unsigned Readers(unsigned threads) {
+    return std::clamp(threads / 2, 1U, 3U);
+}
+
 }  // namespace
 
 CRecoveryFeed::CRecoveryFeed(std::vector<CRecoveryCreator::Planned> plans,
                              std::vector<std::string> paths, const Settings& settings)
     : m_paths(std::move(paths)), m_settings(settings) {
     MakeCreator(plans);
-    // MD5 takes a core at some 600 MB/s here: a few readers keep up with the writers.
-    StartReaders(std::clamp(m_settings.threads / 2, 1U, 3U));
+    StartReaders(Readers(m_settings.threads));
 }
 
 CRecoveryFeed::~CRecoveryFeed() {
@@ -70,7 +75,9 @@ void CRecoveryFeed::MakeCreator(const std::vector<CRecoveryCreator::Planned>& pl
         slices, m_settings.blocks != 0 ? m_settings.blocks
                                        : CRecoveryCreator::BlocksFor(slices, m_settings.percent));
     m_creator.reset();
-    m_creator = std::make_unique<CRecoveryCreator>(plans, sliceSize, blocks, m_settings.threads);
+    m_creator = std::make_unique<CRecoveryCreator>(
+        plans, sliceSize, blocks,
+        m_settings.threads - std::min(Readers(m_settings.threads), m_settings.threads));
     m_creator->SyncBeforeName(m_settings.syncBeforeName);
 }
 
@@ -189,7 +196,7 @@ CRecoveryFeed::Outcome CRecoveryFeed::Recompute(CRunProgress& progress) {
         m_queue.clear();
         for (std::size_t i = 0; i < m_paths.size(); ++i) m_queue.push_back(i);
     }
-    StartReaders(std::clamp(m_settings.threads / 2, 1U, 3U));
+    StartReaders(Readers(m_settings.threads));
     if (!WaitForReaders(progress)) return Outcome::kStopped;
     return !m_failed && m_creator->Finish(progress) ? Outcome::kDone : Failed();
 }

@@ -25,7 +25,7 @@ public:
         unsigned percent = 0;       // of the input slices
         std::size_t blocks = 0;     // when not 0, in place of percent
         std::uint64_t volumeLimit;  // the size each volume should fit in: a piece's
-        unsigned threads = 1;
+        unsigned threads = 1;       // the readers and the combiner's stripes together
         // Each file's data on the disk before its name.
         bool syncBeforeName = false;
     };

@@ -49,6 +49,7 @@ CRegionCombiner::CRegionCombiner(std::size_t outputs, std::size_t blockSize, uns
     m_filling = std::make_shared<Batch>();
     // Allocated here, so that no thread but the callers' ever needs memory.
     m_spare.reserve(kBatchInputs * (kBatchesInFlight + 1));
+    if (threads == 0) return;
     m_threads.reserve(m_nStripes);
     try {
         for (unsigned stripe = 0; stripe < m_nStripes; ++stripe) {

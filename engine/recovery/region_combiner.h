@@ -24,8 +24,8 @@ public:
     };
     using Block = std::unique_ptr<unsigned char[], FreeBlock>;
 
-    // blockSize: a multiple of 4. threads: at least 1 is used; the caller does the work itself
-    // when none can be started.
+    // blockSize: a multiple of 4. threads: 0, or none that can be started, and the caller
+    // does the work itself.
     CRegionCombiner(std::size_t outputs, std::size_t blockSize, unsigned threads);
     // Stops at once, dropping what is not done.
     ~CRegionCombiner();
