@@ -49,6 +49,10 @@ bool CPar2Index::IdBefore(const Id& a, const Id& b) {
     return std::lexicographical_compare(a.rbegin(), a.rend(), b.rbegin(), b.rend());
 }
 
+std::uint16_t CPar2Index::Coefficient(std::uint16_t base, std::uint32_t exponent) {
+    return CGf16::Field().Power(base, exponent);
+}
+
 std::vector<std::uint16_t> CPar2Index::BaseConstants(std::size_t count) {
     const CGf16& field = CGf16::Field();
     std::vector<std::uint16_t> constants;

@@ -50,6 +50,9 @@ public:
     static bool IdBefore(const Id& a, const Id& b);
     // The constant input slice n is multiplied by: 2 to the n-th power that is prime to 65535.
     static std::vector<std::uint16_t> BaseConstants(std::size_t count);
+    // What an input slice of that base constant is multiplied by in the recovery block of that
+    // exponent: base to the exponent, the one coefficient of the code.
+    static std::uint16_t Coefficient(std::uint16_t base, std::uint32_t exponent);
 
     std::uint64_t SliceCount(const File& file) const;
     std::size_t TotalSlices() const;

@@ -20,18 +20,6 @@ constexpr CPar2Packet::Type MakeType(const char (&text)[17]) {
     return type;
 }
 
-bool ReadExactly(const platform::File& file, void* buffer, std::size_t size, std::uint64_t offset) {
-    auto* to = static_cast<char*>(buffer);
-    while (size > 0) {
-        std::size_t got = 0;
-        if (file.ReadAt(to, size, offset, got) != platform::Error::kNone || got == 0) return false;
-        to += got;
-        offset += got;
-        size -= got;
-    }
-    return true;
-}
-
 std::uint64_t Times(std::uint64_t a, std::uint64_t b) {
     return a != 0 && b > UINT64_MAX / a ? UINT64_MAX : a * b;
 }
@@ -74,7 +62,7 @@ struct Reader {
             spent = true;
             return {};
         }
-        if (!ReadExactly(file, window.data(), size, offset)) return {};
+        if (!file.ReadExactly(window.data(), size, offset)) return {};
         budget -= size;
         windowAt = offset;
         windowSize = size;

@@ -578,9 +578,7 @@ bool CRecoveryCheck::WriteFile(std::size_t index, const std::vector<std::size_t>
             static_cast<std::size_t>(std::min<std::uint64_t>(sliceSize, file.length - at));
         const unsigned char* data = nullptr;
         if (report.good[s]) {
-            std::size_t got = 0;
-            if (input.ReadUpTo(buffer.data(), size, at, got) != platform::Error::kNone ||
-                got != size) {
+            if (!input.ReadExactly(buffer.data(), size, at)) {
                 error = "cannot read " + Reason(report.path, platform::GetLastError() != 0
                                                                  ? platform::GetLastError()
                                                                  : EIO);

@@ -8,7 +8,6 @@
 #include <new>
 #include <string_view>
 
-#include "engine/recovery/gf16.h"
 #include "engine/recovery/par2_names.h"
 #include "engine/recovery/run_progress.h"
 #include "platform/error.h"
@@ -23,23 +22,6 @@ std::uint64_t Slices(const std::vector<std::uint64_t>& lengths, std::uint64_t si
     std::uint64_t count = 0;
     for (const std::uint64_t length : lengths) count += (length + size - 1) / size;
     return count;
-}
-
-// False at an error (the thread's last error its errno) or the end of the file (0).
-bool ReadFully(const platform::File& file, unsigned char* buffer, std::size_t size,
-               std::uint64_t offset) {
-    while (size > 0) {
-        std::size_t got = 0;
-        if (file.ReadAt(buffer, size, offset, got) != platform::Error::kNone) return false;
-        if (got == 0) {
-            platform::SetLastError(0);
-            return false;
-        }
-        buffer += got;
-        offset += got;
-        size -= got;
-    }
-    return true;
 }
 
 // The packets of a string of whole packets, each by its length.
@@ -76,7 +58,7 @@ bool CRecoveryCreator::Plan(const std::string& path, const std::string& name, Pl
     }
     std::vector<unsigned char> head(
         static_cast<std::size_t>(std::min<std::uint64_t>(planned.length, CPar2Index::kHeadSize)));
-    if (!ReadFully(file, head.data(), head.size(), 0)) return false;
+    if (!file.ReadExactly(head.data(), head.size(), 0)) return false;
     planned.name = name;
     planned.md5Head = CMd5::Of(head.data(), head.size());
     return true;
@@ -128,10 +110,7 @@ CRecoveryCreator::CRecoveryCreator(const std::vector<Planned>& files, std::uint6
             if (m_index.m_files[k].id == id) m_order[i] = k;
         }
     }
-    const CGf16& field = CGf16::Field();
-    for (const std::uint16_t base : CPar2Index::BaseConstants(m_index.TotalSlices())) {
-        m_logs.push_back(static_cast<std::uint16_t>(field.Log(base)));
-    }
+    m_bases = CPar2Index::BaseConstants(m_index.TotalSlices());
 }
 
 bool CRecoveryCreator::AddFile(std::size_t index, const std::string& path) {
@@ -163,7 +142,6 @@ bool CRecoveryCreator::AddFile(std::size_t index, const std::string& path) {
         Note({Problem::Kind::kNotAsPlanned, path, 0});
         return false;
     }
-    const CGf16& field = CGf16::Field();
     const std::size_t sliceSize = m_combiner.BlockSize();
     std::size_t slice = m_index.FirstSlice(m_order[index]);
     CMd5 whole;
@@ -179,7 +157,7 @@ bool CRecoveryCreator::AddFile(std::size_t index, const std::string& path) {
                 Note({Problem::Kind::kStopped, path, 0});
                 return false;
             }
-            if (!ReadFully(input, block.get(), size, at)) return unreadable();
+            if (!input.ReadExactly(block.get(), size, at)) return unreadable();
             whole.Update(block.get(), size);
             if (at < CPar2Index::kHeadSize) {
                 head.Update(block.get(),
@@ -195,7 +173,7 @@ bool CRecoveryCreator::AddFile(std::size_t index, const std::string& path) {
             std::vector<std::uint16_t> coefficients(m_combiner.Outputs());
             for (std::size_t r = 0; r < coefficients.size(); ++r) {
                 coefficients[r] =
-                    field.Exp(static_cast<std::uint32_t>(m_logs[slice] * r % CGf16::kOrder));
+                    CPar2Index::Coefficient(m_bases[slice], static_cast<std::uint32_t>(r));
             }
             std::lock_guard lock(m_mutex);
             m_combiner.Add(std::move(block), std::move(coefficients));
@@ -378,7 +356,7 @@ bool CRecoveryCreator::WrittenFor(const std::string& path, const std::string& st
     for (std::uint64_t at = 0; at < end; ++count) {
         unsigned char header[CPar2Packet::kHeaderSize];
         if (count == kMostPackets || end - at < sizeof header ||
-            !ReadFully(file, header, sizeof header, at)) {
+            !file.ReadExactly(header, sizeof header, at)) {
             return false;
         }
         const std::string_view view(reinterpret_cast<const char*>(header), sizeof header);
@@ -393,8 +371,7 @@ bool CRecoveryCreator::WrittenFor(const std::string& path, const std::string& st
             small += length;
             if (small > kMostSmallBytes) return false;
             packet.resize(static_cast<std::size_t>(length));
-            if (!ReadFully(file, reinterpret_cast<unsigned char*>(packet.data()), packet.size(),
-                           at)) {
+            if (!file.ReadExactly(packet.data(), packet.size(), at)) {
                 return false;
             }
             const CMd5::Digest digest = CMd5::Of(packet.data() + 32, packet.size() - 32);

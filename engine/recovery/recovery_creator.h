@@ -112,7 +112,7 @@ private:
     std::vector<std::size_t> m_order;  // planned index -> index in m_index.m_files
     std::vector<bool> m_claimed;       // guarded by m_mutex, as m_added
     std::vector<bool> m_added;
-    std::vector<std::uint16_t> m_logs;  // of each input slice's base constant
+    std::vector<std::uint16_t> m_bases;  // each input slice's base constant
     CRegionCombiner m_combiner;
     mutable std::mutex m_mutex;
     Problem m_problem;  // guarded by m_mutex

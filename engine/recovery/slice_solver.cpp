@@ -5,7 +5,6 @@
 #include <cstring>
 #include <optional>
 
-#include "engine/recovery/gf16.h"
 #include "engine/recovery/gf_matrix.h"
 #include "engine/recovery/region_combiner.h"
 #include "platform/error.h"
@@ -23,14 +22,13 @@ bool CSliceSolver::Solve(const CPar2Index& index, const std::vector<Source>& fil
                          const std::vector<Block>& blocks, const std::vector<std::size_t>& missing,
                          unsigned threads, CRegionCombiner& rebuilt, CRunProgress& progress,
                          std::string& error) {
-    const CGf16& field = CGf16::Field();
     const std::vector<std::uint16_t> bases = CPar2Index::BaseConstants(index.TotalSlices());
     const std::size_t m = missing.size();
     const std::size_t sliceSize = static_cast<std::size_t>(index.m_nSliceSize);
     CGfMatrix system(m, m);
     for (std::size_t r = 0; r < m; ++r) {
         for (std::size_t j = 0; j < m; ++j) {
-            system.At(r, j) = field.Power(bases[missing[j]], blocks[r].exponent);
+            system.At(r, j) = CPar2Index::Coefficient(bases[missing[j]], blocks[r].exponent);
         }
     }
     const std::optional<CGfMatrix> inverse = system.Inverse();
@@ -48,11 +46,8 @@ bool CSliceSolver::Solve(const CPar2Index& index, const std::vector<Source>& fil
         if (stopped()) return false;
         platform::File volume;
         CRegionCombiner::Block block = sums.TakeBlock();
-        std::size_t got = 0;
         if (volume.OpenForRead(blocks[r].path) != platform::Error::kNone ||
-            volume.ReadUpTo(block.get(), sliceSize, blocks[r].dataOffset, got) !=
-                platform::Error::kNone ||
-            got != sliceSize) {
+            !volume.ReadExactly(block.get(), sliceSize, blocks[r].dataOffset)) {
             error = "cannot read " + Reason(blocks[r].path, platform::GetLastError() != 0
                                                                 ? platform::GetLastError()
                                                                 : EIO);
@@ -89,11 +84,9 @@ bool CSliceSolver::Solve(const CPar2Index& index, const std::vector<Source>& fil
                     got - static_cast<std::size_t>(end - index.m_files[i].length);
                 std::fill(block.get() + keep, block.get() + sliceSize, 0);
             }
-            const std::uint32_t log = field.Log(bases[first + s]);
             std::vector<std::uint16_t> coefficients(m);
             for (std::size_t r = 0; r < m; ++r) {
-                coefficients[r] = field.Exp(static_cast<std::uint32_t>(
-                    std::uint64_t{log} * blocks[r].exponent % CGf16::kOrder));
+                coefficients[r] = CPar2Index::Coefficient(bases[first + s], blocks[r].exponent);
             }
             sums.Add(std::move(block), std::move(coefficients));
         }
