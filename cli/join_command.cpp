@@ -69,8 +69,7 @@ JoinSources SortSources(const std::vector<std::string>& files) {
     JoinSources sources;
     std::vector<std::string> others;
     for (const std::string& file : files) {
-        const std::optional<CPieceSet> set =
-            engine::HasLogExtension(file) ? std::nullopt : CPieceSet::Named(file);
+        const std::optional<CPieceSet> set = CPieceSet::Named(file);
         if (!set) {
             others.push_back(file);
         } else if (std::find(sources.sets.begin(), sources.sets.end(), *set) ==
@@ -123,7 +122,7 @@ void OfferRepair(const CAppendFile& job, CTerminalSession& session) {
     // A repair writes pieces: the set is held alone meanwhile, as a cut holds it. Not had, the
     // join's own lock tells the user.
     const std::string setLog =
-        engine::ReplaceExtension(engine::kNativeStyle, CChecksumCheck::SidecarFor(job), ".kpl");
+        engine::LogPathOf(engine::kNativeStyle, CChecksumCheck::SidecarFor(job));
     platform::FileLock lock;
     const platform::FileLock::Result locked = lock.Lock(setLog, false);
     if (locked != platform::FileLock::Result::kLocked &&

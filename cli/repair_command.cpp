@@ -138,7 +138,7 @@ int RunRepairCommand(const std::vector<std::string>& args) {
             const std::string folder(engine::FolderPart(engine::kNativeStyle, file));
             const std::string name(engine::FileNamePart(engine::kNativeStyle, file));
             const std::string base = CPar2Names::SetName(name);
-            if (!RepairSet(file, name, nullptr, folder + base + ".kpl")) status = 1;
+            if (!RepairSet(file, name, nullptr, folder + engine::LogNameOfSet(base))) status = 1;
             continue;
         }
         std::string error;

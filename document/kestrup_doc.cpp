@@ -465,7 +465,7 @@ void CKestrupDoc::OnAppendOpenLog() {
     // Numbered pieces chosen become targets of their sets, after the log files.
     std::vector<std::string> pieces;
     for (const std::string& strPath : AskForFiles(m_fnChooseLogFiles)) {
-        if (!engine::HasLogExtension(strPath) && CPieceSet::Named(strPath)) {
+        if (CPieceSet::Named(strPath)) {
             pieces.push_back(strPath);
         } else if (!OpenLogFile(strPath)) {
             return;

@@ -1,6 +1,7 @@
 #include "engine/archive/path_rules.h"
 
 #include <cstdio>
+#include <limits>
 
 #include "engine/archive/ascii_case.h"
 
@@ -54,6 +55,41 @@ std::string PieceExtension(int number) {
     return buffer;
 }
 
+std::optional<int> PieceNumber(std::string_view digits) {
+    if (digits.size() < 3 || digits.size() > 10) return std::nullopt;
+    long long n = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9') return std::nullopt;
+        n = n * 10 + (c - '0');
+    }
+    if (n > std::numeric_limits<int>::max()) return std::nullopt;
+    const int number = static_cast<int>(n);
+    if (PieceExtension(number).substr(1) != digits) return std::nullopt;
+    return number;
+}
+
+std::string LogPathOf(PathStyle style, std::string_view path) {
+    return ReplaceExtension(style, path, ".kpl");
+}
+
+std::string_view SetNameOfLog(std::string_view name) {
+    return HasLogExtension(name) ? name.substr(0, name.size() - 4) : name;
+}
+
+std::string LogNameOfSet(std::string_view set) {
+    return std::string(set) + ".kpl";
+}
+
+NameKind KindOfName(PathStyle style, std::string_view path) {
+    if (HasLogExtension(path)) return NameKind::kLog;
+    const std::string_view name = FileNamePart(style, path);
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0 || !PieceNumber(name.substr(dot + 1))) {
+        return NameKind::kOther;
+    }
+    return NameKind::kPiece;
+}
+
 OutputPath CutOutputPath(PathStyle style, std::string_view path, std::string_view writeDir) {
     if (writeDir.empty()) return {std::string(path), {}};
     const char separator = Separator(style);
@@ -93,7 +129,7 @@ std::string JoinShownPath(std::string_view name, std::string_view logDir,
 }
 
 std::string JoinLogPath(std::string_view name, std::string_view appendDir) {
-    return std::string(appendDir) + std::string(name.substr(0, name.rfind('.'))) + ".kpl";
+    return std::string(appendDir) + LogPathOf(kNativeStyle, name);
 }
 
 std::string JoinPiecePath(PathStyle style, std::string_view entry, std::string_view logDir) {

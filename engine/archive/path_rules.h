@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,22 @@ std::string ReplaceExtension(PathStyle style, std::string_view path, std::string
 
 // ".%03d": three digits with leading zeros up to 999, as many as needed from 1000 on.
 std::string PieceExtension(int number);
+// The number an extension (after its dot) stands for when it is exactly as PieceExtension
+// writes it; nullopt for any other.
+std::optional<int> PieceNumber(std::string_view digits);
+
+// The log file of a set: the path of its source or of one of its pieces with ".kpl" for its
+// extension (movie.kpl for movie.avi and movie.000).
+std::string LogPathOf(PathStyle style, std::string_view path);
+// A log file's name without ".kpl" (any case): the name of its set; and back.
+std::string_view SetNameOfLog(std::string_view name);
+std::string LogNameOfSet(std::string_view set);
+
+// What a file given to a join stands for by its name: a log file (HasLogExtension), a
+// numbered piece (a file name with a piece number for its extension, never a hidden file's
+// ".000"), or neither.
+enum class NameKind { kLog, kPiece, kOther };
+NameKind KindOfName(PathStyle style, std::string_view path);
 
 // A path and the one folder level to create before writing it (empty: create none).
 struct OutputPath {

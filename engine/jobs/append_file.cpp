@@ -40,7 +40,6 @@ constexpr platform::PromptStyle kStopped = MB_OK | MB_ICONEXCLAMATION;
 
 // The stored name of a template log file: the target takes the log file's own name instead.
 constexpr std::string_view kShellNew = "ShellNew";
-constexpr std::size_t kLogExtensionLength = 4;  // ".kpl"
 
 // Whether the open target is one of the pieces or the log file it was read from, by any name
 // (a link, a hard link, the same path): emptying it would destroy data still to be joined.
@@ -258,8 +257,7 @@ void CAppendFile::Serialize(CArchive& ar) {
     // Known before the entries, which m_fnEachEntry may show as they come.
     if (m_strName == kShellNew) {
         const std::string_view file = FileNamePart(kNativeStyle, m_strLogFile);
-        m_strName = std::string(file.substr(
-            0, file.size() > kLogExtensionLength ? file.size() - kLogExtensionLength : 0));
+        m_strName = std::string(engine::SetNameOfLog(file));
     }
     const std::uint64_t count = ar.ReadCount();
     // The writer never stores a folder: each entry reduced to its last component is looked up
@@ -381,7 +379,7 @@ std::vector<std::string> CAppendFile::PieceNames() const {
 
 std::string CAppendFile::SetLogPath() const {
     if (!m_strLogFile.empty() || m_PieceList.empty()) return m_strLogFile;
-    return engine::ReplaceExtension(engine::kNativeStyle, PiecePath(m_PieceList.front()), ".kpl");
+    return engine::LogPathOf(engine::kNativeStyle, PiecePath(m_PieceList.front()));
 }
 
 CAppendFile::RunEnd CAppendFile::Join() {

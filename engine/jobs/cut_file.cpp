@@ -31,10 +31,6 @@ using platform::Error;
 
 namespace {
 
-bool AllDigits(std::string_view text) {
-    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
-}
-
 // Whether a folder entry is a temporary file of a run over the pieces stem.NNN, stem.kpl,
 // stem.sha256, or the recovery files stem.par2 and stem.volNNN+MM.par2.
 bool IsTemporaryOfSet(std::string_view entry, const std::string& stem) {
@@ -45,7 +41,7 @@ bool IsTemporaryOfSet(std::string_view entry, const std::string& stem) {
     if (shortened) return true;
     if (extension == "kpl" || extension == "sha256" || extension == "par2") return true;
     if (CPar2Names::IsVolumeOf(*name, stem)) return true;
-    return extension.size() >= 3 && AllDigits(extension);
+    return engine::PieceNumber(extension).has_value();
 }
 
 }  // namespace
@@ -173,8 +169,7 @@ unsigned CCutFile::Run() {
     }
     // Known without logging too: an earlier log there names the pieces this run changes.
     const engine::OutputPath log = engine::CutOutputPath(
-        engine::kNativeStyle, engine::ReplaceExtension(engine::kNativeStyle, m_strPathName, ".kpl"),
-        WriteDir());
+        engine::kNativeStyle, engine::LogPathOf(engine::kNativeStyle, m_strPathName), WriteDir());
     m_strLogFile = log.path;
     // Decided by where the pieces go, before the first is written.
     m_flush.Decide(m_settings.flush, std::string(engine::FolderPart(
@@ -973,7 +968,7 @@ void CCutFile::RemoveEarlierPieces() const {
 void CCutFile::RemoveStaleTemporaries() const {
     const std::string folder(engine::FolderPart(engine::kNativeStyle, m_strLogFile));
     const std::string_view log = engine::FileNamePart(engine::kNativeStyle, m_strLogFile);
-    const std::string stem(log.substr(0, log.size() - std::string_view(".kpl").size()));
+    const std::string stem(engine::SetNameOfLog(log));
     std::vector<std::string> names;
     if (platform::ListDirectory(folder.empty() ? "." : folder, names) != Error::kNone) return;
     for (const std::string& name : names) {

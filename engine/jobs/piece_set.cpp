@@ -1,7 +1,6 @@
 #include "engine/jobs/piece_set.h"
 
 #include <algorithm>
-#include <limits>
 #include <utility>
 
 #include "engine/archive/archive.h"
@@ -14,20 +13,6 @@
 #include "res/resource.h"
 
 namespace {
-
-// The number of a piece extension (after the dot) exactly as the naming rule writes it.
-std::optional<int> PieceNumber(std::string_view digits) {
-    if (digits.size() < 3 || digits.size() > 10) return std::nullopt;
-    long long n = 0;
-    for (const char c : digits) {
-        if (c < '0' || c > '9') return std::nullopt;
-        n = n * 10 + (c - '0');
-    }
-    if (n > std::numeric_limits<int>::max()) return std::nullopt;
-    const int number = static_cast<int>(n);
-    if (engine::PieceExtension(number).substr(1) != digits) return std::nullopt;
-    return number;
-}
 
 // The folder part of path, made absolute as a log file's folder is: pieces are kept as full
 // paths.
@@ -47,12 +32,9 @@ CPieceSet::CPieceSet(std::string folder, std::string stem)
 
 std::optional<CPieceSet> CPieceSet::Named(std::string_view path) {
     using engine::kNativeStyle;
+    if (engine::KindOfName(kNativeStyle, path) != engine::NameKind::kPiece) return std::nullopt;
     const std::string_view name = engine::FileNamePart(kNativeStyle, path);
-    const std::size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos || dot == 0 || !PieceNumber(name.substr(dot + 1))) {
-        return std::nullopt;
-    }
-    return CPieceSet(AbsoluteFolder(path), std::string(name.substr(0, dot)));
+    return CPieceSet(AbsoluteFolder(path), std::string(name.substr(0, name.rfind('.'))));
 }
 
 bool CPieceSet::SharesName(std::string_view path) const {
@@ -65,11 +47,11 @@ bool CPieceSet::SharesName(std::string_view path) const {
 std::optional<int> CPieceSet::NumberOf(std::string_view path) const {
     const std::string_view name = engine::FileNamePart(engine::kNativeStyle, path);
     if (!SharesName(path) || name.size() <= m_strStem.size() + 1) return std::nullopt;
-    return PieceNumber(name.substr(m_strStem.size() + 1));
+    return engine::PieceNumber(name.substr(m_strStem.size() + 1));
 }
 
 std::string CPieceSet::LogPath() const {
-    return m_strFolder + m_strStem + ".kpl";
+    return m_strFolder + engine::LogNameOfSet(m_strStem);
 }
 
 std::optional<std::vector<std::string>> CPieceSet::LoggedPieces() const {
@@ -138,7 +120,8 @@ CPieceSet::Status CPieceSet::Gather() {
     for (const std::string& name : names) {
         if (name.size() > m_strStem.size() + 1 &&
             name.compare(0, m_strStem.size(), m_strStem) == 0 && name[m_strStem.size()] == '.') {
-            if (const auto n = PieceNumber(std::string_view(name).substr(m_strStem.size() + 1))) {
+            if (const auto n =
+                    engine::PieceNumber(std::string_view(name).substr(m_strStem.size() + 1))) {
                 numbers.push_back(*n);
             }
         }

@@ -11,6 +11,7 @@
 #include <system_error>
 #include <thread>
 
+#include "engine/archive/path_rules.h"
 #include "engine/recovery/par2_names.h"
 #include "engine/recovery/region_combiner.h"
 #include "engine/recovery/slice_solver.h"
@@ -34,12 +35,6 @@ bool Exists(const std::string& path) {
 std::string FolderOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? "" : path.substr(0, slash + 1);
-}
-
-bool AllDigits(const std::string& text, std::size_t from, std::size_t to) {
-    return to > from && std::all_of(text.begin() + static_cast<std::ptrdiff_t>(from),
-                                    text.begin() + static_cast<std::ptrdiff_t>(to),
-                                    [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // Runs work(0..count-1) on up to threads threads; false when one of them ran out of memory.
@@ -111,7 +106,8 @@ std::string CRecoveryCheck::IndexFor(const std::string& logPath) {
     }
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
-        if ((CPar2Names::IsVolumeOf(name, base) || CPar2Names::IsVolumeOf(name, base + ".kpl")) &&
+        if ((CPar2Names::IsVolumeOf(name, base) ||
+             CPar2Names::IsVolumeOf(name, engine::LogNameOfSet(base))) &&
             platform::IsFileOrLink(folder + name)) {
             return folder + name;
         }
@@ -315,15 +311,15 @@ std::string CRecoveryCheck::Disagreement(const CPar2Index& index, const std::str
 
 bool CRecoveryCheck::Writable(const std::string& name) const {
     // Never a hidden file, nor a log, checksum or recovery file, whatever a log names.
-    if (name.empty() || name[0] == '.' || name.ends_with(".kpl") ||
+    if (name.empty() || name[0] == '.' || engine::HasLogExtension(name) ||
         CPar2Names::IsRecoveryFile(name) || name.ends_with(".sha256")) {
         return false;
     }
     if (!m_pieces.empty()) return std::binary_search(m_pieces.begin(), m_pieces.end(), name);
     // An index alone: the numbered pieces of its name.
     const std::size_t start = m_strBase.size() + 1;
-    return name.size() >= start + 3 && name.compare(0, start, m_strBase + ".") == 0 &&
-           AllDigits(name, start, name.size());
+    return name.size() > start && name.compare(0, start, m_strBase + ".") == 0 &&
+           engine::PieceNumber(std::string_view(name).substr(start));
 }
 
 void CRecoveryCheck::RemoveStaleTemporaries() const {
