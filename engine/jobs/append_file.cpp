@@ -416,7 +416,8 @@ CAppendFile::RunEnd CAppendFile::JoinInto(platform::File& target, platform::File
     }
 
     m_flush.Decide(m_settings.flush,
-                   std::string(engine::FolderPart(engine::kNativeStyle, out.path)));
+                   std::string(engine::FolderPart(engine::kNativeStyle, out.path)),
+                   m_settings.media);
 
     // Two runs into one target would spoil each other's bytes, and a cut of the pieces being
     // read would change them underfoot: the second run is told and writes nothing. Joins that

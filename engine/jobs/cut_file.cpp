@@ -172,8 +172,10 @@ unsigned CCutFile::Run() {
         engine::kNativeStyle, engine::LogPathOf(engine::kNativeStyle, m_strPathName), WriteDir());
     m_strLogFile = log.path;
     // Decided by where the pieces go, before the first is written.
-    m_flush.Decide(m_settings.flush, std::string(engine::FolderPart(
-                                         engine::kNativeStyle, GetPieceName(m_settings.extStart))));
+    m_flush.Decide(
+        m_settings.flush,
+        std::string(engine::FolderPart(engine::kNativeStyle, GetPieceName(m_settings.extStart))),
+        m_settings.media);
     if (!log.folder.empty()) {
         // Without logging made here too, for the lock; a folder that cannot be made then shows
         // when the first piece cannot be created.

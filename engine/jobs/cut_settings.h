@@ -40,4 +40,7 @@ struct CutSettings {
     // The output folder as stored: empty for the source's own folder.
     std::string writeDir;
     COutputFlush::Mode flush = COutputFlush::Mode::kAutomatic;
+    // Where the automatic flush looks for a medium that can leave the machine: the system's;
+    // tests give a tree of their own.
+    platform::RemovableMedia media{};
 };

@@ -3,8 +3,6 @@
 #include "platform/file.h"
 #include "platform/file_system.h"
 
-platform::RemovableMedia COutputFlush::m_media;
-
 COutputFlush::Mode COutputFlush::ModeOf(int stored) {
     switch (stored) {
         case static_cast<int>(Mode::kAlways):
@@ -16,7 +14,8 @@ COutputFlush::Mode COutputFlush::ModeOf(int stored) {
     }
 }
 
-void COutputFlush::Decide(Mode mode, const std::string& folder) {
+void COutputFlush::Decide(Mode mode, const std::string& folder,
+                          const platform::RemovableMedia& media) {
     m_strFolder = folder.empty() ? "." : folder;
     switch (mode) {
         case Mode::kAlways:
@@ -26,7 +25,7 @@ void COutputFlush::Decide(Mode mode, const std::string& folder) {
             m_bFlush = false;
             break;
         case Mode::kAutomatic:
-            m_bFlush = m_media.Holds(m_strFolder);
+            m_bFlush = media.Holds(m_strFolder);
             break;
     }
 }

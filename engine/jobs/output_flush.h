@@ -27,12 +27,9 @@ public:
 
     // A stored choice; automatic for a number that names none.
     static Mode ModeOf(int stored);
-    // Where the automatic choice looks; tests give it a system tree of their own.
-    static platform::RemovableMedia m_media;
-
     // Decides by the user's choice for the file system that holds folder, where the run
-    // writes (its names, its files).
-    void Decide(Mode mode, const std::string& folder);
+    // writes (its names, its files); the automatic choice asks media.
+    void Decide(Mode mode, const std::string& folder, const platform::RemovableMedia& media);
     bool Flushes() const { return m_bFlush; }
     // length bytes from offset of file are whole: their write-back starts now where the rule
     // flushes. A hint; on any thread.

@@ -48,11 +48,6 @@ constexpr platform::PromptStyle kRetryCancel = MB_RETRYCANCEL | MB_ICONEXCLAMATI
 
 class CutFileTest : public test_support::JobTest {
 protected:
-    void TearDown() override {
-        JobTest::TearDown();
-        COutputFlush::m_media = platform::RemovableMedia();
-    }
-
     // What the test's jobs are made with.
     CutSettings m_settings;
 
@@ -387,7 +382,7 @@ TEST_F(CutFileTest, WhereThePiecesGoDecidesWhetherTheRunFlushesThem) {
             test_support::TempDir dir;
             test_support::FakeSysfs sysfs;
             sysfs.PutFileSystemOf(dir.Path(), c.removable);
-            COutputFlush::m_media = sysfs.Media();
+            m_settings.media = sysfs.Media();
             m_settings.flush = c.mode;
             m_settings.jobs = jobs;
             WriteFile(dir / "movie.avi", bytes);
