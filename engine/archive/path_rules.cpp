@@ -7,12 +7,11 @@
 
 namespace engine {
 
-char Separator(PathStyle style) {
-    return style == PathStyle::kWindows ? '\\' : '/';
+char Separator(PathStyle) {
+    return '/';
 }
 
-bool IsAbsolute(PathStyle style, std::string_view folder) {
-    if (style == PathStyle::kWindows) return folder.find(':') != std::string_view::npos;
+bool IsAbsolute(PathStyle, std::string_view folder) {
     return !folder.empty() && folder.front() == '/';
 }
 
@@ -39,7 +38,7 @@ std::string NormalizeWriteDir(PathStyle style, std::string_view folder) {
 
 std::string ReplaceExtension(PathStyle style, std::string_view path, std::string_view extension) {
     auto dot = path.rfind('.');
-    if (style == PathStyle::kPosix && dot != std::string_view::npos) {
+    if (dot != std::string_view::npos) {
         const auto name = path.rfind(Separator(style));
         const std::size_t nameStart = name == std::string_view::npos ? 0 : name + 1;
         if (dot <= nameStart) dot = std::string_view::npos;

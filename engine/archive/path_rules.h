@@ -9,9 +9,9 @@
 // bytes of '.', '/', '\\' and ':' only ever stand for themselves.
 namespace engine {
 
-// Windows style: '\\', a folder is absolute when it holds ':' anywhere (so "\\\\server\\share\\"
-// is relative). POSIX style: '/', absolute when it starts with '/'. The program runs POSIX.
-enum class PathStyle { kWindows, kPosix };
+// POSIX style: '/', absolute when it starts with '/'. The one style the program runs; the rules
+// take it so that their callers say which paths they cut.
+enum class PathStyle { kPosix };
 
 inline constexpr PathStyle kNativeStyle = PathStyle::kPosix;
 
@@ -32,9 +32,8 @@ std::string_view FolderPart(PathStyle style, std::string_view path);
 std::string NormalizeWriteDir(PathStyle style, std::string_view folder);
 
 // The path up to its extension's dot, then extension; the path followed by extension when it
-// has no extension. Windows style: the last '.' of the whole path, folders included. POSIX
-// style: the last '.' of the file name itself, not its first character (so ~/.cache/README and
-// ~/.bashrc have no extension): every hidden folder holds a dot.
+// has no extension: the last '.' of the file name itself, not its first character (so
+// ~/.cache/README and ~/.bashrc have no extension): every hidden folder holds a dot.
 std::string ReplaceExtension(PathStyle style, std::string_view path, std::string_view extension);
 
 // ".%03d": three digits with leading zeros up to 999, as many as needed from 1000 on.

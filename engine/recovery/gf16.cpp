@@ -42,11 +42,6 @@ std::uint16_t CGf16::Multiply(std::uint16_t a, std::uint16_t b) const {
     return m_exp[(m_log[a] + m_log[b]) % kOrder];
 }
 
-std::uint16_t CGf16::Divide(std::uint16_t a, std::uint16_t b) const {
-    if (a == 0) return 0;
-    return m_exp[(m_log[a] + kOrder - m_log[b]) % kOrder];
-}
-
 std::uint16_t CGf16::Inverse(std::uint16_t a) const {
     return m_exp[(kOrder - m_log[a]) % kOrder];
 }

@@ -27,8 +27,6 @@ public:
     ~CGf16();
 
     std::uint16_t Multiply(std::uint16_t a, std::uint16_t b) const;
-    // b must not be 0.
-    std::uint16_t Divide(std::uint16_t a, std::uint16_t b) const;
     // a must not be 0.
     std::uint16_t Inverse(std::uint16_t a) const;
     // 2 to the power n.

@@ -12,7 +12,6 @@ public:
     CGfMatrix(std::size_t rows, std::size_t columns);
 
     std::size_t Rows() const { return m_nRows; }
-    std::size_t Columns() const { return m_nColumns; }
     std::uint16_t& At(std::size_t row, std::size_t column) {
         return m_values[row * m_nColumns + column];
     }

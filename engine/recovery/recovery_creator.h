@@ -97,7 +97,6 @@ public:
     const CPar2Index& Index() const { return m_index; }
     std::size_t SliceCount() const { return m_index.TotalSlices(); }
     std::size_t RecoveryBlocks() const { return m_combiner.Outputs(); }
-    std::size_t MostBlocksHeld() const { return m_combiner.MostBlocks(); }
 
 private:
     // Each volume's packets of the index besides the creator's: indexes into packets (main,

@@ -83,10 +83,6 @@ void CRegionCombiner::Stop() {
     m_freed.notify_all();
 }
 
-std::size_t CRegionCombiner::MostBlocks() const {
-    return m_outputs.size() + kBatchInputs * (kBatchesInFlight + 1);
-}
-
 CRegionCombiner::Block CRegionCombiner::TakeBlock() {
     std::unique_lock lock(m_mutex);
     m_freed.wait(lock,

@@ -55,8 +55,6 @@ public:
     std::size_t BlockSize() const { return m_nBlockSize; }
     const unsigned char* Output(std::size_t k) const { return m_outputs[k].get(); }
     unsigned char* Output(std::size_t k) { return m_outputs[k].get(); }
-    // The blocks held at most: outputs plus inputs in flight.
-    std::size_t MostBlocks() const;
 
     static Block AllocateBlock(std::size_t size);
 

@@ -40,7 +40,6 @@ TEST(Gf16Test, ProductsAndInversesMatchTheFieldsDefinition) {
         ASSERT_EQ(field.Multiply(a, b), Reference(a, b)) << a << " * " << b;
         if (a != 0) {
             ASSERT_EQ(field.Multiply(a, field.Inverse(a)), 1) << a;
-            ASSERT_EQ(field.Divide(field.Multiply(a, b), a), b) << a << ", " << b;
         }
     }
     // 2 generates the whole group: its powers repeat first at 65535.
