@@ -56,7 +56,7 @@ void CTerminalPrompt::SetSubject(std::string subject) {
     m_subject = std::move(subject);
 }
 
-platform::Answer CTerminalPrompt::Ask(unsigned id, platform::PromptStyle style,
+platform::Answer CTerminalPrompt::Ask(platform::StringId id, platform::PromptStyle style,
                                       const platform::PromptSubject& subject) {
     // A question names its own file where the engine gave one (a piece, the log file), else
     // the file the run is about.

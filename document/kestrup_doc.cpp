@@ -50,7 +50,7 @@ constexpr const char* kLogFilesPattern =
 constexpr std::string_view kNewTargetName = "New";
 
 // The framework's standard message for a file that cannot be read.
-unsigned FileErrorPrompt(const CArchiveException& e) {
+platform::StringId FileErrorPrompt(const CArchiveException& e) {
     return e.m_cause == CArchiveException::endOfFile ? AFX_IDP_ARCH_ENDOFFILE
                                                      : AFX_IDP_FILE_GENERIC;
 }
@@ -427,13 +427,13 @@ bool CKestrupDoc::AppendChecked(CAppendFile& job) {
     return true;
 }
 
-void CKestrupDoc::NotifyEnd(unsigned nWhatId, const std::string& strName, RunEnd end,
+void CKestrupDoc::NotifyEnd(platform::StringId nWhatId, const std::string& strName, RunEnd end,
                             bool bMismatch, std::chrono::steady_clock::time_point start) {
     if (end == RunEnd::kNone || std::chrono::steady_clock::now() - start < m_notifyAfter) return;
     const bool bAway = m_fnUserAway ? m_fnUserAway()
                                     : QGuiApplication::applicationState() != Qt::ApplicationActive;
     if (!bAway) return;
-    unsigned nHowId = IDS_END_FAILED;
+    platform::StringId nHowId = IDS_END_FAILED;
     if (bMismatch) {
         nHowId = IDS_END_MISMATCH;
     } else if (end == RunEnd::kCompleted) {
@@ -576,7 +576,7 @@ void CKestrupDoc::OnOptions() {
     ApplySettings();
 }
 
-std::list<std::string> CKestrupDoc::ShowFileDialog(QWidget* pParent, unsigned nTitleId,
+std::list<std::string> CKestrupDoc::ShowFileDialog(QWidget* pParent, platform::StringId nTitleId,
                                                    const char* pszLabel, const char* pszPattern) {
     QFileDialog dialog(pParent, framework::LoadText(nTitleId));
     dialog.setFileMode(QFileDialog::ExistingFiles);

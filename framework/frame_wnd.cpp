@@ -77,7 +77,7 @@ bool CFrameWnd::LoadFrame(unsigned nIDResource, const CCreateContext* pContext) 
     Qt::WindowFlags flags = Qt::Window;
     if (!PreCreateWindow(flags)) return false;
     setWindowFlags(flags);
-    const std::string_view resource = res::LoadString(nIDResource);
+    const std::string_view resource = res::ResourceString(nIDResource);
     setWindowTitle(framework::Utf8(resource.substr(0, resource.find('\n'))));
     const std::string_view icon = res::IconImage(nIDResource);
     if (!icon.empty()) setWindowIcon(QIcon(framework::Utf8(icon)));

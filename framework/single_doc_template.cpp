@@ -21,7 +21,7 @@ CSingleDocTemplate::~CSingleDocTemplate() {
 }
 
 std::string CSingleDocTemplate::GetDocString(DocStringIndex index) const {
-    std::string_view text = res::LoadString(m_nIDResource);
+    std::string_view text = res::ResourceString(m_nIDResource);
     for (int i = 0; i < index; ++i) {
         const std::size_t newline = text.find('\n');
         if (newline == std::string_view::npos) return {};

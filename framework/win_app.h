@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/cmd_target.h"
+#include "platform/prompt.h"
 
 class CCommandLineInfo;
 class CFrameWnd;
@@ -25,7 +26,7 @@ public:
 
     // Names the profile: the organisation from string idOrganisation, the application from
     // AFX_IDS_APP_TITLE.
-    void SetRegistryKey(unsigned idOrganisation);
+    void SetRegistryKey(platform::StringId idOrganisation);
 
     // The command line, the program's name first, as main() has it once Qt has taken its own
     // options; none by default.

@@ -78,7 +78,7 @@ bool CCutFile::MapFile() {
     return true;
 }
 
-unsigned CCutFile::OpenSource(platform::File& file) const {
+platform::StringId CCutFile::OpenSource(platform::File& file) const {
     const Error error = file.OpenForRead(m_strPathName);
     if (error != Error::kNone) {
         return error == Error::kTooManyFiles ? IDP_TOO_MANY_FILES : IDP_CANNOT_OPEN;
@@ -89,20 +89,22 @@ unsigned CCutFile::OpenSource(platform::File& file) const {
         file.Close();
         return IDP_SOURCE_CHANGED;
     }
-    return 0;
+    return platform::kNoString;
 }
 
-unsigned CCutFile::SourceChange() const {
+platform::StringId CCutFile::SourceChange() const {
     platform::File::Stamp stamp;
     if (m_source.GetStamp(stamp) != Error::kNone) return IDP_SOURCE_CHANGED_WHILE_CUT;
     if (stamp.size < m_nFileSize) return IDP_SOURCE_SHORTENED;
-    return stamp == m_sourceStamp ? 0 : IDP_SOURCE_CHANGED_WHILE_CUT;
+    return stamp == m_sourceStamp ? platform::kNoString : IDP_SOURCE_CHANGED_WHILE_CUT;
 }
 
 bool CCutFile::SourceChanged() const {
-    const unsigned changed = SourceChange();
-    if (changed != 0) platform::MessageBox(changed, MB_OK, platform::PromptSubject{m_strPathName});
-    return changed != 0;
+    const platform::StringId changed = SourceChange();
+    if (changed != platform::kNoString) {
+        platform::MessageBox(changed, MB_OK, platform::PromptSubject{m_strPathName});
+    }
+    return changed != platform::kNoString;
 }
 
 bool CCutFile::Cut() {
@@ -154,7 +156,7 @@ unsigned CCutFile::Run() {
     m_nNamedBytes = 0;
     // Made afresh by this run, should it have gone since the last one.
     m_strMadeFolder.clear();
-    if (const unsigned problem = OpenSource(m_source)) {
+    if (const platform::StringId problem = OpenSource(m_source); problem != platform::kNoString) {
         // A source changed since it was added failed no call.
         platform::MessageBox(
             problem, MB_OK,
@@ -526,7 +528,7 @@ CCutFile::RunEnd CCutFile::CutPieces(platform::TaskPool& writers) {
             piece.path = GetPieceName(number);
             piece.offset = offset;
             // Looked at before each piece: a source changing under the cut ends it at once.
-            if (const unsigned changed = SourceChange()) {
+            if (const platform::StringId changed = SourceChange(); changed != platform::kNoString) {
                 end = Collect(writers, 0);
                 if (end == RunEnd::kNone) {
                     platform::MessageBox(changed, MB_OK, platform::PromptSubject{m_strPathName});
@@ -750,7 +752,7 @@ CCutFile::RunEnd CCutFile::WritePiece(Piece& piece) {
             piece.file.CreateTemporaryBeside(piece.path, piece.temporary) != Error::kNone) {
             // Why, where no call failed: a folder says so as opening it for writing would, and
             // the rest (a pipe, a device, the source) by a message of their own.
-            unsigned message = IDP_CANNOT_OPEN_WRITE;
+            platform::StringId message = IDP_CANNOT_OPEN_WRITE;
             int reason = platform::GetLastError();
             if (refused && platform::IsFolder(piece.path)) {
                 reason = EISDIR;
@@ -854,7 +856,8 @@ std::uint64_t CCutFile::GetPieceCount() const {
 std::uint64_t CCutFile::CountPieces() const {
     platform::File source;
     // A source that cannot be read now ends its run with the reason.
-    if (!m_settings.textCutMode || OpenSource(source) != 0) return GetPieceCount();
+    if (!m_settings.textCutMode || OpenSource(source) != platform::kNoString)
+        return GetPieceCount();
     const std::uint64_t cutSize = CutSize();
     std::vector<char> buffer(std::size_t{1} << 20);
     std::uint64_t bufferStart = 0;

@@ -158,10 +158,10 @@ private:
     unsigned EndRun(RunEnd end);
     // Opens the source by its path into file: 0, or the prompt that says why not (it is no
     // longer the file the job was made for, among others).
-    unsigned OpenSource(platform::File& file) const;
+    platform::StringId OpenSource(platform::File& file) const;
     // During a run: 0 while the source is as the job found it (as tar watches a file it
     // reads), else the prompt that says how it changed.
-    unsigned SourceChange() const;
+    platform::StringId SourceChange() const;
     // Whether it changed, once the user has been told.
     bool SourceChanged() const;
     // Whether strPath is the source itself or a hard link to it (a symbolic link is not).

@@ -75,11 +75,11 @@ std::optional<std::vector<std::string>> CPieceSet::LoggedPieces() const {
     return std::vector<std::string>(log.m_PieceList.begin(), log.m_PieceList.end());
 }
 
-std::pair<unsigned, std::string> CPieceSet::Doubt() const {
+std::pair<platform::StringId, std::string> CPieceSet::Doubt() const {
     // A log of the set accounts for any sizes (a text cut ends its pieces at line feeds); one
     // that names other pieces says these are not all of its cut.
     if (const auto logged = LoggedPieces()) {
-        if (*logged == m_pieces) return {0, {}};
+        if (*logged == m_pieces) return {platform::kNoString, {}};
         return {IDP_SET_LOG_DIFFERS, LogPath()};
     }
     // Without one, the shape of a cut: by size, pieces of one size and a last one no larger;
@@ -88,7 +88,7 @@ std::pair<unsigned, std::string> CPieceSet::Doubt() const {
     std::uint64_t first = 0;
     if (m_pieces.empty() ||
         platform::GetFileSize(m_pieces.front(), first) != platform::Error::kNone) {
-        return {0, {}};
+        return {platform::kNoString, {}};
     }
     for (std::size_t i = 1; i < m_pieces.size(); ++i) {
         std::uint64_t size = 0;
@@ -97,13 +97,14 @@ std::pair<unsigned, std::string> CPieceSet::Doubt() const {
             return {IDP_SET_SIZES_DIFFER, m_pieces[i]};
         }
     }
-    return {0, {}};
+    return {platform::kNoString, {}};
 }
 
 bool CPieceSet::ConfirmOneCut() const {
     const auto [prompt, path] = Doubt();
-    return prompt == 0 || platform::MessageBox(prompt, MB_YESNO | MB_ICONEXCLAMATION, path,
-                                               platform::PromptSubject{path}) == IDYES;
+    return prompt == platform::kNoString ||
+           platform::MessageBox(prompt, MB_YESNO | MB_ICONEXCLAMATION, path,
+                                platform::PromptSubject{path}) == IDYES;
 }
 
 std::string CPieceSet::PiecePath(int n) const {

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/prompt.h"
+
 class CAppendFile;
 
 // The numbered pieces of one name in one folder, found without a log file: movie.000 (or
@@ -67,7 +69,7 @@ private:
 
     // Why the pieces gathered may not come from one cut: the question and the file it names,
     // or 0.
-    std::pair<unsigned, std::string> Doubt() const;
+    std::pair<platform::StringId, std::string> Doubt() const;
 
     std::string m_strFolder;  // with its separator
     std::string m_strStem;    // the file name before the number's dot

@@ -12,12 +12,12 @@
 #include "res/resource.h"
 #include "res/string_table.h"
 
-void CProgressDlg::SetCaption(unsigned id) {
+void CProgressDlg::SetCaption(platform::StringId id) {
     m_strCaption = res::LoadString(id);
 }
 
 int CProgressDlg::RunWorker(std::int64_t nUpper, std::int64_t nStep, std::string strText,
-                            unsigned nCaptionId, platform::WorkerThread::Proc worker) {
+                            platform::StringId nCaptionId, platform::WorkerThread::Proc worker) {
     m_nLower = 0;
     m_nUpper = nUpper;
     m_nStep = nStep;
@@ -214,7 +214,7 @@ void CProgressDlg::OnPhaseBytes() {
     m_ctrlProgress.SetPos(total == 0 ? 0 : static_cast<int>(done * 100 / total));
 }
 
-unsigned CProgressDlg::PhaseTextId(Phase phase) {
+platform::StringId CProgressDlg::PhaseTextId(Phase phase) {
     switch (phase) {
         case Phase::kFinishing:
             return IDS_PHASE_FINISHING;

@@ -15,6 +15,7 @@
 #include "engine/jobs/transfer_rate.h"
 #include "engine/recovery/run_progress.h"
 #include "platform/modal_dialog.h"
+#include "platform/prompt.h"
 #include "platform/worker_thread.h"
 
 class CModalWindow;
@@ -31,13 +32,13 @@ public:
     CProgressDlg() = default;
 
     // The string-table text of id becomes the caption.
-    void SetCaption(unsigned id);
+    void SetCaption(platform::StringId id);
 
     // One run behind the dialog: the range 0 to nUpper in steps of nStep, the text and the
     // caption of nCaptionId, then worker started suspended and DoModal. Nothing is shown when
     // no thread can be made.
-    int RunWorker(std::int64_t nUpper, std::int64_t nStep, std::string strText, unsigned nCaptionId,
-                  platform::WorkerThread::Proc worker);
+    int RunWorker(std::int64_t nUpper, std::int64_t nStep, std::string strText,
+                  platform::StringId nCaptionId, platform::WorkerThread::Proc worker);
 
     // Shows the dialog through the installed modal host, then waits for the worker and drops
     // it. Without a worker nothing is shown (only the worker could close it); the result is
@@ -104,7 +105,7 @@ private:
     void ShowFigures();
     void OnPhase();
     void OnPhaseBytes();
-    static unsigned PhaseTextId(Phase phase);
+    static platform::StringId PhaseTextId(Phase phase);
 
     std::function<std::uint64_t()> m_countTotal;
     std::atomic<std::uint64_t> m_nTotalBytes{0};

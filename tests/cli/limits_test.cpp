@@ -28,7 +28,7 @@ using test_support::WriteFile;
 
 namespace {
 
-std::string Message(unsigned id) {
+std::string Message(platform::StringId id) {
     return std::string(res::LoadString(id));
 }
 

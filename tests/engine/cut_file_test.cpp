@@ -101,7 +101,7 @@ TEST_F(CutFileTest, ASourceThatCannotBeOpenedOrMappedMakesNoJob) {
     std::filesystem::create_directory(m_dir / "folder");
     const struct {
         std::string path;
-        unsigned message;
+        platform::StringId message;
     } cases[] = {
         {Source("empty.bin", ""), IDP_MAPPING_FAILED},
         {m_dir / "missing.bin", IDP_CANNOT_OPEN},
@@ -970,8 +970,8 @@ TEST_F(CutFileTest, ACutOfPiecesAnotherRunHoldsIsToldAndWritesNothing) {
     platform::FileLock join;
     ASSERT_EQ(join.Lock(m_dir / "movie.kpl", true), platform::FileLock::Result::kLocked);
     std::string named;
-    platform::SetPromptHandler([&](unsigned id, platform::PromptStyle style, std::string_view arg,
-                                   const platform::PromptSubject&) {
+    platform::SetPromptHandler([&](platform::StringId id, platform::PromptStyle style,
+                                   std::string_view arg, const platform::PromptSubject&) {
         EXPECT_EQ(id, IDP_IN_USE);
         EXPECT_TRUE(style == (MB_OK | MB_ICONEXCLAMATION));
         named = arg;

@@ -116,7 +116,7 @@ TEST_F(CutListTest, DroppedFilesThatCannotBeCutLeaveNoRow) {
     ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0644), 0);
     struct Case {
         std::string path;
-        unsigned message;
+        platform::StringId message;
     };
     const Case cases[] = {
         {Path("folder"), IDP_CANNOT_OPEN},
