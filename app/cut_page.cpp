@@ -1,9 +1,9 @@
 #include "app/cut_page.h"
 
-#include "app/kestrup_view.h"
-#include "app/main_frame.h"
+#include "app/page_host.h"
 #include "document/kestrup_doc.h"
 #include "framework/dialog_builder.h"
+#include "framework/frame_wnd.h"
 #include "res/dialog_template.h"
 #include "res/resource.h"
 
@@ -24,7 +24,8 @@ void CCutPage::OnInitDialog() {
     m_ctrlFileList.Initialize();
 
     m_ctrlFileList.SetDropHandler([this](const std::string& strPath) {
-        if (CKestrupDoc* pDoc = CKestrupView::GetFrameDocument(this)) pDoc->AddCutFile(strPath);
+        CPageHost* pHost = CPageHost::Of(this);
+        if (CKestrupDoc* pDoc = pHost ? pHost->PageDocument() : nullptr) pDoc->AddCutFile(strPath);
     });
     // The menus carry the window's shared commands, enabled by the document's rules.
     m_ctrlFileList.SetPopupMenuHandler([this](unsigned nMenuId, const QPoint& ptScreen) {
@@ -37,6 +38,6 @@ void CCutPage::OnInitDialog() {
 bool CCutPage::OnSetActive() {
     // The page sits in the frame from the moment the view makes it, so the frame hears the
     // page even while it is still being created.
-    if (auto* pFrame = dynamic_cast<CMainFrame*>(window())) pFrame->SwitchPage(0, false, true);
+    if (CPageHost* pHost = CPageHost::Of(this)) pHost->ShowPage(0);
     return true;
 }

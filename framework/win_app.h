@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/cmd_target.h"
+#include "framework/application_port.h"
 #include "platform/prompt.h"
 
 class CCommandLineInfo;
@@ -17,7 +17,7 @@ class QTranslator;
 // The application: last in the routing of commands, and the owner of the document template
 // and of the main window's place. One object per process; the QApplication must exist before
 // it starts.
-class CWinApp : public CCmdTarget {
+class CWinApp : public CApplicationPort {
 public:
     CWinApp();
     ~CWinApp() override;
@@ -44,9 +44,6 @@ public:
 
     CFrameWnd* GetMainWnd() const { return m_pMainWnd; }
     CSingleDocTemplate* GetDocTemplate() const { return m_pDocTemplate.get(); }
-
-    // Set as soon as the frame is constructed, so its client can find it while it is created.
-    CFrameWnd* m_pMainWnd = nullptr;
 
 protected:
     // Qt's own texts (the buttons and labels of its standard dialogs) in the program's
