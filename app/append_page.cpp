@@ -1,9 +1,9 @@
 #include "app/append_page.h"
 
-#include "app/kestrup_view.h"
-#include "app/main_frame.h"
+#include "app/page_host.h"
 #include "document/kestrup_doc.h"
 #include "framework/dialog_builder.h"
+#include "framework/frame_wnd.h"
 #include "res/dialog_template.h"
 #include "res/resource.h"
 
@@ -23,7 +23,10 @@ void CAppendPage::OnInitDialog() {
     builder.Build(this);
     m_ctrlFileTree.Initialize();
 
-    m_ctrlFileTree.SetDocumentFinder([this] { return CKestrupView::GetFrameDocument(this); });
+    m_ctrlFileTree.SetDocumentFinder([this]() -> CKestrupDoc* {
+        CPageHost* pHost = CPageHost::Of(this);
+        return pHost ? pHost->PageDocument() : nullptr;
+    });
     // The menus carry the window's shared commands, enabled by the document's rules.
     m_ctrlFileTree.SetPopupMenuHandler([this](unsigned nMenuId, const QPoint& ptScreen) {
         if (auto* pFrame = dynamic_cast<CFrameWnd*>(window())) {
@@ -33,6 +36,6 @@ void CAppendPage::OnInitDialog() {
 }
 
 bool CAppendPage::OnSetActive() {
-    if (auto* pFrame = dynamic_cast<CMainFrame*>(window())) pFrame->SwitchPage(1, false, true);
+    if (CPageHost* pHost = CPageHost::Of(this)) pHost->ShowPage(1);
     return true;
 }

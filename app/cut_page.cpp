@@ -1,11 +1,11 @@
 #include "app/cut_page.h"
 
-#include "app/kestrup_view.h"
-#include "app/main_frame.h"
+#include "app/page_host.h"
 #include "document/document_window.h"
 #include "document/kestrup_doc.h"
-#include "engine/path_rules.h"
+#include "engine/archive/path_rules.h"
 #include "framework/dialog_builder.h"
+#include "framework/frame_wnd.h"
 #include "res/dialog_template.h"
 #include "res/resource.h"
 
@@ -26,7 +26,8 @@ void CCutPage::OnInitDialog() {
     m_ctrlFileList.Initialize();
 
     m_ctrlFileList.SetDropHandler([this](const std::string& strPath) {
-        CKestrupDoc* pDoc = CKestrupView::GetFrameDocument(this);
+        CPageHost* pHost = CPageHost::Of(this);
+        CKestrupDoc* pDoc = pHost ? pHost->PageDocument() : nullptr;
         if (!pDoc) return;
         // A log file names a set to join, not a file to cut: it opens on the Join page, shown
         // then, as at a start with it.
@@ -47,6 +48,6 @@ void CCutPage::OnInitDialog() {
 bool CCutPage::OnSetActive() {
     // The page sits in the frame from the moment the view makes it, so the frame hears the
     // page even while it is still being created.
-    if (auto* pFrame = dynamic_cast<CMainFrame*>(window())) pFrame->SwitchPage(0, false, true);
+    if (CPageHost* pHost = CPageHost::Of(this)) pHost->ShowPage(0);
     return true;
 }

@@ -5,7 +5,7 @@
 #include <QFileInfo>
 #include <QList>
 
-#include "engine/path_rules.h"
+#include "engine/archive/path_rules.h"
 #include "framework/desktop_files.h"
 #include "framework/icon_png.h"
 #include "framework/written_files.h"
@@ -139,7 +139,7 @@ std::vector<std::string> CDesktopRegistration::TemplatePaths(const std::string& 
     using engine::PathStyle;
     const std::string_view folder = engine::FolderPart(PathStyle::kPosix, strProgramPath);
     const std::string_view name = engine::FileNamePart(PathStyle::kPosix, strProgramPath);
-    const std::string file = std::string(name.substr(0, name.rfind('.'))) + ".kpl";
+    const std::string file = engine::LogPathOf(PathStyle::kPosix, name);
     return {std::string(folder) + file, std::string(folder) + "../share/kestrup/" + file};
 }
 

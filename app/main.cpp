@@ -14,7 +14,7 @@
 
 #include "app/kestrup_app.h"
 #include "app/window_language.h"
-#include "engine/sha256.h"
+#include "engine/checksums/sha256.h"
 #include "framework/qt_locale.h"
 #include "framework/qt_options.h"
 #include "platform/process_setup.h"

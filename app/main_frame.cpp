@@ -172,6 +172,10 @@ void CMainFrame::SaveWindowState() {
     settings::kShowStatusBar.Set(IsShown(m_wndStatusBar) ? settings::kVisibleStyle : 0);
 }
 
+CKestrupDoc* CMainFrame::PageDocument() {
+    return CKestrupView::GetFrameDocument(this);
+}
+
 bool CMainFrame::DestroyWindow() {
     if (!IsWindow()) return false;
     SaveWindowState();

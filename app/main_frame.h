@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/page_host.h"
 #include "framework/frame_wnd.h"
 #include "framework/menu.h"
 #include "framework/status_bar.h"
@@ -8,7 +9,7 @@
 // The program's one window: a main menu and a tool bar for each page of the view (the Cut
 // page 0, the Join page 1), the status bar, and its position and bars kept in the profile.
 // Its size is fixed.
-class CMainFrame : public CFrameWnd {
+class CMainFrame : public CFrameWnd, public CPageHost {
 public:
     CMainFrame();
     ~CMainFrame() override;
@@ -19,6 +20,9 @@ public:
     void LoadWindowState();
     void SaveWindowState();
     bool DestroyWindow() override;
+
+    CKestrupDoc* PageDocument() override;
+    void ShowPage(int nPage) override { SwitchPage(nPage, false, true); }
 
     // 0 the Cut page, 1 the Join page, -1 before a page was reported.
     int m_nActivePage = -1;

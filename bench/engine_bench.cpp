@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/append_file.h"
-#include "engine/archive.h"
-#include "engine/checksum_pool.h"
-#include "engine/path_rules.h"
-#include "engine/sha256.h"
+#include "engine/archive/archive.h"
+#include "engine/archive/path_rules.h"
+#include "engine/checksums/checksum_pool.h"
+#include "engine/checksums/sha256.h"
+#include "engine/jobs/append_file.h"
 #include "platform/file.h"
 
 namespace {

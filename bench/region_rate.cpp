@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/gf16.h"
-#include "engine/region_combiner.h"
+#include "engine/recovery/gf16.h"
+#include "engine/recovery/region_combiner.h"
 
 namespace {
 

@@ -562,7 +562,7 @@ constexpr std::array<Texts, static_cast<std::size_t>(Text::kCount)> kTexts{{
 
 // The engine's messages in English, with %1 for the file; the Japanese are the string table's.
 struct EnglishMessage {
-    unsigned id;
+    platform::StringId id;
     std::string_view text;
 };
 
@@ -616,7 +616,7 @@ std::string Replace(std::string_view text, std::initializer_list<std::string_vie
     return result;
 }
 
-std::string Reason(unsigned id, int error, Language language) {
+std::string Reason(platform::StringId id, int error, Language language) {
     // An empty file cannot be mapped, which says nothing to a user.
     if (id == IDP_MAPPING_FAILED && error == ENODATA)
         return std::string(GetText(Text::kEmptyFile, language));
@@ -637,7 +637,8 @@ std::string FormatText(Text text, std::initializer_list<std::string_view> args, 
     return Replace(GetText(text, language), args);
 }
 
-std::string EngineMessage(unsigned id, std::string_view path, int error, Language language) {
+std::string EngineMessage(platform::StringId id, std::string_view path, int error,
+                          Language language) {
     const std::string file = "'" + Printable(path) + "'";
     std::string line;
     const std::string_view program = res::LoadString(id);

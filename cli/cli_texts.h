@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "cli/language.h"
+#include "platform/prompt.h"
 
 // The command line's own texts, one table per language (cli/language.h). The engine's
 // messages are the program's strings in Japanese, and have English forms of their own here.
@@ -161,5 +162,5 @@ std::string FormatText(Text text, std::initializer_list<std::string_view> args,
 // The engine's message id as a line of the command line: what went wrong, the file it is about
 // (shown by Printable, in quotes; none when path is empty) and the system's reason for error
 // (strerror, which the C library translates; none for 0).
-std::string EngineMessage(unsigned id, std::string_view path, int error,
+std::string EngineMessage(platform::StringId id, std::string_view path, int error,
                           Language language = CurrentLanguage());

@@ -4,8 +4,8 @@
 
 #include "cli/argument_parser.h"
 #include "cli/cli_texts.h"
-#include "engine/ascii_case.h"
-#include "engine/cut_file.h"
+#include "engine/archive/ascii_case.h"
+#include "engine/jobs/cut_file.h"
 #include "settings/cut_size_presets.h"
 #include "settings/job_settings_store.h"
 #include "settings/stored_values.h"

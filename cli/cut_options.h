@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "cli/parse_result.h"
-#include "engine/cut_settings.h"
+#include "engine/jobs/cut_settings.h"
 #include "settings/stored_values.h"
 
 // A cut into more pieces than this asks first.

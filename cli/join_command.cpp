@@ -13,12 +13,12 @@
 #include "cli/recovery_report.h"
 #include "cli/sidecar_message.h"
 #include "cli/terminal_session.h"
-#include "engine/append_file.h"
-#include "engine/checksum_check.h"
-#include "engine/checksum_file.h"
-#include "engine/path_rules.h"
-#include "engine/piece_set.h"
-#include "engine/recovery_check.h"
+#include "engine/archive/path_rules.h"
+#include "engine/checksums/checksum_file.h"
+#include "engine/jobs/append_file.h"
+#include "engine/jobs/checksum_check.h"
+#include "engine/jobs/piece_set.h"
+#include "engine/recovery/recovery_check.h"
 #include "platform/file_lock.h"
 
 namespace {
@@ -72,8 +72,7 @@ JoinSources SortSources(const std::vector<std::string>& files) {
     JoinSources sources;
     std::vector<std::string> others;
     for (const std::string& file : files) {
-        const std::optional<CPieceSet> set =
-            engine::HasLogExtension(file) ? std::nullopt : CPieceSet::Named(file);
+        const std::optional<CPieceSet> set = CPieceSet::Named(file);
         if (!set) {
             others.push_back(file);
         } else if (std::find(sources.sets.begin(), sources.sets.end(), *set) ==
@@ -126,7 +125,7 @@ void OfferRepair(const CAppendFile& job, CTerminalSession& session) {
     // A repair writes pieces: the set is held alone meanwhile, as a cut holds it. Not had, the
     // join's own lock tells the user.
     const std::string setLog =
-        engine::ReplaceExtension(engine::kNativeStyle, CChecksumCheck::SidecarFor(job), ".kpl");
+        engine::LogPathOf(engine::kNativeStyle, CChecksumCheck::SidecarFor(job));
     platform::FileLock lock;
     const platform::FileLock::Result locked = lock.Lock(setLog, false);
     if (locked != platform::FileLock::Result::kLocked &&

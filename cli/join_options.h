@@ -5,7 +5,7 @@
 
 #include "cli/cut_options.h"
 #include "cli/parse_result.h"
-#include "engine/join_settings.h"
+#include "engine/jobs/join_settings.h"
 
 // What `kestrup-cli join` was asked to do.
 struct JoinOptions {

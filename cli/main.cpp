@@ -15,7 +15,7 @@
 #include "cli/repair_command.h"
 #include "cli/show_command.h"
 #include "cli/verify_command.h"
-#include "engine/sha256.h"
+#include "engine/checksums/sha256.h"
 #include "platform/process_setup.h"
 #include "platform/standard_output.h"
 #include "res/version_info.h"

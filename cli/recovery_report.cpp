@@ -6,7 +6,7 @@
 
 #include "cli/cli_texts.h"
 #include "cli/printable.h"
-#include "engine/progress_dlg.h"
+#include "engine/jobs/progress_dlg.h"
 #include "platform/system_info.h"
 #include "res/resource.h"
 

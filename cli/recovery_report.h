@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/recovery_check.h"
+#include "engine/recovery/recovery_check.h"
 
 class CTerminalSession;
 

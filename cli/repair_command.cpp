@@ -12,10 +12,10 @@
 #include "cli/printable.h"
 #include "cli/recovery_report.h"
 #include "cli/terminal_session.h"
-#include "engine/append_file.h"
-#include "engine/par2_names.h"
-#include "engine/path_rules.h"
-#include "engine/recovery_check.h"
+#include "engine/archive/path_rules.h"
+#include "engine/jobs/append_file.h"
+#include "engine/recovery/par2_names.h"
+#include "engine/recovery/recovery_check.h"
 #include "platform/file_lock.h"
 #include "res/resource.h"
 
@@ -121,7 +121,7 @@ int RunRepairCommand(const std::vector<std::string>& args) {
             const std::string folder(engine::FolderPart(engine::kNativeStyle, file));
             const std::string name(engine::FileNamePart(engine::kNativeStyle, file));
             const std::string base = CPar2Names::SetName(name);
-            if (!RepairSet(file, name, nullptr, folder + base + ".kpl")) status = 1;
+            if (!RepairSet(file, name, nullptr, folder + engine::LogNameOfSet(base))) status = 1;
             continue;
         }
         std::string error;

@@ -16,8 +16,8 @@
 #include "cli/json_writer.h"
 #include "cli/log_file_reader.h"
 #include "cli/printable.h"
-#include "engine/append_file.h"
-#include "engine/path_rules.h"
+#include "engine/archive/path_rules.h"
+#include "engine/jobs/append_file.h"
 #include "platform/error.h"
 #include "platform/file.h"
 

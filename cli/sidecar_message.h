@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 
-#include "engine/checksum_file.h"
+#include "engine/checksums/checksum_file.h"
 
 // Why the checksum file at path is of no use, as a line for the terminal; empty when it was
 // read. errorLine: the line that does not parse, for kMalformed.

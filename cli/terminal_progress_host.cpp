@@ -6,7 +6,7 @@
 #include "cli/interrupt_watcher.h"
 #include "cli/terminal_output.h"
 #include "cli/terminal_progress_window.h"
-#include "engine/progress_dlg.h"
+#include "engine/jobs/progress_dlg.h"
 #include "platform/modal_dialog.h"
 #include "res/resource.h"
 #include "res/string_table.h"

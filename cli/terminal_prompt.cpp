@@ -10,7 +10,7 @@
 #include "cli/cli_texts.h"
 #include "cli/printable.h"
 #include "cli/terminal_output.h"
-#include "engine/ascii_case.h"
+#include "engine/archive/ascii_case.h"
 #include "res/resource.h"
 
 namespace {
@@ -56,7 +56,7 @@ void CTerminalPrompt::SetSubject(std::string subject) {
     m_subject = std::move(subject);
 }
 
-platform::Answer CTerminalPrompt::Ask(unsigned id, platform::PromptStyle style,
+platform::Answer CTerminalPrompt::Ask(platform::StringId id, platform::PromptStyle style,
                                       const platform::PromptSubject& subject) {
     // A question names its own file where the engine gave one (a piece, the log file), else
     // the file the run is about.

@@ -21,7 +21,7 @@ public:
     // The file the next questions are about; set while no run is under way.
     void SetSubject(std::string subject);
     // The prompt port's handler: callable from the worker.
-    platform::Answer Ask(unsigned id, platform::PromptStyle style,
+    platform::Answer Ask(platform::StringId id, platform::PromptStyle style,
                          const platform::PromptSubject& subject = {});
     // A question of the tool's own, "[y/N]": true only for a typed Yes. Without a terminal,
     // or after Ctrl+C, the answer is No.

@@ -15,7 +15,7 @@ CTerminalSession::CTerminalSession(bool yesToOverwrite, bool quiet, bool forceBa
       m_host(m_output, forceBar || (!quiet && ::isatty(STDERR_FILENO) == 1), m_interrupts) {
     platform::SetPromptHandler(
         // The engine's questions have no "%1"; what they are about comes as their subject.
-        [this](unsigned id, platform::PromptStyle style, std::string_view,
+        [this](platform::StringId id, platform::PromptStyle style, std::string_view,
                const platform::PromptSubject& subject) {
             try {
                 return m_prompt.Ask(id, style, subject);

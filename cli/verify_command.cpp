@@ -19,10 +19,10 @@
 #include "cli/recovery_report.h"
 #include "cli/sidecar_message.h"
 #include "cli/terminal_session.h"
-#include "engine/append_file.h"
-#include "engine/checksum_check.h"
-#include "engine/path_rules.h"
-#include "engine/recovery_check.h"
+#include "engine/archive/path_rules.h"
+#include "engine/jobs/append_file.h"
+#include "engine/jobs/checksum_check.h"
+#include "engine/recovery/recovery_check.h"
 
 namespace {
 

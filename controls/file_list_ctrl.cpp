@@ -20,7 +20,7 @@
 
 #include "controls/file_drop.h"
 #include "controls/file_type_icon.h"
-#include "engine/path_rules.h"
+#include "engine/archive/path_rules.h"
 #include "framework/qt_text.h"
 #include "res/icon_table.h"
 #include "res/icons/icon_resources.h"

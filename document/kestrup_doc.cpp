@@ -14,14 +14,14 @@
 #include "document/document_window.h"
 #include "document/file_list_port.h"
 #include "document/file_tree_port.h"
-#include "engine/append_file.h"
-#include "engine/archive.h"
-#include "engine/archive_exception.h"
-#include "engine/checksum_check.h"
-#include "engine/checksum_file.h"
-#include "engine/output_flush.h"
-#include "engine/path_rules.h"
-#include "engine/piece_set.h"
+#include "engine/archive/archive.h"
+#include "engine/archive/archive_exception.h"
+#include "engine/archive/path_rules.h"
+#include "engine/checksums/checksum_file.h"
+#include "engine/jobs/append_file.h"
+#include "engine/jobs/checksum_check.h"
+#include "engine/jobs/output_flush.h"
+#include "engine/jobs/piece_set.h"
 #include "framework/cmd_ui.h"
 #include "framework/property_sheet.h"
 #include "framework/qt_text.h"
@@ -52,7 +52,7 @@ constexpr const char* kLogFilesPattern =
 constexpr std::string_view kNewTargetName = "New";
 
 // The framework's standard message for a file that cannot be read.
-unsigned FileErrorPrompt(const CArchiveException& e) {
+platform::StringId FileErrorPrompt(const CArchiveException& e) {
     return e.m_cause == CArchiveException::endOfFile ? AFX_IDP_ARCH_ENDOFFILE
                                                      : AFX_IDP_FILE_GENERIC;
 }
@@ -445,13 +445,13 @@ bool CKestrupDoc::AppendChecked(CAppendFile& job) {
     return true;
 }
 
-void CKestrupDoc::NotifyEnd(unsigned nWhatId, const std::string& strName, RunEnd end,
+void CKestrupDoc::NotifyEnd(platform::StringId nWhatId, const std::string& strName, RunEnd end,
                             bool bMismatch, std::chrono::steady_clock::time_point start) {
     if (end == RunEnd::kNone || std::chrono::steady_clock::now() - start < m_notifyAfter) return;
     const bool bAway = m_fnUserAway ? m_fnUserAway()
                                     : QGuiApplication::applicationState() != Qt::ApplicationActive;
     if (!bAway) return;
-    unsigned nHowId = IDS_END_FAILED;
+    platform::StringId nHowId = IDS_END_FAILED;
     if (bMismatch) {
         nHowId = IDS_END_MISMATCH;
     } else if (end == RunEnd::kCompleted) {
@@ -483,7 +483,7 @@ void CKestrupDoc::OnAppendOpenLog() {
     // Numbered pieces chosen become targets of their sets, after the log files.
     std::vector<std::string> pieces;
     for (const std::string& strPath : AskForFiles(m_fnChooseLogFiles)) {
-        if (!engine::HasLogExtension(strPath) && CPieceSet::Named(strPath)) {
+        if (CPieceSet::Named(strPath)) {
             pieces.push_back(strPath);
         } else if (!OpenLogFile(strPath)) {
             return;
@@ -596,7 +596,7 @@ void CKestrupDoc::OnOptions() {
     ApplySettings();
 }
 
-std::list<std::string> CKestrupDoc::ShowFileDialog(QWidget* pParent, unsigned nTitleId,
+std::list<std::string> CKestrupDoc::ShowFileDialog(QWidget* pParent, platform::StringId nTitleId,
                                                    const char* pszLabel, const char* pszPattern) {
     QFileDialog dialog(pParent, framework::LoadText(nTitleId));
     dialog.setFileMode(QFileDialog::ExistingFiles);

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "document/list_actions.h"
-#include "engine/append_file.h"
-#include "engine/cut_file.h"
+#include "engine/jobs/append_file.h"
+#include "engine/jobs/cut_file.h"
 #include "framework/desktop_notifier.h"
 #include "framework/document.h"
 #include "settings/stored_values.h"
@@ -136,7 +136,7 @@ protected:
     static const MessageMap messageMap;
 
 private:
-    static std::list<std::string> ShowFileDialog(QWidget* pParent, unsigned nTitleId,
+    static std::list<std::string> ShowFileDialog(QWidget* pParent, platform::StringId nTitleId,
                                                  const char* pszLabel, const char* pszPattern);
     std::list<std::string> AskForFiles(const ChooseFiles& fnChoose) const;
     // Adds a target at the end unless its name is in the list (IDP_ALREADY_ADDED).
@@ -146,8 +146,8 @@ private:
     bool AppendChecked(CAppendFile& job);
     // A job that ran from start until now ended as end: told by a desktop notification when it
     // took at least m_notifyAfter and the user is away.
-    void NotifyEnd(unsigned nWhatId, const std::string& strName, RunEnd end, bool bMismatch,
-                   std::chrono::steady_clock::time_point start);
+    void NotifyEnd(platform::StringId nWhatId, const std::string& strName, RunEnd end,
+                   bool bMismatch, std::chrono::steady_clock::time_point start);
 
     // The Cut page's list and the Join page's tree; nullptr without a view.
     CFileListPort* GetFileList() const;

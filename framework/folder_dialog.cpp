@@ -15,7 +15,7 @@ bool CanBrowseForFolder() {
     return platform::GetOsMajorVersion() >= 4;
 }
 
-void BrowseForFolder(QLineEdit* pEdit, unsigned nIDTitle) {
+void BrowseForFolder(QLineEdit* pEdit, platform::StringId nIDTitle) {
     if (!pEdit) return;
     CWinApp* pApp = AfxGetApp();
     QWidget* pOwner = pApp && pApp->GetMainWnd() ? pApp->GetMainWnd() : pEdit->window();

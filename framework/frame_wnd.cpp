@@ -11,6 +11,7 @@
 #include <QWhatsThis>
 #include <string_view>
 
+#include "framework/application_port.h"
 #include "framework/cmd_ui.h"
 #include "framework/create_context.h"
 #include "framework/document.h"
@@ -19,7 +20,6 @@
 #include "framework/qt_text.h"
 #include "framework/status_bar.h"
 #include "framework/view.h"
-#include "framework/win_app.h"
 #include "res/icon_table.h"
 #include "res/resource.h"
 #include "res/string_table.h"
@@ -77,7 +77,7 @@ bool CFrameWnd::LoadFrame(unsigned nIDResource, const CCreateContext* pContext) 
     Qt::WindowFlags flags = Qt::Window;
     if (!PreCreateWindow(flags)) return false;
     setWindowFlags(flags);
-    const std::string_view resource = res::LoadString(nIDResource);
+    const std::string_view resource = res::ResourceString(nIDResource);
     setWindowTitle(framework::Utf8(resource.substr(0, resource.find('\n'))));
     const std::string_view icon = res::IconImage(nIDResource);
     if (!icon.empty()) setWindowIcon(QIcon(framework::Utf8(icon)));
@@ -100,7 +100,9 @@ bool CFrameWnd::DestroyWindow() {
     m_bDestroyed = true;
     if (m_pHelpWindow) m_pHelpWindow->close();
     close();
-    if (CWinApp* app = AfxGetApp(); app && app->m_pMainWnd == this) QCoreApplication::quit();
+    if (CApplicationPort* app = CApplicationPort::Current(); app && app->m_pMainWnd == this) {
+        QCoreApplication::quit();
+    }
     return true;
 }
 
@@ -142,7 +144,7 @@ bool CFrameWnd::OnCmdMsg(unsigned id, CCmdUI* pCmdUI) {
         return true;
     }
     if (CCmdTarget::OnCmdMsg(id, pCmdUI)) return true;
-    CWinApp* app = AfxGetApp();
+    CApplicationPort* app = CApplicationPort::Current();
     return app && app->OnCmdMsg(id, pCmdUI);
 }
 

@@ -209,6 +209,6 @@ platform::Answer CMessageBox::Show(const std::string& text, platform::PromptStyl
 void CMessageBox::Install() {
     // The window keeps the program's own texts; what a question is about is for the terminal.
     platform::SetPromptHandler(
-        [](unsigned id, platform::PromptStyle style, std::string_view arg,
+        [](platform::StringId id, platform::PromptStyle style, std::string_view arg,
            const platform::PromptSubject&) { return Show(res::FormatString(id, arg), style); });
 }

@@ -18,7 +18,6 @@ public:
     QString GetCaption() const;
     // Builds the controls from the template; done once, by the sheet.
     void Create(QWidget* pParent);
-    bool IsInitialized() const { return m_bInitialized; }
 
     // Fills the controls from the fields; returns true.
     virtual bool OnInitDialog();

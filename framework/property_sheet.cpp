@@ -24,7 +24,7 @@ constexpr int kButtonHeight = 14;
 
 }  // namespace
 
-CPropertySheet::CPropertySheet(unsigned nIDCaption, QWidget* pParentWnd, int iSelectPage)
+CPropertySheet::CPropertySheet(platform::StringId nIDCaption, QWidget* pParentWnd, int iSelectPage)
     : QDialog(pParentWnd), m_nStartPage(iSelectPage) {
     setObjectName("PropertySheet");
     setWindowTitle(framework::LoadText(nIDCaption));

@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <vector>
 
+#include "platform/prompt.h"
+
 class CPropertyPage;
 class QTabWidget;
 
@@ -12,7 +14,7 @@ class CPropertySheet : public QDialog {
 public:
     // nIDCaption is a string-table id; iSelectPage the page shown first (an index that names
     // no page shows the first).
-    CPropertySheet(unsigned nIDCaption, QWidget* pParentWnd, int iSelectPage);
+    CPropertySheet(platform::StringId nIDCaption, QWidget* pParentWnd, int iSelectPage);
     ~CPropertySheet() override;
 
     void AddPage(CPropertyPage* pPage);

@@ -8,8 +8,12 @@ QString Utf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-QString LoadText(unsigned id) {
+QString LoadText(platform::StringId id) {
     return Utf8(res::LoadString(id));
+}
+
+QString LoadText(unsigned resourceId) {
+    return Utf8(res::ResourceString(resourceId));
 }
 
 }  // namespace framework

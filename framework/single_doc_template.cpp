@@ -2,9 +2,9 @@
 
 #include <string_view>
 
+#include "framework/application_port.h"
 #include "framework/document.h"
 #include "framework/frame_wnd.h"
-#include "framework/win_app.h"
 #include "platform/prompt.h"
 #include "res/resource.h"
 #include "res/string_table.h"
@@ -21,7 +21,7 @@ CSingleDocTemplate::~CSingleDocTemplate() {
 }
 
 std::string CSingleDocTemplate::GetDocString(DocStringIndex index) const {
-    std::string_view text = res::LoadString(m_nIDResource);
+    std::string_view text = res::ResourceString(m_nIDResource);
     for (int i = 0; i < index; ++i) {
         const std::size_t newline = text.find('\n');
         if (newline == std::string_view::npos) return {};
@@ -33,7 +33,7 @@ std::string CSingleDocTemplate::GetDocString(DocStringIndex index) const {
 bool CSingleDocTemplate::OpenDocumentFile() {
     m_pDocument = m_pDocClass();
     m_pFrame = m_pFrameClass();
-    CWinApp* pApp = AfxGetApp();
+    CApplicationPort* pApp = CApplicationPort::Current();
     // Reachable from the moment the client is created, before the window is.
     if (pApp && !pApp->m_pMainWnd) pApp->m_pMainWnd = m_pFrame.get();
     CCreateContext context{m_pDocument.get(), m_pViewClass};
@@ -48,7 +48,8 @@ bool CSingleDocTemplate::OpenDocumentFile() {
 
 void CSingleDocTemplate::CloseAllDocuments() {
     if (m_pFrame) m_pFrame->DestroyWindow();
-    if (CWinApp* pApp = AfxGetApp(); pApp && pApp->m_pMainWnd == m_pFrame.get()) {
+    if (CApplicationPort* pApp = CApplicationPort::Current();
+        pApp && pApp->m_pMainWnd == m_pFrame.get()) {
         pApp->m_pMainWnd = nullptr;
     }
     m_pFrame.reset();

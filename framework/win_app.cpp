@@ -41,7 +41,7 @@ CWinApp::~CWinApp() {
     if (g_pApp == this) g_pApp = nullptr;
 }
 
-void CWinApp::SetRegistryKey(unsigned idOrganisation) {
+void CWinApp::SetRegistryKey(platform::StringId idOrganisation) {
     QCoreApplication::setOrganizationName(framework::LoadText(idOrganisation));
     QCoreApplication::setApplicationName(framework::LoadText(AFX_IDS_APP_TITLE));
 }

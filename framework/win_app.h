@@ -6,8 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/cmd_target.h"
+#include "framework/application_port.h"
 #include "framework/command_line_info.h"
+#include "platform/prompt.h"
 
 class CFrameWnd;
 class CSingleDocTemplate;
@@ -16,7 +17,7 @@ class QTranslator;
 // The application: last in the routing of commands, and the owner of the document template
 // and of the main window's place. One object per process; the QApplication must exist before
 // it starts.
-class CWinApp : public CCmdTarget {
+class CWinApp : public CApplicationPort {
 public:
     CWinApp();
     ~CWinApp() override;
@@ -25,7 +26,7 @@ public:
 
     // Names the profile: the organisation from string idOrganisation, the application from
     // AFX_IDS_APP_TITLE.
-    void SetRegistryKey(unsigned idOrganisation);
+    void SetRegistryKey(platform::StringId idOrganisation);
 
     // The command line, the program's name first, as main() has it once Qt has taken its own
     // options; none by default.
@@ -45,9 +46,6 @@ public:
 
     CFrameWnd* GetMainWnd() const { return m_pMainWnd; }
     CSingleDocTemplate* GetDocTemplate() const { return m_pDocTemplate.get(); }
-
-    // Set as soon as the frame is constructed, so its client can find it while it is created.
-    CFrameWnd* m_pMainWnd = nullptr;
 
 protected:
     // Qt's own texts (the buttons and labels of its standard dialogs) in the program's

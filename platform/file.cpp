@@ -310,6 +310,14 @@ Error File::ReadUpTo(void* buffer, std::size_t size, std::uint64_t offset,
     return Error::kNone;
 }
 
+bool File::ReadExactly(void* buffer, std::size_t size, std::uint64_t offset) const {
+    std::size_t read = 0;
+    if (ReadUpTo(buffer, size, offset, read) != Error::kNone) return false;
+    if (read == size) return true;
+    SetLastError(0);
+    return false;
+}
+
 std::uint64_t File::NextData(std::uint64_t offset) {
     const off_t data = ::lseek(m_fd, static_cast<off_t>(offset), SEEK_DATA);
     if (data >= 0) return static_cast<std::uint64_t>(data);

@@ -89,6 +89,9 @@ public:
     Error ReadAt(void* buffer, std::size_t size, std::uint64_t offset, std::size_t& read) const;
     // As ReadAt, until size bytes are read or the file ends: read is less only at its end.
     Error ReadUpTo(void* buffer, std::size_t size, std::uint64_t offset, std::size_t& read) const;
+    // Whether all size bytes were read: at an error the thread's last error is its errno, at
+    // the end of the file 0.
+    bool ReadExactly(void* buffer, std::size_t size, std::uint64_t offset) const;
     // Where the data of a sparse file go on at or after offset: NextData the start of the
     // next data (UINT64_MAX when only holes follow), NextHole the start of the next hole (the
     // end of the file counts as one). Where the file system cannot tell, the whole file is

@@ -30,7 +30,6 @@ public:
     // Never waits. Releases what this object held before.
     Result Lock(const std::string& path, bool shared);
     void Unlock();
-    bool IsLocked() const { return m_fd >= 0; }
 
 private:
     int m_fd = -1;

@@ -47,7 +47,7 @@ PromptSubject FailureOf(std::string_view path) {
     return {path, GetLastError()};
 }
 
-Answer MessageBox(unsigned id, PromptStyle style, std::string_view arg,
+Answer MessageBox(StringId id, PromptStyle style, std::string_view arg,
                   const PromptSubject& subject) {
     if (t_beforeQuestion != nullptr) (*t_beforeQuestion)();
     std::shared_ptr<const PromptHandler> handler;
@@ -65,7 +65,7 @@ Answer MessageBox(unsigned id, PromptStyle style, std::string_view arg,
     }
 }
 
-Answer MessageBox(unsigned id, PromptStyle style, const PromptSubject& subject) {
+Answer MessageBox(StringId id, PromptStyle style, const PromptSubject& subject) {
     return MessageBox(id, style, {}, subject);
 }
 

@@ -7,6 +7,12 @@
 // until the installed handler returns the answer.
 namespace platform {
 
+// A text of the string table (res/resource.h names them IDS_, IDP_, AFX_IDS_, AFX_IDP_): what
+// a question says. Its own type, so that a command or control id cannot be asked.
+enum class StringId : unsigned {};
+// No text: what a function that may name a question returns when it has none.
+inline constexpr StringId kNoString{};
+
 // A question's answer, numbered as dialog results are (res/resource.h names them IDOK,
 // IDCANCEL, IDABORT, IDRETRY, IDIGNORE, IDYES, IDNO), so that it also serves as one.
 enum Answer : int {
@@ -69,16 +75,16 @@ PromptSubject FailureOf(std::string_view path);
 
 // Receives a string-table id, the style, what stands for the message's "%1" (empty for a
 // message without one) and what the question is about, returns the answer.
-using PromptHandler = std::function<Answer(unsigned id, PromptStyle style, std::string_view arg,
+using PromptHandler = std::function<Answer(StringId id, PromptStyle style, std::string_view arg,
                                            const PromptSubject& subject)>;
 
 // Installs the front end's handler; an empty handler restores the default, which answers OK
 // to MB_OK, No to MB_YESNO and Cancel to everything else.
 void SetPromptHandler(PromptHandler handler);
 
-Answer MessageBox(unsigned id, PromptStyle style, std::string_view arg = {},
+Answer MessageBox(StringId id, PromptStyle style, std::string_view arg = {},
                   const PromptSubject& subject = {});
-Answer MessageBox(unsigned id, PromptStyle style, const PromptSubject& subject);
+Answer MessageBox(StringId id, PromptStyle style, const PromptSubject& subject);
 
 // Runs hook on the calling thread before each question that thread asks from now on (an empty
 // hook: nothing), so that what it has to show is shown before it waits for the user.

@@ -3,8 +3,9 @@
 #include "platform/prompt.h"
 
 // Identifiers of the program's resources, controls, commands and prompts. Every number the
-// program and its data tables use is named here once, typed: unsigned ids, int control ids
-// (IDC_STATIC is -1), and the prompt port's own types for its answers and styles.
+// program and its data tables use is named here once, typed: the strings as
+// platform::StringId, other unsigned ids, int control ids (IDC_STATIC is -1), and the prompt
+// port's own types for its answers and styles.
 
 // Resources
 inline constexpr unsigned IDD_ABOUTBOX = 100;
@@ -102,114 +103,114 @@ inline constexpr unsigned ID_VIEW_STATUS_BAR = 59393;
 inline constexpr unsigned AFX_IDW_STATUS_BAR = 59393;
 
 // The framework's standard strings
-inline constexpr unsigned AFX_IDS_APP_TITLE = 57344;
-inline constexpr unsigned AFX_IDS_IDLEMESSAGE = 57345;
-inline constexpr unsigned AFX_IDS_HELPMODEMESSAGE = 57346;
-inline constexpr unsigned AFX_IDS_SCRESTORE = 61202;
-inline constexpr unsigned AFX_IDS_SCTASKLIST = 61203;
+inline constexpr platform::StringId AFX_IDS_APP_TITLE{57344};
+inline constexpr platform::StringId AFX_IDS_IDLEMESSAGE{57345};
+inline constexpr platform::StringId AFX_IDS_HELPMODEMESSAGE{57346};
+inline constexpr platform::StringId AFX_IDS_SCRESTORE{61202};
+inline constexpr platform::StringId AFX_IDS_SCTASKLIST{61203};
 
 // The framework's standard prompts for a file that cannot be read; %1 is its path
-inline constexpr unsigned AFX_IDP_ARCH_ENDOFFILE = 61635;
-inline constexpr unsigned AFX_IDP_FILE_GENERIC = 61665;
+inline constexpr platform::StringId AFX_IDP_ARCH_ENDOFFILE{61635};
+inline constexpr platform::StringId AFX_IDP_FILE_GENERIC{61665};
 
 // The framework's standard prompt when the document or its window cannot be made
-inline constexpr unsigned AFX_IDP_FAILED_TO_CREATE_DOC = 61700;
+inline constexpr platform::StringId AFX_IDP_FAILED_TO_CREATE_DOC{61700};
 
 // The framework's standard validation prompts of data exchange
-inline constexpr unsigned AFX_IDP_PARSE_INT = 61712;
-inline constexpr unsigned AFX_IDP_PARSE_INT_RANGE = 61714;
+inline constexpr platform::StringId AFX_IDP_PARSE_INT{61712};
+inline constexpr platform::StringId AFX_IDP_PARSE_INT_RANGE{61714};
 
 // The program's own strings
-inline constexpr unsigned IDS_REGISTRY_KEY = 61216;
-inline constexpr unsigned IDS_CUTADD_TITLE = 61217;
-inline constexpr unsigned IDS_OPENLOG_TITLE = 61218;
-inline constexpr unsigned IDS_APPENDADD_TITLE = 61219;
-inline constexpr unsigned IDS_COLUMN_FILENAME = 61232;
-inline constexpr unsigned IDS_COLUMN_SIZE = 61233;
-inline constexpr unsigned IDS_OPTIONS_CAPTION = 61264;
-inline constexpr unsigned IDS_CUTTING_TEXT = 61280;
-inline constexpr unsigned IDS_JOINING_TEXT = 61281;
-inline constexpr unsigned IDS_CUTTING_CAPTION = 61282;
-inline constexpr unsigned IDS_JOINING_CAPTION = 61283;
-inline constexpr unsigned IDS_BROWSE_TITLE = 61284;
+inline constexpr platform::StringId IDS_REGISTRY_KEY{61216};
+inline constexpr platform::StringId IDS_CUTADD_TITLE{61217};
+inline constexpr platform::StringId IDS_OPENLOG_TITLE{61218};
+inline constexpr platform::StringId IDS_APPENDADD_TITLE{61219};
+inline constexpr platform::StringId IDS_COLUMN_FILENAME{61232};
+inline constexpr platform::StringId IDS_COLUMN_SIZE{61233};
+inline constexpr platform::StringId IDS_OPTIONS_CAPTION{61264};
+inline constexpr platform::StringId IDS_CUTTING_TEXT{61280};
+inline constexpr platform::StringId IDS_JOINING_TEXT{61281};
+inline constexpr platform::StringId IDS_CUTTING_CAPTION{61282};
+inline constexpr platform::StringId IDS_JOINING_CAPTION{61283};
+inline constexpr platform::StringId IDS_BROWSE_TITLE{61284};
 // The progress dialog's line of text in the phases after the pieces.
-inline constexpr unsigned IDS_PHASE_FINISHING = 61297;
-inline constexpr unsigned IDS_PHASE_CHECKING = 61298;
-inline constexpr unsigned IDS_PHASE_REBUILDING = 61299;
+inline constexpr platform::StringId IDS_PHASE_FINISHING{61297};
+inline constexpr platform::StringId IDS_PHASE_CHECKING{61298};
+inline constexpr platform::StringId IDS_PHASE_REBUILDING{61299};
 // The progress dialog's line under its bar: done / total, rate, time left.
-inline constexpr unsigned IDS_PROGRESS_FIGURES = 61296;
+inline constexpr platform::StringId IDS_PROGRESS_FIGURES{61296};
 // A joined file against its checksum file; a target's mark in the join tree.
-inline constexpr unsigned IDS_CHECKSUM_FILES = 61271;
-inline constexpr unsigned IDS_CHECKSUM_TIP = 61277;
+inline constexpr platform::StringId IDS_CHECKSUM_FILES{61271};
+inline constexpr platform::StringId IDS_CHECKSUM_TIP{61277};
 // The detail of IDP_PIECE_MISSING: the number missing and the highest there.
-inline constexpr unsigned IDS_PIECE_MISSING_DETAIL = 61274;
+inline constexpr platform::StringId IDS_PIECE_MISSING_DETAIL{61274};
 // A desktop notification at the end of a long job: what ended, and how.
-inline constexpr unsigned IDS_NOTIFY_CUT = 61286;
-inline constexpr unsigned IDS_NOTIFY_JOIN = 61287;
-inline constexpr unsigned IDS_END_COMPLETED = 61288;
-inline constexpr unsigned IDS_END_CANCELLED = 61289;
-inline constexpr unsigned IDS_END_FAILED = 61290;
-inline constexpr unsigned IDS_END_MISMATCH = 61291;
+inline constexpr platform::StringId IDS_NOTIFY_CUT{61286};
+inline constexpr platform::StringId IDS_NOTIFY_JOIN{61287};
+inline constexpr platform::StringId IDS_END_COMPLETED{61288};
+inline constexpr platform::StringId IDS_END_CANCELLED{61289};
+inline constexpr platform::StringId IDS_END_FAILED{61290};
+inline constexpr platform::StringId IDS_END_MISMATCH{61291};
 // The screen reader's names of the cut list and the join tree.
-inline constexpr unsigned IDS_ACC_FILELIST = 61292;
-inline constexpr unsigned IDS_ACC_FILETREE = 61293;
+inline constexpr platform::StringId IDS_ACC_FILELIST{61292};
+inline constexpr platform::StringId IDS_ACC_FILETREE{61293};
 
 // Prompts
-inline constexpr unsigned IDP_CANNOT_OPEN = 61248;
-inline constexpr unsigned IDP_MAPPING_FAILED = 61249;
-inline constexpr unsigned IDP_WRITE_FAILED = 61251;
-inline constexpr unsigned IDP_CANNOT_OPEN_WRITE = 61252;
-inline constexpr unsigned IDP_DISK_FULL = 61253;
-inline constexpr unsigned IDP_CANNOT_MAKE_FOLDER = 61254;
-inline constexpr unsigned IDP_CANNOT_OPEN_LOG = 61255;
-inline constexpr unsigned IDP_OUT_OF_MEMORY = 61256;
-inline constexpr unsigned IDP_ALREADY_ADDED = 61257;
-inline constexpr unsigned IDP_CANNOT_WRITE_LOG = 61258;
-inline constexpr unsigned IDP_OVERWRITE = 61259;
+inline constexpr platform::StringId IDP_CANNOT_OPEN{61248};
+inline constexpr platform::StringId IDP_MAPPING_FAILED{61249};
+inline constexpr platform::StringId IDP_WRITE_FAILED{61251};
+inline constexpr platform::StringId IDP_CANNOT_OPEN_WRITE{61252};
+inline constexpr platform::StringId IDP_DISK_FULL{61253};
+inline constexpr platform::StringId IDP_CANNOT_MAKE_FOLDER{61254};
+inline constexpr platform::StringId IDP_CANNOT_OPEN_LOG{61255};
+inline constexpr platform::StringId IDP_OUT_OF_MEMORY{61256};
+inline constexpr platform::StringId IDP_ALREADY_ADDED{61257};
+inline constexpr platform::StringId IDP_CANNOT_WRITE_LOG{61258};
+inline constexpr platform::StringId IDP_OVERWRITE{61259};
 // The program's own: another run is using the outputs of this one; %1 names the file
-inline constexpr unsigned IDP_IN_USE = 61260;
+inline constexpr platform::StringId IDP_IN_USE{61260};
 // The program's own: the causes a run ends with that the prompts above do not name.
-inline constexpr unsigned IDP_TOO_MANY_FILES = 61261;
-inline constexpr unsigned IDP_SOURCE_CHANGED = 61262;
-inline constexpr unsigned IDP_CANNOT_START_THREAD = 61263;
+inline constexpr platform::StringId IDP_TOO_MANY_FILES{61261};
+inline constexpr platform::StringId IDP_SOURCE_CHANGED{61262};
+inline constexpr platform::StringId IDP_CANNOT_START_THREAD{61263};
 // The program's own: recovery data before a join.
-inline constexpr unsigned IDP_OFFER_REPAIR = 61265;
-inline constexpr unsigned IDP_REPAIR_FAILED = 61266;
+inline constexpr platform::StringId IDP_OFFER_REPAIR{61265};
+inline constexpr platform::StringId IDP_REPAIR_FAILED{61266};
 // Beyond the original: a join that does not match its checksum file, and a numbered piece
 // whose set cannot be gathered.
-inline constexpr unsigned IDP_CHECKSUM_MISMATCH = 61270;
-inline constexpr unsigned IDP_NO_FIRST_PIECE = 61272;
-inline constexpr unsigned IDP_PIECE_MISSING = 61273;
-inline constexpr unsigned IDP_FOLDER_UNREADABLE = 61275;
+inline constexpr platform::StringId IDP_CHECKSUM_MISMATCH{61270};
+inline constexpr platform::StringId IDP_NO_FIRST_PIECE{61272};
+inline constexpr platform::StringId IDP_PIECE_MISSING{61273};
+inline constexpr platform::StringId IDP_FOLDER_UNREADABLE{61275};
 // Beyond the original: pieces a join found not to be what their set says, with nothing to
 // rebuild them from.
-inline constexpr unsigned IDP_PIECE_DAMAGED = 61276;
+inline constexpr platform::StringId IDP_PIECE_DAMAGED{61276};
 // Beyond the original: a side file of a cut that cannot be written, and what stands at a
 // piece's name that a piece may not replace.
-inline constexpr unsigned IDP_CANNOT_WRITE_CHECKSUMS = 61320;
-inline constexpr unsigned IDP_CANNOT_WRITE_RECOVERY = 61321;
-inline constexpr unsigned IDP_NOT_A_FILE = 61322;
-inline constexpr unsigned IDP_PIECE_IS_SOURCE = 61323;
+inline constexpr platform::StringId IDP_CANNOT_WRITE_CHECKSUMS{61320};
+inline constexpr platform::StringId IDP_CANNOT_WRITE_RECOVERY{61321};
+inline constexpr platform::StringId IDP_NOT_A_FILE{61322};
+inline constexpr platform::StringId IDP_PIECE_IS_SOURCE{61323};
 // Something other than a lock file has the name of a run's lock; %1 names it.
-inline constexpr unsigned IDP_LOCK_BLOCKED = 61330;
+inline constexpr platform::StringId IDP_LOCK_BLOCKED{61330};
 // The source of a cut changed, or became shorter, while it was cut; %1 names it.
-inline constexpr unsigned IDP_SOURCE_CHANGED_WHILE_CUT = 61331;
-inline constexpr unsigned IDP_SOURCE_SHORTENED = 61332;
+inline constexpr platform::StringId IDP_SOURCE_CHANGED_WHILE_CUT{61331};
+inline constexpr platform::StringId IDP_SOURCE_SHORTENED{61332};
 // Numbered pieces joined without a log that may not come from one cut: the log beside them
 // names other pieces (%1 the log), or a piece is not the size of those before it (%1 the piece).
-inline constexpr unsigned IDP_SET_LOG_DIFFERS = 61333;
-inline constexpr unsigned IDP_SET_SIZES_DIFFER = 61334;
+inline constexpr platform::StringId IDP_SET_LOG_DIFFERS{61333};
+inline constexpr platform::StringId IDP_SET_SIZES_DIFFER{61334};
 // The source of a cut is a pipe or a device, which cannot be mapped; %1 names it.
-inline constexpr unsigned IDP_SOURCE_NOT_A_FILE = 61335;
+inline constexpr platform::StringId IDP_SOURCE_NOT_A_FILE{61335};
 // The join script beside a cut's log cannot be written; %1 names it.
-inline constexpr unsigned IDP_CANNOT_WRITE_JOIN_SCRIPT = 61360;
+inline constexpr platform::StringId IDP_CANNOT_WRITE_JOIN_SCRIPT{61360};
 // The cut size is larger than the output folder's file system holds in one file (FAT: 4 GiB -
 // 1); %1 names the folder.
-inline constexpr unsigned IDP_PIECE_TOO_LARGE = 61370;
+inline constexpr platform::StringId IDP_PIECE_TOO_LARGE{61370};
 // A folder given to cut (dropped, chosen or named on the command line); %1 names it.
-inline constexpr unsigned IDP_FOLDER_NOT_CUT = 61380;
+inline constexpr platform::StringId IDP_FOLDER_NOT_CUT{61380};
 // Between the names of pieces listed in one message.
-inline constexpr unsigned IDS_LIST_SEPARATOR = 61390;
+inline constexpr platform::StringId IDS_LIST_SEPARATOR{61390};
 
 // Dialog results and message box answers
 inline constexpr platform::Answer IDOK = platform::kAnswerOk;

@@ -11,6 +11,10 @@ namespace res {
 namespace {
 
 struct Entry {
+    constexpr Entry(unsigned resource, std::string_view string) : id(resource), text(string) {}
+    constexpr Entry(platform::StringId string, std::string_view words)
+        : id(static_cast<unsigned>(string)), text(words) {}
+
     unsigned id;
     std::string_view text;
 };
@@ -168,7 +172,11 @@ std::string Substitute(std::string_view text, std::string_view arg1, std::string
 
 }  // namespace
 
-std::string_view LoadString(unsigned id) {
+std::string_view LoadString(platform::StringId id) {
+    return ResourceString(static_cast<unsigned>(id));
+}
+
+std::string_view ResourceString(unsigned id) {
     const auto it = std::lower_bound(kStrings.begin(), kStrings.end(), id,
                                      [](const Entry& e, unsigned key) { return e.id < key; });
     if (it == kStrings.end() || it->id != id) return {};
@@ -176,21 +184,21 @@ std::string_view LoadString(unsigned id) {
     return translated.empty() ? it->text : translated[it - kStrings.begin()];
 }
 
-std::string FormatString(unsigned id, std::string_view arg) {
+std::string FormatString(platform::StringId id, std::string_view arg) {
     return Substitute(LoadString(id), arg, {}, false);
 }
 
-std::string FormatString2(unsigned id, std::string_view arg1, std::string_view arg2) {
+std::string FormatString2(platform::StringId id, std::string_view arg1, std::string_view arg2) {
     return Substitute(LoadString(id), arg1, arg2, true);
 }
 
 std::string_view PromptOf(unsigned id) {
-    const std::string_view text = LoadString(id);
+    const std::string_view text = ResourceString(id);
     return text.substr(0, text.find('\n'));
 }
 
 std::string_view ToolTipOf(unsigned id) {
-    const std::string_view text = LoadString(id);
+    const std::string_view text = ResourceString(id);
     const std::size_t newline = text.find('\n');
     return newline == std::string_view::npos ? text : text.substr(newline + 1);
 }

@@ -4,20 +4,24 @@
 #include <string>
 #include <string_view>
 
+#include "platform/prompt.h"
+
 // The string table: UTF-8 texts by id, exactly as the program shows them.
 namespace res {
 
 // The text of id, or an empty view when the table has no such entry.
-std::string_view LoadString(unsigned id);
+std::string_view LoadString(platform::StringId id);
 
 // The text of id with every "%1" replaced by arg.
-std::string FormatString(unsigned id, std::string_view arg);
+std::string FormatString(platform::StringId id, std::string_view arg);
 
 // The text of id with "%1" replaced by arg1 and "%2" by arg2.
-std::string FormatString2(unsigned id, std::string_view arg1, std::string_view arg2);
+std::string FormatString2(platform::StringId id, std::string_view arg1, std::string_view arg2);
 
-// A command string holds "prompt\ntool tip"; these give either part (the whole text when
-// there is no newline).
+// A command's string (by its command id) holds "prompt\ntool tip"; these give either part (the
+// whole text when there is no newline). The frame's (IDR_MAINFRAME) holds the document
+// template's parts.
+std::string_view ResourceString(unsigned id);
 std::string_view PromptOf(unsigned id);
 std::string_view ToolTipOf(unsigned id);
 

@@ -1,6 +1,6 @@
 #include "settings/job_settings_store.h"
 
-#include "engine/path_rules.h"
+#include "engine/archive/path_rules.h"
 #include "settings/cut_size_presets.h"
 #include "settings/stored_values.h"
 

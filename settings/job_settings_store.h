@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/cut_settings.h"
-#include "engine/join_settings.h"
+#include "engine/jobs/cut_settings.h"
+#include "engine/jobs/join_settings.h"
 
 // The one mapping between the profile's stored values and the jobs' settings, for the window
 // and kestrup-cli alike. Output folders are kept in their stored form (with a separator).

@@ -25,7 +25,6 @@ public:
     T Get() const;
     void Set(const T& value) const;
 
-    constexpr std::string_view Section() const { return m_section; }
     constexpr std::string_view Entry() const { return m_entry; }
     constexpr DefaultType Default() const { return m_default; }
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "cli/cut_options.h"
-#include "engine/cut_file.h"
+#include "engine/jobs/cut_file.h"
 #include "tests/support/file_util.h"
 #include "tests/support/temp_dir.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/path_rules.h"
+#include "engine/archive/path_rules.h"
 #include "res/resource.h"
 #include "res/string_table.h"
 #include "tests/cli/cli_process.h"
@@ -28,7 +28,7 @@ using test_support::WriteFile;
 
 namespace {
 
-std::string Message(unsigned id) {
+std::string Message(platform::StringId id) {
     return std::string(res::LoadString(id));
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "cli/terminal_output.h"
-#include "engine/progress_dlg.h"
+#include "engine/jobs/progress_dlg.h"
 #include "platform/worker_thread.h"
 #include "res/resource.h"
 

@@ -90,7 +90,7 @@ TEST_F(TerminalPromptTest, EndOfInputOrCtrlCAnswersTheWayThatEndsTheRun) {
 TEST_F(TerminalPromptTest, WithoutATerminalAnswersAtOnce) {
     const struct {
         bool yes;
-        unsigned id;
+        platform::StringId id;
         platform::PromptStyle style;
         platform::Answer answer;
         platform::PromptSubject subject;
@@ -146,7 +146,7 @@ TEST_F(TerminalPromptTest, WithoutATerminalAnswersAtOnce) {
         ASSERT_EQ(::ftruncate(::fileno(m_stream), 0), 0);
         std::rewind(m_stream);
         CTerminalPrompt prompt = Make(false, c.yes, c.language);
-        EXPECT_EQ(prompt.Ask(c.id, c.style, c.subject), c.answer) << c.id;
+        EXPECT_EQ(prompt.Ask(c.id, c.style, c.subject), c.answer) << static_cast<unsigned>(c.id);
         EXPECT_EQ(Shown(), "kestrup-cli: " + std::string(c.shown) + "\n");
     }
 }

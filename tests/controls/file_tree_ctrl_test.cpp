@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/append_file.h"
+#include "engine/jobs/append_file.h"
 #include "res/icon_table.h"
 #include "res/resource.h"
 

@@ -1,4 +1,4 @@
-#include "engine/append_file.h"
+#include "engine/jobs/append_file.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -15,9 +15,9 @@
 #include <thread>
 #include <vector>
 
-#include "engine/archive.h"
-#include "engine/archive_exception.h"
-#include "engine/path_rules.h"
+#include "engine/archive/archive.h"
+#include "engine/archive/archive_exception.h"
+#include "engine/archive/path_rules.h"
 #include "platform/file.h"
 #include "res/resource.h"
 #include "tests/support/fake_sysfs.h"
@@ -103,11 +103,6 @@ private:
 
 class AppendFileTest : public test_support::JobTest {
 protected:
-    void TearDown() override {
-        JobTest::TearDown();
-        COutputFlush::m_media = platform::RemovableMedia();
-    }
-
     // Pieces movie.000... of the given contents and their log file movie.kpl in the test's
     // folder, read into job.
     void MakeTarget(CAppendFile& job, const std::vector<std::string>& contents) {
@@ -546,11 +541,11 @@ TEST_F(AppendFileTest, WhereTheJoinedFileGoesDecidesWhetherTheRunFlushesIt) {
                      << "mode " << static_cast<int>(c.mode) << ", removable " << c.removable);
         test_support::FakeSysfs sysfs;
         sysfs.PutFileSystemOf(out.Path(), c.removable);
-        COutputFlush::m_media = sysfs.Media();
         std::filesystem::remove(out / "movie.avi");
         CAppendFile job;
         MakeTarget(job, {"abc", "de", "f"});
         job.m_settings = {out.Path(), c.mode};
+        job.m_settings.media = sysfs.Media();
         test_support::FlushRecorder recorder;
         job.Append();
         EXPECT_EQ(job.GetRunEnd(), CAppendFile::RunEnd::kCompleted);

@@ -1,4 +1,4 @@
-#include "engine/archive.h"
+#include "engine/archive/archive.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "engine/archive_exception.h"
+#include "engine/archive/archive_exception.h"
 #include "platform/file.h"
 #include "tests/support/file_util.h"
 #include "tests/support/temp_dir.h"

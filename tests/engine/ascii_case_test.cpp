@@ -1,4 +1,4 @@
-#include "engine/ascii_case.h"
+#include "engine/archive/ascii_case.h"
 
 #include <gtest/gtest.h>
 

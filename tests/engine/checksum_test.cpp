@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/checksum_file.h"
-#include "engine/checksum_pool.h"
-#include "engine/sha256.h"
+#include "engine/checksums/checksum_file.h"
+#include "engine/checksums/checksum_pool.h"
+#include "engine/checksums/sha256.h"
 #include "tests/support/file_util.h"
 #include "tests/support/temp_dir.h"
 

@@ -1,4 +1,4 @@
-#include "engine/cut_file.h"
+#include "engine/jobs/cut_file.h"
 
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -16,9 +16,9 @@
 #include <thread>
 #include <vector>
 
-#include "engine/checksum_file.h"
-#include "engine/path_rules.h"
-#include "engine/sha256.h"
+#include "engine/archive/path_rules.h"
+#include "engine/checksums/checksum_file.h"
+#include "engine/checksums/sha256.h"
 #include "platform/file_lock.h"
 #include "platform/prompt.h"
 #include "res/resource.h"
@@ -48,11 +48,6 @@ constexpr platform::PromptStyle kRetryCancel = MB_RETRYCANCEL | MB_ICONEXCLAMATI
 
 class CutFileTest : public test_support::JobTest {
 protected:
-    void TearDown() override {
-        JobTest::TearDown();
-        COutputFlush::m_media = platform::RemovableMedia();
-    }
-
     // What the test's jobs are made with.
     CutSettings m_settings;
 
@@ -106,7 +101,7 @@ TEST_F(CutFileTest, ASourceThatCannotBeOpenedOrMappedMakesNoJob) {
     std::filesystem::create_directory(m_dir / "folder");
     const struct {
         std::string path;
-        unsigned message;
+        platform::StringId message;
     } cases[] = {
         {Source("empty.bin", ""), IDP_MAPPING_FAILED},
         {m_dir / "missing.bin", IDP_CANNOT_OPEN},
@@ -387,7 +382,7 @@ TEST_F(CutFileTest, WhereThePiecesGoDecidesWhetherTheRunFlushesThem) {
             test_support::TempDir dir;
             test_support::FakeSysfs sysfs;
             sysfs.PutFileSystemOf(dir.Path(), c.removable);
-            COutputFlush::m_media = sysfs.Media();
+            m_settings.media = sysfs.Media();
             m_settings.flush = c.mode;
             m_settings.jobs = jobs;
             WriteFile(dir / "movie.avi", bytes);
@@ -975,8 +970,8 @@ TEST_F(CutFileTest, ACutOfPiecesAnotherRunHoldsIsToldAndWritesNothing) {
     platform::FileLock join;
     ASSERT_EQ(join.Lock(m_dir / "movie.kpl", true), platform::FileLock::Result::kLocked);
     std::string named;
-    platform::SetPromptHandler([&](unsigned id, platform::PromptStyle style, std::string_view arg,
-                                   const platform::PromptSubject&) {
+    platform::SetPromptHandler([&](platform::StringId id, platform::PromptStyle style,
+                                   std::string_view arg, const platform::PromptSubject&) {
         EXPECT_EQ(id, IDP_IN_USE);
         EXPECT_TRUE(style == (MB_OK | MB_ICONEXCLAMATION));
         named = arg;

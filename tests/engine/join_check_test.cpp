@@ -1,4 +1,4 @@
-#include "engine/join_check.h"
+#include "engine/jobs/join_check.h"
 
 #include <gtest/gtest.h>
 
@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/append_file.h"
-#include "engine/archive.h"
-#include "engine/checksum_file.h"
-#include "engine/cut_file.h"
-#include "engine/join_repair.h"
-#include "engine/recovery_creator.h"
-#include "engine/sha256.h"
+#include "engine/archive/archive.h"
+#include "engine/checksums/checksum_file.h"
+#include "engine/checksums/sha256.h"
+#include "engine/jobs/append_file.h"
+#include "engine/jobs/cut_file.h"
+#include "engine/jobs/join_repair.h"
+#include "engine/recovery/recovery_creator.h"
 #include "platform/file.h"
 #include "res/resource.h"
 #include "tests/support/file_util.h"

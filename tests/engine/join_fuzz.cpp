@@ -19,9 +19,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/append_file.h"
-#include "engine/archive.h"
-#include "engine/archive_exception.h"
+#include "engine/archive/archive.h"
+#include "engine/archive/archive_exception.h"
+#include "engine/jobs/append_file.h"
 #include "platform/file.h"
 #include "platform/prompt.h"
 #include "res/resource.h"
@@ -64,8 +64,8 @@ struct Place {
         }
         // Questions: Yes to overwriting (so a target that is the log or a piece would be
         // written), Cancel to every retry (a run always ends), OK to the rest.
-        platform::SetPromptHandler([](unsigned, platform::PromptStyle style, std::string_view,
-                                      const platform::PromptSubject&) {
+        platform::SetPromptHandler([](platform::StringId, platform::PromptStyle style,
+                                      std::string_view, const platform::PromptSubject&) {
             switch (style.buttons) {
                 case MB_YESNO:
                     return IDYES;

@@ -4,9 +4,9 @@
 #include <random>
 #include <string>
 
-#include "engine/append_file.h"
-#include "engine/archive.h"
-#include "engine/cut_file.h"
+#include "engine/archive/archive.h"
+#include "engine/jobs/append_file.h"
+#include "engine/jobs/cut_file.h"
 #include "platform/file.h"
 #include "platform/headless_modal_host.h"
 #include "platform/modal_host.h"

@@ -1,4 +1,4 @@
-#include "engine/join_script.h"
+#include "engine/jobs/join_script.h"
 
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/checksum_file.h"
-#include "engine/path_rules.h"
-#include "engine/sha256.h"
+#include "engine/archive/path_rules.h"
+#include "engine/checksums/checksum_file.h"
+#include "engine/checksums/sha256.h"
 #include "tests/support/file_util.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"

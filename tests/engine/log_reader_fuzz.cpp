@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/append_file.h"
-#include "engine/archive.h"
-#include "engine/archive_exception.h"
+#include "engine/archive/archive.h"
+#include "engine/archive/archive_exception.h"
+#include "engine/jobs/append_file.h"
 #include "platform/file.h"
 #include "tests/engine/fuzz_support.h"
 #include "tests/support/temp_dir.h"

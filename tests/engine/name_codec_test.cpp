@@ -1,4 +1,4 @@
-#include "engine/name_codec.h"
+#include "engine/archive/name_codec.h"
 
 #include <gtest/gtest.h>
 

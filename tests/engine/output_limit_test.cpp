@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/cut_file.h"
+#include "engine/jobs/cut_file.h"
 #include "platform/file_system.h"
 #include "res/resource.h"
 #include "tests/support/file_util.h"

@@ -23,9 +23,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/md5.h"
-#include "engine/par2_packet.h"
-#include "engine/recovery_check.h"
+#include "engine/checksums/md5.h"
+#include "engine/recovery/par2_packet.h"
+#include "engine/recovery/recovery_check.h"
 #include "tests/engine/fuzz_support.h"
 #include "tests/support/temp_dir.h"
 

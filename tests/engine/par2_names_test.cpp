@@ -1,4 +1,4 @@
-#include "engine/par2_names.h"
+#include "engine/recovery/par2_names.h"
 
 #include <gtest/gtest.h>
 

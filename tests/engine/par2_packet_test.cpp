@@ -1,4 +1,4 @@
-#include "engine/par2_packet.h"
+#include "engine/recovery/par2_packet.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/par2_index.h"
-#include "engine/recovery_creator.h"
-#include "engine/run_progress.h"
+#include "engine/recovery/par2_index.h"
+#include "engine/recovery/recovery_creator.h"
+#include "engine/recovery/run_progress.h"
 #include "platform/file.h"
 #include "platform/file_system.h"
 #include "tests/support/file_util.h"

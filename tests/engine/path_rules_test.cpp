@@ -1,4 +1,4 @@
-#include "engine/path_rules.h"
+#include "engine/archive/path_rules.h"
 
 #include <gtest/gtest.h>
 
@@ -38,30 +38,6 @@ void RunCutCases(PathStyle style, const std::vector<CutCase>& cases) {
 }
 
 }  // namespace
-
-TEST(PathRules, CutNamesInWindowsStyle) {
-    RunCutCases(
-        PathStyle::kWindows,
-        {
-            {"no output folder", "C:\\data\\movie.avi", 0, "", "C:\\data\\movie.000",
-             "C:\\data\\movie.001", "C:\\data\\movie.kpl", ""},
-            {"first number 1", "C:\\data\\movie.avi", 1, "", "C:\\data\\movie.001",
-             "C:\\data\\movie.002", "C:\\data\\movie.kpl", ""},
-            {"absolute A:", "C:\\data\\movie.avi", 0, "A:", "A:\\movie.000", "A:\\movie.001",
-             "A:\\movie.kpl", "A:"},
-            {"relative parts", "C:\\data\\movie.avi", 0, "parts", "C:\\data\\parts\\movie.000",
-             "C:\\data\\parts\\movie.001", "C:\\data\\parts\\movie.kpl", "C:\\data\\parts"},
-            {"no dot", "C:\\data\\README", 0, "", "C:\\data\\README.000", "C:\\data\\README.001",
-             "C:\\data\\README.kpl", ""},
-            {"dot only in a folder", "C:\\my.dir\\README", 0, "", "C:\\my.000", "C:\\my.001",
-             "C:\\my.kpl", ""},
-            {"no folder in the source", "movie.avi", 0, "parts\\", "parts\\movie.000",
-             "parts\\movie.001", "parts\\movie.kpl", "parts"},
-            {"network path is relative", "C:\\data\\movie.avi", 0, "\\\\server\\share\\",
-             "C:\\data\\\\\\server\\share\\movie.000", "C:\\data\\\\\\server\\share\\movie.001",
-             "C:\\data\\\\\\server\\share\\movie.kpl", "C:\\data\\\\\\server\\share"},
-        });
-}
 
 TEST(PathRules, CutNamesInPosixStyle) {
     RunCutCases(
@@ -105,18 +81,12 @@ TEST(PathRules, PieceExtensionWidensFrom1000) {
 }
 
 TEST(PathRules, NormalizeWriteDirAddsOneSeparator) {
-    EXPECT_EQ(engine::NormalizeWriteDir(PathStyle::kWindows, ""), "");
-    EXPECT_EQ(engine::NormalizeWriteDir(PathStyle::kWindows, "A:"), "A:\\");
-    EXPECT_EQ(engine::NormalizeWriteDir(PathStyle::kWindows, "C:\\out\\"), "C:\\out\\");
-    EXPECT_EQ(engine::NormalizeWriteDir(PathStyle::kWindows, "out/"), "out/\\");
     EXPECT_EQ(engine::NormalizeWriteDir(PathStyle::kPosix, ""), "");
     EXPECT_EQ(engine::NormalizeWriteDir(PathStyle::kPosix, "/mnt/a"), "/mnt/a/");
     EXPECT_EQ(engine::NormalizeWriteDir(PathStyle::kPosix, "/out/"), "/out/");
 }
 
 TEST(PathRules, FileAndFolderParts) {
-    EXPECT_EQ(engine::FileNamePart(PathStyle::kWindows, "C:\\data\\movie.avi"), "movie.avi");
-    EXPECT_EQ(engine::FolderPart(PathStyle::kWindows, "C:\\data\\movie.avi"), "C:\\data\\");
     EXPECT_EQ(engine::FileNamePart(PathStyle::kPosix, "movie.avi"), "movie.avi");
     EXPECT_EQ(engine::FolderPart(PathStyle::kPosix, "movie.avi"), "");
     EXPECT_EQ(engine::FileNamePart(PathStyle::kPosix, "/d/ﾃｽﾄ.txt"), "ﾃｽﾄ.txt");
@@ -149,27 +119,6 @@ void RunJoinCases(PathStyle style, const std::vector<JoinCase>& cases) {
 
 }  // namespace
 
-TEST(PathRules, JoinTargetsInWindowsStyle) {
-    RunJoinCases(PathStyle::kWindows,
-                 {
-                     {"no join folder", "movie.avi", "C:\\data\\parts\\", "",
-                      "C:\\data\\parts\\movie.avi", "", "C:\\data\\parts\\movie.avi", "movie.kpl"},
-                     {"absolute join folder", "movie.avi", "C:\\data\\parts\\", "D:\\restore\\",
-                      "D:\\restore\\movie.avi", "D:\\restore\\", "D:\\restore\\movie.avi",
-                      "D:\\restore\\movie.kpl"},
-                     {"relative join folder", "movie.avi", "C:\\data\\parts\\", "out\\",
-                      "C:\\data\\parts\\out\\movie.avi", "C:\\data\\parts\\out\\", "out\\movie.avi",
-                      "out\\movie.kpl"},
-                     {"made by hand", "joined.bin", "C:\\work\\", "", "C:\\work\\joined.bin", "",
-                      "C:\\work\\joined.bin", "joined.kpl"},
-                     {"made by hand, join folder", "joined.bin", "C:\\work\\", "D:\\restore\\",
-                      "D:\\restore\\joined.bin", "D:\\restore\\", "D:\\restore\\joined.bin",
-                      "D:\\restore\\joined.kpl"},
-                     {"name without dot", "archive", "C:\\work\\", "", "C:\\work\\archive", "",
-                      "C:\\work\\archive", "archive.kpl"},
-                 });
-}
-
 TEST(PathRules, JoinTargetsInPosixStyle) {
     RunJoinCases(
         PathStyle::kPosix,
@@ -186,13 +135,6 @@ TEST(PathRules, JoinTargetsInPosixStyle) {
 }
 
 TEST(PathRules, JoinPiecePaths) {
-    EXPECT_EQ(
-        engine::JoinPiecePath(PathStyle::kWindows, "\\\\server\\share\\movie.000", "C:\\data\\"),
-        "C:\\data\\\\\\server\\share\\movie.000");
-    EXPECT_EQ(engine::JoinPiecePath(PathStyle::kWindows, "A:\\movie.001", "C:\\data\\"),
-              "A:\\movie.001");
-    EXPECT_EQ(engine::JoinPiecePath(PathStyle::kWindows, "movie.000", "C:\\data\\"),
-              "C:\\data\\movie.000");
     EXPECT_EQ(engine::JoinPiecePath(PathStyle::kPosix, "sub/movie.000", "/data/"),
               "/data/sub/movie.000");
     EXPECT_EQ(engine::JoinPiecePath(PathStyle::kPosix, "/mnt/a/movie.001", "/data/"),

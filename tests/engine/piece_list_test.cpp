@@ -1,4 +1,4 @@
-#include "engine/piece_list.h"
+#include "engine/archive/piece_list.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/append_file.h"
+#include "engine/jobs/append_file.h"
 
 namespace {
 

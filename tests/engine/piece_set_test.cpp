@@ -1,4 +1,4 @@
-#include "engine/piece_set.h"
+#include "engine/jobs/piece_set.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/append_file.h"
+#include "engine/jobs/append_file.h"
 #include "tests/support/file_util.h"
 #include "tests/support/temp_dir.h"
 

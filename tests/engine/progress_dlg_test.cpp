@@ -1,4 +1,4 @@
-#include "engine/progress_dlg.h"
+#include "engine/jobs/progress_dlg.h"
 
 #include <gtest/gtest.h>
 

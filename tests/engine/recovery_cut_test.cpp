@@ -12,13 +12,13 @@
 #include <thread>
 #include <vector>
 
-#include "engine/cut_file.h"
-#include "engine/par2_index.h"
-#include "engine/par2_packet.h"
-#include "engine/path_rules.h"
-#include "engine/recovery_creator.h"
-#include "engine/region_combiner.h"
-#include "engine/run_progress.h"
+#include "engine/archive/path_rules.h"
+#include "engine/jobs/cut_file.h"
+#include "engine/recovery/par2_index.h"
+#include "engine/recovery/par2_packet.h"
+#include "engine/recovery/recovery_creator.h"
+#include "engine/recovery/region_combiner.h"
+#include "engine/recovery/run_progress.h"
 #include "platform/prompt.h"
 #include "platform/termination.h"
 #include "res/resource.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/recovery_check.h"
-#include "engine/recovery_creator.h"
+#include "engine/recovery/recovery_check.h"
+#include "engine/recovery/recovery_creator.h"
 #include "tests/support/file_util.h"
 #include "tests/support/temp_dir.h"
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/cut_file.h"
-#include "engine/path_rules.h"
-#include "engine/piece_set.h"
+#include "engine/archive/path_rules.h"
+#include "engine/jobs/cut_file.h"
+#include "engine/jobs/piece_set.h"
 #include "res/resource.h"
 #include "tests/support/file_util.h"
 #include "tests/support/job_test.h"
@@ -182,15 +182,15 @@ TEST_F(SetMixingTest, AJoinWithoutALogAsksWhenThePiecesDoNotLookLikeOneCut) {
         std::vector<std::size_t> sizes;
         // The log beside: -1 none, else how many of the pieces it names.
         int logged;
-        unsigned asked;  // 0: no question
-        int named;       // the piece named, -1 the log
+        platform::StringId asked;  // kNoString: no question
+        int named;                 // the piece named, -1 the log
     } cases[] = {
-        {"a cut by size", {100, 100, 100, 40}, -1, 0, 0},
-        {"a cut into a count", {4, 4, 3, 3}, -1, 0, 0},
-        {"one piece", {7}, -1, 0, 0},
+        {"a cut by size", {100, 100, 100, 40}, -1, platform::kNoString, 0},
+        {"a cut into a count", {4, 4, 3, 3}, -1, platform::kNoString, 0},
+        {"one piece", {7}, -1, platform::kNoString, 0},
         {"a short piece in the middle", {100, 100, 50, 100}, -1, IDP_SET_SIZES_DIFFER, 2},
         {"a later cut's larger pieces", {100, 100, 200}, -1, IDP_SET_SIZES_DIFFER, 2},
-        {"a text cut, as its log has it", {120, 95, 130, 20}, 4, 0, 0},
+        {"a text cut, as its log has it", {120, 95, 130, 20}, 4, platform::kNoString, 0},
         {"a log naming fewer", {100, 100, 100, 100}, 2, IDP_SET_LOG_DIFFERS, -1},
         {"a log naming more", {100, 100}, 3, IDP_SET_LOG_DIFFERS, -1},
     };
@@ -214,7 +214,7 @@ TEST_F(SetMixingTest, AJoinWithoutALogAsksWhenThePiecesDoNotLookLikeOneCut) {
             ASSERT_TRUE(set);
             ASSERT_EQ(set->Gather(), CPieceSet::Status::kComplete);
             std::vector<PromptStep> steps;
-            if (c.asked != 0) {
+            if (c.asked != platform::kNoString) {
                 steps.push_back({c.asked,
                                  kYesNo,
                                  answer,
@@ -222,7 +222,7 @@ TEST_F(SetMixingTest, AJoinWithoutALogAsksWhenThePiecesDoNotLookLikeOneCut) {
                                  c.named < 0 ? dir / "p.kpl" : dir / names[std::size_t(c.named)]});
             }
             ScriptedPrompt prompt(steps);
-            EXPECT_EQ(set->ConfirmOneCut(), c.asked == 0 || answer == IDYES);
+            EXPECT_EQ(set->ConfirmOneCut(), c.asked == platform::kNoString || answer == IDYES);
         }
     }
 }

@@ -1,4 +1,4 @@
-#include "engine/transfer_rate.h"
+#include "engine/jobs/transfer_rate.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "engine/transfer_rate.h"
+#include "engine/jobs/transfer_rate.h"
 
 namespace {
 

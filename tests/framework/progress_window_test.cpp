@@ -15,8 +15,8 @@
 #include <functional>
 #include <vector>
 
-#include "engine/append_file.h"
-#include "engine/cut_file.h"
+#include "engine/jobs/append_file.h"
+#include "engine/jobs/cut_file.h"
 #include "framework/message_box.h"
 #include "framework/modal_dialog_window.h"
 #include "framework/qt_modal_host.h"

@@ -14,7 +14,7 @@
 #include <future>
 #include <thread>
 
-#include "engine/cut_file.h"
+#include "engine/jobs/cut_file.h"
 #include "framework/dialog_builder.h"
 #include "framework/elided_label.h"
 #include "framework/message_box.h"

@@ -21,7 +21,7 @@
 #include "controls/file_list_ctrl.h"
 #include "controls/file_tree_ctrl.h"
 #include "document/kestrup_doc.h"
-#include "engine/cut_file.h"
+#include "engine/jobs/cut_file.h"
 #include "framework/modal_dialog_window.h"
 #include "platform/modal_host.h"
 #include "platform/prompt.h"

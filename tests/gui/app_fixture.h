@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/cut_settings.h"
+#include "engine/jobs/cut_settings.h"
 #include "tests/support/temp_dir.h"
 
 class CFileListCtrl;

@@ -116,7 +116,7 @@ TEST_F(CutListTest, DroppedFilesThatCannotBeCutLeaveNoRow) {
     ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0644), 0);
     struct Case {
         std::string path;
-        unsigned message;
+        platform::StringId message;
         std::string arg = {};  // what the message names
     };
     const Case cases[] = {

@@ -12,7 +12,7 @@
 #include "app/main_frame.h"
 #include "controls/file_list_ctrl.h"
 #include "document/kestrup_doc.h"
-#include "engine/append_file.h"
+#include "engine/jobs/append_file.h"
 #include "res/resource.h"
 #include "tests/gui/app_fixture.h"
 #include "tests/support/file_util.h"

@@ -22,7 +22,7 @@
 #include "controls/file_tree_ctrl.h"
 #include "controls/file_tree_delegate.h"
 #include "document/kestrup_doc.h"
-#include "engine/recovery_creator.h"
+#include "engine/recovery/recovery_creator.h"
 #include "res/resource.h"
 #include "tests/gui/app_fixture.h"
 #include "tests/support/file_util.h"

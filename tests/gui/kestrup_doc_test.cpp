@@ -6,8 +6,8 @@
 #include <QStringList>
 #include <memory>
 
-#include "engine/append_file.h"
-#include "engine/cut_file.h"
+#include "engine/jobs/append_file.h"
+#include "engine/jobs/cut_file.h"
 #include "settings/profile.h"
 
 namespace {

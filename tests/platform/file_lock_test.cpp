@@ -51,7 +51,6 @@ TEST(FileLockInTheWay, AFolderAPipeOrALinkIsRefusedAndLeftAlone) {
         platform::FileLock shared;
         EXPECT_EQ(exclusive.Lock(dir / "big.kpl", false), Result::kBlocked);
         EXPECT_EQ(shared.Lock(dir / "big.kpl", true), Result::kBlocked);
-        EXPECT_FALSE(exclusive.IsLocked());
         EXPECT_EQ(std::filesystem::symlink_status(lock).type(), before);
         // Neither followed nor created through.
         EXPECT_EQ(test_support::Exists(other / "target"), targetBefore);

@@ -29,8 +29,8 @@ TEST(Prompt, DefaultAnswersEndTheQuestion) {
 }
 
 TEST(Prompt, InstalledHandlerAnswersAnyThreadUntilRemoved) {
-    platform::SetPromptHandler([](unsigned id, platform::PromptStyle style, std::string_view,
-                                  const platform::PromptSubject&) {
+    platform::SetPromptHandler([](platform::StringId id, platform::PromptStyle style,
+                                  std::string_view, const platform::PromptSubject&) {
         return id == IDP_DISK_FULL && style == (MB_RETRYCANCEL | MB_ICONEXCLAMATION) ? IDRETRY
                                                                                      : IDABORT;
     });
@@ -46,7 +46,8 @@ TEST(Prompt, AWaitingQuestionBlocksNeitherReplacementNorOtherCallers) {
     std::promise<void> asked;
     std::promise<void> release;
     auto released = release.get_future().share();
-    platform::SetPromptHandler([&asked, released](unsigned, platform::PromptStyle, std::string_view,
+    platform::SetPromptHandler([&asked, released](platform::StringId, platform::PromptStyle,
+                                                  std::string_view,
                                                   const platform::PromptSubject&) {
         asked.set_value();
         released.wait();
@@ -76,7 +77,8 @@ TEST(Prompt, HandlersSwappedWhileOtherThreadsAsk) {
     }
     for (int i = 0; i < 2000; ++i) {
         if (i % 2 == 0) {
-            platform::SetPromptHandler([](unsigned, platform::PromptStyle, std::string_view,
+            platform::SetPromptHandler([](platform::StringId, platform::PromptStyle,
+                                          std::string_view,
                                           const platform::PromptSubject&) { return IDYES; });
         } else {
             platform::SetPromptHandler({});

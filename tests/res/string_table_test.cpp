@@ -77,7 +77,7 @@ constexpr Expected kExpected[] = {
 
 TEST(StringTable, EveryEntryIsStoredByteForByte) {
     for (const Expected& e : kExpected) {
-        EXPECT_EQ(res::LoadString(e.id), e.text) << "id " << e.id;
+        EXPECT_EQ(res::ResourceString(e.id), e.text) << "id " << e.id;
     }
 }
 
@@ -85,7 +85,7 @@ TEST(StringTable, IdsWithoutAnEntryGiveAnEmptyText) {
     // ID_DEFAULT_HELP and ID_MENU_DUMMY are commands without strings; the others lie between
     // and around real entries.
     for (unsigned id : {0u, 127u, 129u, 32771u, 32781u, 32784u, 57671u, 59391u, 61285u, 65535u}) {
-        EXPECT_TRUE(res::LoadString(id).empty()) << "id " << id;
+        EXPECT_TRUE(res::ResourceString(id).empty()) << "id " << id;
     }
 }
 
@@ -105,8 +105,8 @@ TEST(StringTable, PromptAndToolTipSplitAtTheNewline) {
     EXPECT_EQ(res::ToolTipOf(ID_APPEND_OPENLOG), "ﾛｸﾞﾌｧｲﾙを開く");
     EXPECT_EQ(res::PromptOf(ID_HELP_FINDER), res::ToolTipOf(ID_HELP_FINDER));
     // A text without a newline is its own prompt and tool tip.
-    EXPECT_EQ(res::PromptOf(IDP_DISK_FULL), "ﾃﾞｨｽｸがいっぱいです。");
-    EXPECT_EQ(res::ToolTipOf(IDP_DISK_FULL), "ﾃﾞｨｽｸがいっぱいです。");
+    EXPECT_EQ(res::PromptOf(static_cast<unsigned>(IDP_DISK_FULL)), "ﾃﾞｨｽｸがいっぱいです。");
+    EXPECT_EQ(res::ToolTipOf(static_cast<unsigned>(IDP_DISK_FULL)), "ﾃﾞｨｽｸがいっぱいです。");
     EXPECT_TRUE(res::PromptOf(57671).empty());
     EXPECT_TRUE(res::ToolTipOf(57671).empty());
     // The document string's first substring is the window title.
@@ -120,7 +120,7 @@ TEST(StringTable, FormatReplacesThePlaceholder) {
     EXPECT_EQ(res::FormatString(IDS_CUTTING_TEXT, "%1%2"), "\"%1%2\"を分割中...");
     EXPECT_EQ(res::FormatString(IDS_CUTTING_TEXT, ""), "\"\"を分割中...");
     EXPECT_EQ(res::FormatString(IDP_DISK_FULL, "x"), "ﾃﾞｨｽｸがいっぱいです。");
-    EXPECT_EQ(res::FormatString(57671, "x"), "");
+    EXPECT_EQ(res::FormatString(platform::StringId{57671}, "x"), "");
 }
 
 TEST(StringTable, ValidationPrompts) {

@@ -109,7 +109,7 @@ TEST(Translation, EveryTextHasOneInEachLanguage) {
 TEST(Translation, InstalledOverEveryTable) {
     QTranslator translator;
     ASSERT_TRUE(translator.load(QString(KESTRUP_QM_DIR) + "/kestrup_en.qm"));
-    const std::string document(res::LoadString(IDR_MAINFRAME));
+    const std::string document(res::ResourceString(IDR_MAINFRAME));
     res::InstallTranslation([&](std::string_view context, std::string_view source) {
         const QString text =
             translator.translate(std::string(context).c_str(), std::string(source).c_str());
@@ -117,7 +117,7 @@ TEST(Translation, InstalledOverEveryTable) {
     });
     EXPECT_EQ(res::ToolTipOf(ID_CUT), "Cut");
     EXPECT_EQ(res::FormatString(IDS_CUTTING_TEXT, "movie.avi"), "Cutting \"movie.avi\"...");
-    EXPECT_EQ(res::LoadString(IDR_MAINFRAME), document);
+    EXPECT_EQ(res::ResourceString(IDR_MAINFRAME), document);
     EXPECT_EQ(res::LoadString(IDS_REGISTRY_KEY), "Orlenby");
     EXPECT_EQ(res::FindMenu(IDR_MENU_CUT)->items.front().label, "&File");
     EXPECT_EQ(res::FindDialogTemplate(IDD_ADVANCEDPROPPAGE)->caption, "Advanced");

@@ -11,18 +11,19 @@ namespace test_support {
 
 ScriptedPrompt::ScriptedPrompt(std::vector<PromptStep> steps) : m_steps(std::move(steps)) {
     platform::SetPromptHandler(
-        [this](unsigned id, platform::PromptStyle style, std::string_view arg,
+        [this](platform::StringId id, platform::PromptStyle style, std::string_view arg,
                const platform::PromptSubject&) { return Answer(id, style, arg); });
 }
 
 ScriptedPrompt::~ScriptedPrompt() {
     platform::SetPromptHandler({});
     for (std::size_t i = m_next; i < m_steps.size(); ++i) {
-        ADD_FAILURE() << "question " << m_steps[i].id << " (step " << i << ") was never asked";
+        ADD_FAILURE() << "question " << static_cast<unsigned>(m_steps[i].id) << " (step " << i
+                      << ") was never asked";
     }
 }
 
-platform::Answer ScriptedPrompt::Answer(unsigned id, platform::PromptStyle style,
+platform::Answer ScriptedPrompt::Answer(platform::StringId id, platform::PromptStyle style,
                                         std::string_view arg) {
     PromptStep step{};
     {
@@ -31,7 +32,7 @@ platform::Answer ScriptedPrompt::Answer(unsigned id, platform::PromptStyle style
             m_steps[m_next].arg == arg) {
             step = m_steps[m_next++];
         } else {
-            ADD_FAILURE() << "unexpected question " << id << " with buttons "
+            ADD_FAILURE() << "unexpected question " << static_cast<unsigned>(id) << " with buttons "
                           << static_cast<unsigned>(style.buttons) << " and icon 0x" << std::hex
                           << static_cast<unsigned>(style.icon) << " (\"" << arg << "\") at step "
                           << std::dec << m_next;

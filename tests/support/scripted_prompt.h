@@ -14,7 +14,7 @@ namespace test_support {
 // One expected question and the answer to give. action, when set, runs on the asking thread
 // before the answer is returned. arg is what the question's "%1" must stand for.
 struct PromptStep {
-    unsigned id;
+    platform::StringId id;
     platform::PromptStyle style;
     platform::Answer answer;
     std::function<void()> action = {};
@@ -32,7 +32,8 @@ public:
     ScriptedPrompt& operator=(const ScriptedPrompt&) = delete;
 
 private:
-    platform::Answer Answer(unsigned id, platform::PromptStyle style, std::string_view arg);
+    platform::Answer Answer(platform::StringId id, platform::PromptStyle style,
+                            std::string_view arg);
 
     std::mutex m_mutex;
     std::vector<PromptStep> m_steps;

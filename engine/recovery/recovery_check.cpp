@@ -1,0 +1,606 @@
+#include "engine/recovery/recovery_check.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <new>
+#include <system_error>
+#include <thread>
+
+#include "engine/archive/path_rules.h"
+#include "engine/recovery/par2_names.h"
+#include "engine/recovery/region_combiner.h"
+#include "engine/recovery/slice_solver.h"
+#include "platform/file.h"
+#include "platform/file_system.h"
+#include "platform/system_info.h"
+
+namespace {
+
+// How much of a slice is read at once when it is checked.
+constexpr std::size_t kChunk = std::size_t{1} << 20;
+// The largest slice a set of small files may have beyond its longest file: what par2 may be
+// told to use (-s) for them. Beyond both, a slice would only be padding.
+constexpr std::uint64_t kLargestSpareSlice = std::uint64_t{1} << 20;
+
+bool Exists(const std::string& path) {
+    platform::File file;
+    return file.OpenForRead(path) == platform::Error::kNone;
+}
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+// Runs work(0..count-1) on up to threads threads; false when one of them ran out of memory.
+template <typename Work>
+bool ForEach(std::size_t count, unsigned threads, Work work) {
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> failed{false};
+    auto loop = [&] {
+        try {
+            for (std::size_t i = next++; i < count && !failed; i = next++) work(i);
+        } catch (const std::bad_alloc&) {
+            failed = true;
+        }
+    };
+    std::vector<std::thread> pool;
+    try {
+        for (unsigned t = 1; t < threads && t < count; ++t) pool.emplace_back(loop);
+    } catch (const std::system_error&) {
+        // The caller's thread does what is left.
+    }
+    loop();
+    for (std::thread& thread : pool) thread.join();
+    return !failed;
+}
+
+// A name that a file description gives with a folder in it.
+bool NamesASubfolder(const std::vector<CPar2Packet::Found>& packets) {
+    return std::any_of(packets.begin(), packets.end(), [](const CPar2Packet::Found& packet) {
+        return packet.type == CPar2Packet::kFileDescription && packet.body.size() > 56 &&
+               packet.body.find('/', 56) != std::string::npos;
+    });
+}
+
+std::string Reason(const std::string& path, int error) {
+    return path + ": " + std::strerror(error);
+}
+
+}  // namespace
+
+bool CRecoveryCheck::Report::Whole() const {
+    return !stopped && std::all_of(files.begin(), files.end(), [](const FileReport& file) {
+        return file.state == FileState::kOk;
+    });
+}
+
+bool CRecoveryCheck::Report::AnyUnreadable() const {
+    return std::any_of(files.begin(), files.end(),
+                       [](const FileReport& file) { return file.state == FileState::kUnreadable; });
+}
+
+bool CRecoveryCheck::Report::Repairable() const {
+    return !stopped && !AnyUnreadable() && missingSlices <= recoveryBlocks;
+}
+
+std::string CRecoveryCheck::IndexFor(const std::string& logPath) {
+    const std::size_t slash = logPath.rfind('/');
+    const std::size_t dot = logPath.rfind('.');
+    const std::string stem = dot != std::string::npos && (slash == std::string::npos || dot > slash)
+                                 ? logPath.substr(0, dot)
+                                 : logPath;
+    if (Exists(stem + ".par2")) return stem + ".par2";
+    if (Exists(logPath + ".par2")) return logPath + ".par2";
+    // No index: any volume of the set carries the set's description too.
+    const std::string folder = FolderOf(stem);
+    const std::string base = stem.substr(folder.size());
+    std::vector<std::string> names;
+    if (platform::ListDirectory(folder.empty() ? "." : folder, names) != platform::Error::kNone) {
+        return "";
+    }
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+        if ((CPar2Names::IsVolumeOf(name, base) ||
+             CPar2Names::IsVolumeOf(name, engine::LogNameOfSet(base))) &&
+            platform::IsFileOrLink(folder + name)) {
+            return folder + name;
+        }
+    }
+    return "";
+}
+
+std::unique_ptr<CRecoveryCheck> CRecoveryCheck::CheckBeforeJoin(
+    const std::string& logPath, const std::vector<std::string>& pieces, unsigned threads,
+    CRunProgress* progress, std::string& problem) {
+    problem.clear();
+    const std::string index = IndexFor(logPath);
+    if (index.empty()) return nullptr;
+    auto check = std::make_unique<CRecoveryCheck>();
+    if (check->Load(index, progress) != LoadResult::kRead) {
+        problem = check->Problem();
+        return nullptr;
+    }
+    problem = check->UsePieces(pieces);
+    if (!problem.empty()) return nullptr;
+    // Whole by the lengths alone: nothing to offer before the pieces are read.
+    const std::string& folder = check->m_strFolder;
+    const bool looksWhole = std::all_of(
+        check->m_index.m_files.begin(), check->m_index.m_files.end(),
+        [&folder](const CPar2Index::File& file) {
+            std::uint64_t length = 0;
+            return platform::GetFileSize(folder + file.name, length) == platform::Error::kNone &&
+                   length == file.length;
+        });
+    if (looksWhole || check->Verify(threads, progress).Whole()) return nullptr;
+    return check;
+}
+
+CRecoveryCheck::LoadResult CRecoveryCheck::Load(const std::string& indexPath,
+                                                CRunProgress* progress) {
+    CRunProgress quiet;
+    CRunProgress& shown = progress != nullptr ? *progress : quiet;
+    m_strFolder = FolderOf(indexPath);
+    m_strProblem.clear();
+    m_pieces.clear();
+    m_bDisagrees = false;
+    const std::string name = indexPath.substr(m_strFolder.size());
+    m_strBase = CPar2Names::SetName(name);
+    m_skipped.clear();
+    // Reading the recovery files is not a phase of its own (it is bounded, and comes before
+    // the check's): they answer a stop, and show no bytes.
+    class CStopsOnly : public CRunProgress {
+    public:
+        explicit CStopsOnly(const CRunProgress& run) : m_run(run) {}
+        bool Stopped() const override { return m_run.Stopped(); }
+
+    private:
+        const CRunProgress& m_run;
+    } stops(shown);
+    // Each file is read only as far as a set can have packets in it: before the set is known,
+    // a few copies of the largest set's index; once it is, a block for each of its slices.
+    bool read = false;
+    std::vector<std::string> bounded;  // cut short before the set was known
+    const auto scan = [&](const std::string& path, std::vector<CPar2Packet::Found>& found) {
+        const CPar2Packet::Limits limits{
+            read ? m_index.MostVolumeBytes() : CPar2Index::MostIndexBytes(), &stops};
+        const CPar2Packet::ScanResult result = CPar2Packet::Scan(path, found, limits);
+        if (result.end == CPar2Packet::ScanResult::End::kBounded) {
+            (read ? m_skipped : bounded).push_back(path);
+        }
+        return result;
+    };
+    std::vector<CPar2Packet::Found> packets;
+    switch (scan(indexPath, packets).end) {
+        case CPar2Packet::ScanResult::End::kUnreadable:
+            return LoadResult::kMissing;
+        case CPar2Packet::ScanResult::End::kStopped:
+            return LoadResult::kStopped;
+        case CPar2Packet::ScanResult::End::kWhole:
+        case CPar2Packet::ScanResult::End::kBounded:
+            break;
+    }
+    // The rest of the set: every recovery file of its name, in name order.
+    std::vector<std::string> paths;
+    std::vector<std::string> names;
+    if (platform::ListDirectory(m_strFolder.empty() ? "." : m_strFolder, names) ==
+        platform::Error::kNone) {
+        std::sort(names.begin(), names.end());
+        for (const std::string& other : names) {
+            if (other != name && CPar2Names::IsRecoveryFile(other) &&
+                CPar2Names::SetName(other) == m_strBase) {
+                paths.push_back(m_strFolder + other);
+            }
+        }
+    }
+    read = m_index.Read(packets);
+    bool subfolders = !read && NamesASubfolder(packets);
+    std::vector<std::pair<CPar2Packet::Found, std::string>> slices;  // and the file each is in
+    std::vector<CPar2Packet::Found> critical;                        // while the index is not read
+    auto sort = [&](std::vector<CPar2Packet::Found>& found, const std::string& path) {
+        for (CPar2Packet::Found& packet : found) {
+            if (packet.type == CPar2Packet::kRecoverySlice) {
+                slices.emplace_back(std::move(packet), path);
+            } else if (!read) {
+                // The index is damaged or gone: its packets are looked for in the volumes'
+                // copies, which may each hold a share of them.
+                critical.push_back(std::move(packet));
+            }
+        }
+    };
+    sort(packets, indexPath);
+    for (const std::string& path : paths) {
+        std::vector<CPar2Packet::Found> found;
+        if (scan(path, found).end == CPar2Packet::ScanResult::End::kStopped) {
+            return LoadResult::kStopped;
+        }
+        if (!read) subfolders = subfolders || NamesASubfolder(found);
+        sort(found, path);
+        if (!read) read = m_index.Read(critical);
+    }
+    // A file cut short before the set was known may hold more of its blocks: read again as
+    // far as this set's volumes go.
+    for (const std::string& path : bounded) {
+        if (!read) {
+            m_skipped.push_back(path);
+            continue;
+        }
+        std::vector<CPar2Packet::Found> found;
+        if (scan(path, found).end == CPar2Packet::ScanResult::End::kStopped) {
+            return LoadResult::kStopped;
+        }
+        std::erase_if(slices, [&path](const auto& slice) { return slice.second == path; });
+        sort(found, path);
+    }
+    if (read) {
+        std::uint64_t longest = 0;
+        for (const CPar2Index::File& file : m_index.m_files)
+            longest = std::max(longest, file.length);
+        // Larger than the longest file rounded up to a multiple of 4 (slices are such).
+        const std::uint64_t slice = m_index.m_nSliceSize;
+        if (slice > kLargestSpareSlice && slice - 4 >= longest) {
+            m_strProblem = "its block size (" + std::to_string(m_index.m_nSliceSize) +
+                           " bytes) is larger than its files can need";
+            return LoadResult::kUnusable;
+        }
+    }
+    if (!read) {
+        m_strProblem = subfolders ? "its files are in subfolders, which are not supported"
+                                  : "no intact PAR2 index of a recovery set (in it or in the "
+                                    "volumes beside it)";
+        return LoadResult::kUnusable;
+    }
+    std::map<std::uint32_t, CSliceSolver::Block> recovery;
+    for (const auto& [packet, path] : slices) {
+        if (packet.setId != m_index.m_setId || packet.bodyLength != 4 + m_index.m_nSliceSize) {
+            continue;
+        }
+        recovery.try_emplace(packet.exponent,
+                             CSliceSolver::Block{path, packet.bodyOffset + 4, packet.exponent});
+    }
+    m_recovery.clear();
+    for (auto& [exponent, block] : recovery) m_recovery.push_back(block);
+    RemoveStaleTemporaries();
+    return LoadResult::kRead;
+}
+
+std::string CRecoveryCheck::UsePieces(const std::vector<std::string>& pieces) {
+    std::string problem = Disagreement(m_index, m_strFolder, pieces);
+    m_bDisagrees = !problem.empty();
+    if (m_bDisagrees) return problem;
+    m_pieces = pieces;
+    std::sort(m_pieces.begin(), m_pieces.end());
+    return "";
+}
+
+std::string CRecoveryCheck::Disagreement(const CPar2Index& index, const std::string& folder,
+                                         std::vector<std::string> pieces) {
+    std::vector<std::string> own;
+    for (const CPar2Index::File& file : index.m_files) own.push_back(file.name);
+    std::sort(own.begin(), own.end());
+    std::sort(pieces.begin(), pieces.end());
+    if (own.size() != pieces.size()) {
+        return "the recovery data describes " + std::to_string(own.size()) +
+               (own.size() == 1 ? " file" : " files") + ", the log " +
+               std::to_string(pieces.size()) + (pieces.size() == 1 ? " piece" : " pieces");
+    }
+    const auto [mine, theirs] = std::mismatch(own.begin(), own.end(), pieces.begin());
+    if (mine != own.end()) {
+        return "the recovery data describes " + *mine + ", which the log does not name";
+    }
+    // Most pieces there of other lengths: recovery data of another cut of these names, which
+    // would turn them back into that cut's bytes (a damaged set keeps most of its lengths).
+    std::size_t present = 0;
+    std::size_t sameLength = 0;
+    for (const CPar2Index::File& file : index.m_files) {
+        std::uint64_t length = 0;
+        if (platform::GetFileSize(folder + file.name, length) != platform::Error::kNone) continue;
+        ++present;
+        sameLength += length == file.length;
+    }
+    if (present >= 2 && sameLength * 2 < present) {
+        return "most pieces there are not of the lengths the recovery data gives them";
+    }
+    return "";
+}
+
+bool CRecoveryCheck::Writable(const std::string& name) const {
+    // Never a hidden file, nor a log, checksum or recovery file, whatever a log names.
+    if (name.empty() || name[0] == '.' || engine::HasLogExtension(name) ||
+        CPar2Names::IsRecoveryFile(name) || name.ends_with(".sha256")) {
+        return false;
+    }
+    if (!m_pieces.empty()) return std::binary_search(m_pieces.begin(), m_pieces.end(), name);
+    // An index alone: the numbered pieces of its name.
+    const std::size_t start = m_strBase.size() + 1;
+    return name.size() > start && name.compare(0, start, m_strBase + ".") == 0 &&
+           engine::PieceNumber(std::string_view(name).substr(start));
+}
+
+void CRecoveryCheck::RemoveStaleTemporaries() const {
+    // A repair ended by a kill leaves its hidden temporary beside the piece; it is stale once
+    // the process that made it is gone.
+    std::vector<std::string> names;
+    if (platform::ListDirectory(m_strFolder.empty() ? "." : m_strFolder, names) !=
+        platform::Error::kNone) {
+        return;
+    }
+    for (const std::string& entry : names) {
+        bool shortened = false;
+        const std::optional<std::string_view> piece =
+            platform::File::TemporaryFor(entry, shortened);
+        if (!piece || shortened || !Writable(std::string(*piece))) continue;
+        const std::size_t pidAt = 1 + piece->size() + 1;
+        const long pid = std::strtol(entry.c_str() + pidAt, nullptr, 10);
+        if (!platform::IsProcessRunning(pid) && platform::IsFileOrLink(m_strFolder + entry)) {
+            platform::DeleteFile(m_strFolder + entry);
+        }
+    }
+}
+
+const CRecoveryCheck::Report& CRecoveryCheck::Verify(unsigned threads, CRunProgress* progress) {
+    CRunProgress quiet;
+    CRunProgress& shown = progress != nullptr ? *progress : quiet;
+    m_report = {};
+    m_report.files.resize(m_index.m_files.size());
+    // What is there to read, which a missing or short piece does not add to.
+    std::uint64_t total = 0;
+    for (const CPar2Index::File& file : m_index.m_files) {
+        std::uint64_t length = 0;
+        if (platform::GetFileSize(m_strFolder + file.name, length) == platform::Error::kNone) {
+            total += std::min(length, file.length);
+        }
+    }
+    shown.BeginPhase(CRunProgress::Phase::kChecking, total);
+    const bool done = ForEach(m_index.m_files.size(), threads,
+                              [&](std::size_t i) { CheckFile(i, m_report.files[i], shown); });
+    for (std::size_t i = 0; i < m_index.m_files.size(); ++i) {
+        FileReport& file = m_report.files[i];
+        if (!done && file.good.size() != m_index.m_files[i].slices.size()) {
+            // Not checked for want of memory: told as such, never taken for missing.
+            file.name = m_index.m_files[i].name;
+            file.path = m_strFolder + file.name;
+            file.state = FileState::kUnreadable;
+            file.error = ENOMEM;
+            file.good.assign(m_index.m_files[i].slices.size(), false);
+        }
+        file.foreign = !Writable(file.name);
+        m_report.missingSlices += m_index.m_files[i].slices.size() - file.goodSlices;
+    }
+    m_report.recoveryBlocks = m_recovery.size();
+    m_report.stopped = shown.Stopped();
+    return m_report;
+}
+
+void CRecoveryCheck::CheckFile(std::size_t index, FileReport& report,
+                               CRunProgress& progress) const {
+    const CPar2Index::File& file = m_index.m_files[index];
+    report.name = file.name;
+    report.path = m_strFolder + file.name;
+    report.good.assign(file.slices.size(), false);
+    report.goodSlices = 0;
+    report.state = FileState::kMissing;
+    platform::File input;
+    std::uint64_t length = 0;
+    if (input.OpenForRead(report.path) != platform::Error::kNone ||
+        input.GetSize(length) != platform::Error::kNone) {
+        // Only a file that is not there is missing: one that cannot be opened (no right to
+        // it, no descriptor left) is there, and must never be rebuilt over.
+        const int error = platform::GetLastError();
+        if (error != ENOENT) {
+            report.state = FileState::kUnreadable;
+            report.error = error != 0 ? error : EIO;
+        }
+        return;
+    }
+    const std::uint64_t sliceSize = m_index.m_nSliceSize;
+    // Read in chunks: a slice may be far larger than what is worth holding at once.
+    std::vector<unsigned char> buffer(
+        static_cast<std::size_t>(std::min<std::uint64_t>(sliceSize, kChunk)));
+    CMd5 whole;
+    for (std::size_t s = 0; s < file.slices.size(); ++s) {
+        if (progress.Stopped()) return;
+        const std::uint64_t at = std::uint64_t{s} * sliceSize;
+        const std::uint64_t want = std::min(sliceSize, file.length - at);
+        CMd5 md5;
+        std::uint32_t crc = static_cast<std::uint32_t>(crc32_z(0, nullptr, 0));
+        std::uint64_t got = 0;
+        while (got < want) {
+            std::size_t part = 0;
+            const std::size_t size =
+                static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), want - got));
+            if (input.ReadUpTo(buffer.data(), size, at + got, part) != platform::Error::kNone) {
+                report.state = FileState::kUnreadable;
+                report.error = platform::GetLastError() != 0 ? platform::GetLastError() : EIO;
+                return;
+            }
+            progress.AddBytes(part);
+            whole.Update(buffer.data(), part);
+            md5.Update(buffer.data(), part);
+            crc = static_cast<std::uint32_t>(crc32_z(crc, buffer.data(), part));
+            got += part;
+            if (part < size) break;
+        }
+        // A file shorter than the index says: this slice cannot match, and none after it is
+        // there, whatever length the index claims.
+        if (got < want) break;
+        // The last slice is checked as padded with zeros, which only the index's own files
+        // need: the slice size is bounded by them at loading.
+        std::fill(buffer.begin(), buffer.end(), 0);
+        for (std::uint64_t padded = got; padded < sliceSize;) {
+            const std::size_t size = static_cast<std::size_t>(
+                std::min<std::uint64_t>(buffer.size(), sliceSize - padded));
+            md5.Update(buffer.data(), size);
+            crc = static_cast<std::uint32_t>(crc32_z(crc, buffer.data(), size));
+            padded += size;
+        }
+        if (CPar2Index::Slice{md5.Final(), crc} == file.slices[s]) {
+            report.good[s] = true;
+            ++report.goodSlices;
+        }
+    }
+    const bool wholeOk = length == file.length && report.goodSlices == file.slices.size() &&
+                         whole.Final() == file.md5;
+    report.state = wholeOk ? FileState::kOk : FileState::kDamaged;
+}
+
+bool CRecoveryCheck::Repair(unsigned threads, std::string& error, CRunProgress* progress) {
+    CRunProgress quiet;
+    CRunProgress& shown = progress != nullptr ? *progress : quiet;
+    if (m_bDisagrees) {
+        error = "the recovery data is not the set of these pieces";
+        return false;
+    }
+    for (const FileReport& file : m_report.files) {
+        if (file.state == FileState::kUnreadable) {
+            error = "cannot read " + Reason(file.path, file.error);
+            return false;
+        }
+    }
+    std::vector<std::size_t> missing;  // input slice numbers
+    for (std::size_t i = 0, slice = 0; i < m_index.m_files.size(); ++i) {
+        for (std::size_t s = 0; s < m_report.files[i].good.size(); ++s, ++slice) {
+            if (!m_report.files[i].good[s]) missing.push_back(slice);
+        }
+    }
+    const bool damaged = std::any_of(
+        m_report.files.begin(), m_report.files.end(),
+        [](const FileReport& file) { return file.state != FileState::kOk && !file.foreign; });
+    if (!damaged) return true;
+    if (missing.size() > m_recovery.size()) {
+        error = "not enough recovery blocks";
+        return false;
+    }
+    const std::size_t sliceSize = static_cast<std::size_t>(m_index.m_nSliceSize);
+    std::uint64_t total = 0;
+    for (const FileReport& file : m_report.files) {
+        total += std::uint64_t{file.goodSlices} * sliceSize;
+        if (file.state != FileState::kOk && !file.foreign) {
+            total +=
+                m_index.m_files[static_cast<std::size_t>(&file - m_report.files.data())].length;
+        }
+    }
+    shown.BeginPhase(CRunProgress::Phase::kRebuilding, total + missing.size() * sliceSize);
+    try {
+        CRegionCombiner rebuilt(missing.size(), sliceSize, threads);
+        if (!missing.empty()) {
+            std::vector<CSliceSolver::Source> files;
+            for (const FileReport& file : m_report.files) files.push_back({file.path, file.good});
+            if (!CSliceSolver::Solve(m_index, files, m_recovery, missing, threads, rebuilt, shown,
+                                     error)) {
+                return false;
+            }
+        }
+        for (std::size_t i = 0; i < m_index.m_files.size(); ++i) {
+            FileReport& report = m_report.files[i];
+            if (report.state == FileState::kOk || report.foreign) continue;
+            std::string temporary;
+            const bool written = WriteFile(i, missing, rebuilt, shown, temporary, error);
+            if (!written) {
+                if (!temporary.empty()) platform::DeleteFile(temporary);
+                return false;
+            }
+            // The bytes there are kept, never overwritten: the recovery data may be the one
+            // that is wrong.
+            if (report.state == FileState::kDamaged) {
+                for (unsigned n = 1;; ++n) {
+                    report.backup = report.path + "." + std::to_string(n);
+                    const platform::Error moved =
+                        platform::RenameNoReplace(report.path, report.backup);
+                    if (moved == platform::Error::kNone) break;
+                    if (moved != platform::Error::kAlreadyExists) {
+                        platform::DeleteFile(temporary);
+                        error = "cannot keep " + Reason(report.path + " as " + report.backup,
+                                                        platform::GetLastError());
+                        report.backup.clear();
+                        return false;
+                    }
+                }
+            }
+            if (platform::RenameNoReplace(temporary, report.path) != platform::Error::kNone) {
+                const int reason = platform::GetLastError();
+                platform::DeleteFile(temporary);
+                if (!report.backup.empty()) platform::RenameNoReplace(report.backup, report.path);
+                error = "cannot put the rebuilt " + Reason(report.path, reason);
+                return false;
+            }
+            report.state = FileState::kOk;
+            report.good.assign(report.good.size(), true);
+            report.goodSlices = report.good.size();
+        }
+    } catch (const std::bad_alloc&) {
+        error = std::strerror(ENOMEM);
+        return false;
+    }
+    m_report.missingSlices = 0;
+    for (const FileReport& file : m_report.files) {
+        for (std::size_t s = 0; s < file.good.size(); ++s) m_report.missingSlices += !file.good[s];
+    }
+    return true;
+}
+
+bool CRecoveryCheck::WriteFile(std::size_t index, const std::vector<std::size_t>& missing,
+                               const CRegionCombiner& rebuilt, CRunProgress& progress,
+                               std::string& temporary, std::string& error) const {
+    const CPar2Index::File& file = m_index.m_files[index];
+    const FileReport& report = m_report.files[index];
+    const std::size_t sliceSize = static_cast<std::size_t>(m_index.m_nSliceSize);
+    const std::size_t first = m_index.FirstSlice(index);
+    platform::File input;
+    if (report.goodSlices > 0 && input.OpenForRead(report.path) != platform::Error::kNone) {
+        error = "cannot read " + Reason(report.path, platform::GetLastError());
+        return false;
+    }
+    platform::File output;
+    if (output.CreateTemporaryBeside(report.path, temporary) != platform::Error::kNone) {
+        error = "cannot write beside " + Reason(report.path, platform::GetLastError());
+        temporary.clear();
+        return false;
+    }
+    std::vector<unsigned char> buffer(sliceSize);
+    CMd5 md5;
+    for (std::size_t s = 0; s < file.slices.size(); ++s) {
+        if (progress.Stopped()) {
+            error = "stopped";
+            return false;
+        }
+        const std::uint64_t at = std::uint64_t{s} * sliceSize;
+        const std::size_t size =
+            static_cast<std::size_t>(std::min<std::uint64_t>(sliceSize, file.length - at));
+        const unsigned char* data = nullptr;
+        if (report.good[s]) {
+            if (!input.ReadExactly(buffer.data(), size, at)) {
+                error = "cannot read " + Reason(report.path, platform::GetLastError() != 0
+                                                                 ? platform::GetLastError()
+                                                                 : EIO);
+                return false;
+            }
+            data = buffer.data();
+        } else {
+            const auto found = std::lower_bound(missing.begin(), missing.end(), first + s);
+            data = rebuilt.Output(static_cast<std::size_t>(found - missing.begin()));
+        }
+        md5.Update(data, size);
+        if (output.WriteAll(data, size) != platform::Error::kNone) {
+            error = "cannot write " + Reason(temporary, platform::GetLastError());
+            return false;
+        }
+        progress.AddBytes(size);
+    }
+    if (md5.Final() != file.md5) {
+        error = "the rebuilt " + report.path + " does not match its digest";
+        return false;
+    }
+    // Whole on the disk before its name is: a rebuilt piece replaces one that was there.
+    if (output.SyncData() != platform::Error::kNone) {
+        error = "cannot write " + Reason(temporary, platform::GetLastError());
+        return false;
+    }
+    output.Close();
+    return true;
+}

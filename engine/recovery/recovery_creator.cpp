@@ -1,0 +1,391 @@
+#include "engine/recovery/recovery_creator.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <new>
+#include <string_view>
+
+#include "engine/recovery/par2_names.h"
+#include "engine/recovery/run_progress.h"
+#include "platform/error.h"
+#include "platform/file.h"
+#include "platform/file_system.h"
+
+const char CRecoveryCreator::kCreator[] = "Kestrup recovery data";
+
+namespace {
+
+std::uint64_t Slices(const std::vector<std::uint64_t>& lengths, std::uint64_t size) {
+    std::uint64_t count = 0;
+    for (const std::uint64_t length : lengths) count += (length + size - 1) / size;
+    return count;
+}
+
+// The packets of a string of whole packets, each by its length.
+std::vector<std::string> SplitPackets(const std::string& packets) {
+    std::vector<std::string> split;
+    for (std::size_t at = 0; at + CPar2Packet::kHeaderSize <= packets.size();) {
+        const auto length = static_cast<std::size_t>(CPar2Packet::GetNumber(packets, at + 8, 8));
+        split.push_back(packets.substr(at, length));
+        at += length;
+    }
+    return split;
+}
+
+// Whether name is one of the pieces stem.000, stem.001...
+bool NamesPiece(std::string_view name, const std::string& stem) {
+    if (name.size() < stem.size() + 4 || !name.starts_with(stem) || name[stem.size()] != '.') {
+        return false;
+    }
+    return name.substr(stem.size() + 1).find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+std::string_view WithoutPadding(std::string_view text) {
+    while (!text.empty() && text.back() == '\0') text.remove_suffix(1);
+    return text;
+}
+
+}  // namespace
+
+bool CRecoveryCreator::Plan(const std::string& path, const std::string& name, Planned& planned) {
+    platform::File file;
+    if (file.OpenForRead(path) != platform::Error::kNone ||
+        file.GetSize(planned.length) != platform::Error::kNone) {
+        return false;
+    }
+    std::vector<unsigned char> head(
+        static_cast<std::size_t>(std::min<std::uint64_t>(planned.length, CPar2Index::kHeadSize)));
+    if (!file.ReadExactly(head.data(), head.size(), 0)) return false;
+    planned.name = name;
+    planned.md5Head = CMd5::Of(head.data(), head.size());
+    return true;
+}
+
+std::uint64_t CRecoveryCreator::ChooseSliceSize(const std::vector<std::uint64_t>& lengths,
+                                                std::uint64_t volumeLimit) {
+    std::uint64_t longest = 4;
+    for (const std::uint64_t length : lengths) longest = std::max(longest, length);
+    // One block per volume, with room left beside it.
+    std::uint64_t size =
+        (std::min(longest, std::max<std::uint64_t>(volumeLimit, 8)) / 2 + 3) / 4 * 4;
+    size = std::max<std::uint64_t>(size, 4);
+    if (Slices(lengths, size) > kMostSlices) {
+        // The smallest size that keeps to the limit.
+        std::uint64_t total = 0;
+        for (const std::uint64_t length : lengths) total += length;
+        size = std::max<std::uint64_t>(size, (total / kMostSlices + 3) / 4 * 4);
+        while (Slices(lengths, size) > kMostSlices) size += 4;
+    }
+    return size;
+}
+
+std::size_t CRecoveryCreator::BlocksFor(std::size_t slices, unsigned percent) {
+    return std::max<std::size_t>(1, (slices * percent + 99) / 100);
+}
+
+CRecoveryCreator::CRecoveryCreator(const std::vector<Planned>& files, std::uint64_t sliceSize,
+                                   std::size_t recoveryBlocks, unsigned threads)
+    : m_claimed(files.size(), false),
+      m_added(files.size(), false),
+      m_combiner(recoveryBlocks, static_cast<std::size_t>(sliceSize), threads) {
+    m_index.m_nSliceSize = sliceSize;
+    for (const Planned& planned : files) {
+        CPar2Index::File file;
+        file.name = planned.name;
+        file.length = planned.length;
+        file.md5Head = planned.md5Head;
+        file.id = CPar2Index::FileId(planned.md5Head, planned.length, planned.name);
+        file.slices.resize(static_cast<std::size_t>((planned.length + sliceSize - 1) / sliceSize));
+        m_index.m_files.push_back(std::move(file));
+    }
+    m_index.Seal();
+    m_order.resize(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const CPar2Index::Id id =
+            CPar2Index::FileId(files[i].md5Head, files[i].length, files[i].name);
+        for (std::size_t k = 0; k < m_index.m_files.size(); ++k) {
+            if (m_index.m_files[k].id == id) m_order[i] = k;
+        }
+    }
+    m_bases = CPar2Index::BaseConstants(m_index.TotalSlices());
+}
+
+bool CRecoveryCreator::AddFile(std::size_t index, const std::string& path) {
+    {
+        std::lock_guard lock(m_mutex);
+        if (index >= m_order.size() || m_claimed[index]) {
+            if (m_problem.kind == Problem::Kind::kNone) {
+                m_problem = {Problem::Kind::kNotAsPlanned, path, 0};
+            }
+            return false;
+        }
+        m_claimed[index] = true;
+    }
+    // Read and hashed outside the lock, so that several files are at once; only the
+    // combiner takes its inputs one at a time.
+    CPar2Index::File& file = m_index.m_files[m_order[index]];
+    const auto unreadable = [&] {
+        const int error = platform::GetLastError();
+        Note({error == 0 ? Problem::Kind::kNotAsPlanned : Problem::Kind::kUnreadable, path, error});
+        return false;
+    };
+    platform::File input;
+    std::uint64_t length = 0;
+    if (input.OpenForRead(path) != platform::Error::kNone ||
+        input.GetSize(length) != platform::Error::kNone) {
+        return unreadable();
+    }
+    if (length != file.length) {
+        Note({Problem::Kind::kNotAsPlanned, path, 0});
+        return false;
+    }
+    const std::size_t sliceSize = m_combiner.BlockSize();
+    std::size_t slice = m_index.FirstSlice(m_order[index]);
+    CMd5 whole;
+    CMd5 head;
+    CMd5 md5;
+    // Memory runs out on this thread as on any other: the run is told, nothing is thrown.
+    try {
+        for (std::uint64_t at = 0; at < length; at += sliceSize, ++slice) {
+            const std::size_t size =
+                static_cast<std::size_t>(std::min<std::uint64_t>(sliceSize, length - at));
+            CRegionCombiner::Block block = m_combiner.TakeBlock();
+            if (!block) {
+                Note({Problem::Kind::kStopped, path, 0});
+                return false;
+            }
+            if (!input.ReadExactly(block.get(), size, at)) return unreadable();
+            whole.Update(block.get(), size);
+            if (at < CPar2Index::kHeadSize) {
+                head.Update(block.get(),
+                            std::min<std::size_t>(
+                                size, CPar2Index::kHeadSize - static_cast<std::size_t>(at)));
+            }
+            // The last slice is checked as padded with zeros, as the block is.
+            md5.Update(block.get(), sliceSize);
+            CPar2Index::Slice& checksum = file.slices[static_cast<std::size_t>(at / sliceSize)];
+            checksum.md5 = md5.Final();
+            checksum.crc =
+                static_cast<std::uint32_t>(crc32_z(crc32_z(0, nullptr, 0), block.get(), sliceSize));
+            std::vector<std::uint16_t> coefficients(m_combiner.Outputs());
+            for (std::size_t r = 0; r < coefficients.size(); ++r) {
+                coefficients[r] =
+                    CPar2Index::Coefficient(m_bases[slice], static_cast<std::uint32_t>(r));
+            }
+            std::lock_guard lock(m_mutex);
+            m_combiner.Add(std::move(block), std::move(coefficients));
+        }
+    } catch (const std::bad_alloc&) {
+        Note({Problem::Kind::kOutOfMemory, path, ENOMEM});
+        return false;
+    }
+    // Bytes read that are not the bytes planned would give the set ids of other files.
+    if (head.Final() != file.md5Head) {
+        Note({Problem::Kind::kNotAsPlanned, path, 0});
+        return false;
+    }
+    file.md5 = whole.Final();
+    std::lock_guard lock(m_mutex);
+    m_added[index] = true;
+    return true;
+}
+
+void CRecoveryCreator::Note(Problem problem) {
+    std::lock_guard lock(m_mutex);
+    // The first stands: what fails after a stop or an error fails because of it.
+    if (m_problem.kind == Problem::Kind::kNone) m_problem = std::move(problem);
+}
+
+CRecoveryCreator::Problem CRecoveryCreator::FirstProblem() const {
+    std::lock_guard lock(m_mutex);
+    return m_problem;
+}
+
+void CRecoveryCreator::Stop() {
+    Note({Problem::Kind::kStopped, {}, 0});
+    m_combiner.Stop();
+}
+
+bool CRecoveryCreator::Finish(CRunProgress& progress) {
+    if (!m_combiner.Finish(progress)) {
+        Note({Problem::Kind::kStopped, {}, 0});
+        return false;
+    }
+    std::lock_guard lock(m_mutex);
+    if (std::find(m_added.begin(), m_added.end(), false) == m_added.end()) return true;
+    if (m_problem.kind == Problem::Kind::kNone) m_problem = {Problem::Kind::kNotAsPlanned, {}, 0};
+    return false;
+}
+
+std::vector<std::vector<std::size_t>> CRecoveryCreator::Shares(
+    const std::vector<std::string>& packets, std::size_t volumes) {
+    // The copies beyond the index stay under three times its size, plus a creator packet a
+    // volume: each description and checksum packet twice, and the main packet in every volume
+    // only while that costs no more than the index (else twice too). The packets are laid out
+    // twice over, end to end, and the row cut into as many even lengths as there are volumes:
+    // a packet's two copies lie half the row apart, so in two volumes some way apart, never
+    // both in one unless there is one volume only.
+    std::uint64_t size = 0;
+    for (const std::string& packet : packets) size += packet.size();
+    const std::size_t creator = packets.size() - 1;
+    const bool mainEverywhere = volumes * packets.front().size() <= size;
+    std::vector<std::size_t> shared;
+    for (std::size_t i = mainEverywhere ? 1 : 0; i < creator; ++i) shared.push_back(i);
+    std::uint64_t row = 0;
+    for (const std::size_t i : shared) row += packets[i].size();
+    std::vector<std::vector<std::size_t>> shares(volumes);
+    if (volumes == 0) return shares;
+    for (std::vector<std::size_t>& share : shares) {
+        if (mainEverywhere) share.push_back(0);
+    }
+    for (int copy = 0; copy < 2 && row > 0; ++copy) {
+        std::uint64_t at = copy == 0 ? 0 : row;
+        for (const std::size_t i : shared) {
+            const auto volume = static_cast<std::size_t>(at * volumes / (2 * row));
+            if (shares[volume].empty() || shares[volume].back() != i) shares[volume].push_back(i);
+            at += packets[i].size();
+        }
+    }
+    return shares;
+}
+
+bool CRecoveryCreator::Write(const std::string& base, std::size_t blocksPerVolume, bool withIndex,
+                             std::vector<std::string>& written) {
+    CRunProgress termination;
+    return Write(base, blocksPerVolume, withIndex, written, termination);
+}
+
+bool CRecoveryCreator::Write(const std::string& base, std::size_t blocksPerVolume, bool withIndex,
+                             std::vector<std::string>& written, CRunProgress& progress) {
+    if (!Finish(progress)) return false;
+    const std::size_t total = m_combiner.Outputs();
+    blocksPerVolume = std::max<std::size_t>(blocksPerVolume, 1);
+    std::vector<std::string> done;
+    bool ok = true;
+    try {
+        const std::string index = m_index.Packets(kCreator);
+        const std::vector<std::string> packets = SplitPackets(index);
+        const std::size_t volumes = (total + blocksPerVolume - 1) / blocksPerVolume;
+        const std::vector<std::vector<std::size_t>> shares =
+            withIndex ? std::vector<std::vector<std::size_t>>() : Shares(packets, volumes);
+        ok = WriteFile(base + ".par2", index, 0, 0, "", progress);
+        if (ok) done.push_back(base + ".par2");
+        for (std::size_t first = 0; ok && first < total; first += blocksPerVolume) {
+            const std::size_t count = std::min(blocksPerVolume, total - first);
+            const std::string path = CPar2Names::Volume(base, first, count, total);
+            std::string head;
+            if (withIndex) {
+                head = index;
+            } else {
+                for (const std::size_t i : shares[first / blocksPerVolume]) head += packets[i];
+            }
+            ok = WriteFile(path, head, first, count, withIndex ? "" : packets.back(), progress);
+            if (ok) done.push_back(path);
+        }
+    } catch (const std::bad_alloc&) {
+        Note({Problem::Kind::kOutOfMemory, base + ".par2", ENOMEM});
+        ok = false;
+    }
+    // A set without some of its volumes would be taken for a whole one.
+    if (!ok) {
+        for (const std::string& path : done) platform::DeleteFile(path);
+        return false;
+    }
+    written.insert(written.end(), done.begin(), done.end());
+    return true;
+}
+
+bool CRecoveryCreator::WriteFile(const std::string& path, const std::string& head,
+                                 std::size_t first, std::size_t count, const std::string& tail,
+                                 CRunProgress& progress) {
+    platform::File file;
+    std::string temporary;
+    const auto failed = [&] {
+        Note({Problem::Kind::kUnwritable, path, platform::GetLastError()});
+        return false;
+    };
+    if (file.CreateTemporaryBeside(path, temporary) != platform::Error::kNone) return failed();
+    bool ok = file.WriteAll(head.data(), head.size()) == platform::Error::kNone;
+    bool stopped = false;
+    const std::size_t size = m_combiner.BlockSize();
+    try {
+        for (std::size_t r = first; ok && r < first + count; ++r) {
+            if (progress.Stopped()) {
+                stopped = true;
+                break;
+            }
+            const std::string packet = CPar2Packet::MakeRecoveryHead(
+                m_index.m_setId, static_cast<std::uint32_t>(r), m_combiner.Output(r), size);
+            ok = file.WriteAll(packet.data(), packet.size()) == platform::Error::kNone &&
+                 file.WriteAll(m_combiner.Output(r), size) == platform::Error::kNone;
+            progress.AddBytes(packet.size() + size);
+        }
+    } catch (const std::bad_alloc&) {
+        // The temporary goes as for any other failure.
+        Note({Problem::Kind::kOutOfMemory, path, ENOMEM});
+        stopped = true;
+    }
+    ok = ok && !stopped && file.WriteAll(tail.data(), tail.size()) == platform::Error::kNone;
+    ok = ok && (!m_bSyncBeforeName || file.SyncData() == platform::Error::kNone);
+    if (!ok && !stopped) failed();
+    file.Close();
+    if (ok && platform::RenameFile(temporary, path) == platform::Error::kNone) return true;
+    if (ok) failed();
+    if (stopped) Note({Problem::Kind::kStopped, path, 0});
+    platform::DeleteFile(temporary);
+    return false;
+}
+
+bool CRecoveryCreator::WrittenFor(const std::string& path, const std::string& stem) {
+    // More than a cut of kMostSlices pieces writes in one file.
+    constexpr std::size_t kMostPackets = 4 * kMostSlices + 16;
+    constexpr std::uint64_t kMostSmallBytes = std::uint64_t{64} << 20;
+    platform::File file;
+    std::uint64_t end = 0;
+    if (file.OpenForRead(path) != platform::Error::kNone ||
+        file.GetSize(end) != platform::Error::kNone || end == 0) {
+        return false;
+    }
+    bool creator = false;
+    std::uint64_t small = 0;
+    std::size_t count = 0;
+    std::string packet;
+    for (std::uint64_t at = 0; at < end; ++count) {
+        unsigned char header[CPar2Packet::kHeaderSize];
+        if (count == kMostPackets || end - at < sizeof header ||
+            !file.ReadExactly(header, sizeof header, at)) {
+            return false;
+        }
+        const std::string_view view(reinterpret_cast<const char*>(header), sizeof header);
+        const std::uint64_t length = CPar2Packet::GetNumber(view, 8, 8);
+        if (view.substr(0, 8) != std::string_view("PAR2\0PKT", 8) ||
+            length < CPar2Packet::kHeaderSize || length % 4 != 0 || length > end - at) {
+            return false;
+        }
+        CPar2Packet::Type type;
+        std::memcpy(type.data(), header + 48, type.size());
+        if (type != CPar2Packet::kRecoverySlice) {
+            small += length;
+            if (small > kMostSmallBytes) return false;
+            packet.resize(static_cast<std::size_t>(length));
+            if (!file.ReadExactly(packet.data(), packet.size(), at)) {
+                return false;
+            }
+            const CMd5::Digest digest = CMd5::Of(packet.data() + 32, packet.size() - 32);
+            if (std::memcmp(digest.data(), header + 16, digest.size()) != 0) return false;
+            const std::string_view body = std::string_view(packet).substr(CPar2Packet::kHeaderSize);
+            if (type == CPar2Packet::kCreator) {
+                creator = creator || WithoutPadding(body) == kCreator;
+            } else if (type == CPar2Packet::kFileDescription) {
+                if (body.size() < 56 || !NamesPiece(WithoutPadding(body.substr(56)), stem)) {
+                    return false;
+                }
+            }
+        }
+        at += length;
+    }
+    return creator;
+}

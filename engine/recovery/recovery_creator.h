@@ -1,0 +1,119 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/checksums/md5.h"
+#include "engine/recovery/par2_index.h"
+#include "engine/recovery/region_combiner.h"
+
+class CRunProgress;
+
+// Makes the recovery data of a set of files in the PAR2 format: the index (main, file
+// description, slice checksum and creator packets) and volumes of recovery blocks with the
+// exponents 0, 1, ... The files are planned first (name, length and the digest of their first
+// 16 KiB fix their ids, and the ids fix the order of the input slices), then read in any
+// order, each once, while the blocks are computed on the combiner's threads.
+class CRecoveryCreator {
+public:
+    struct Planned {
+        std::string name;  // as the index names it: a file name in the set's folder
+        std::uint64_t length = 0;
+        CMd5::Digest md5Head{};
+    };
+
+    // Why files could not be added or the data written.
+    struct Problem {
+        enum class Kind {
+            kNone,
+            kNotAsPlanned,  // a file is not the one planned: its data is to be computed again
+            kUnreadable,    // path could not be read: error is the errno
+            kUnwritable,    // path could not be written: error is the errno
+            kOutOfMemory,
+            kStopped,  // the progress said to stop
+        };
+        Kind kind = Kind::kNone;
+        std::string path;
+        int error = 0;
+    };
+
+    // The bytes a recovery slice packet adds to its data.
+    static constexpr std::size_t kPacketOverhead = 68;
+    static constexpr std::size_t kMostSlices = 32768;
+    static const char kCreator[];
+
+    // A plan of the file at path (reads its first 16 KiB); false when it cannot be read.
+    static bool Plan(const std::string& path, const std::string& name, Planned& planned);
+    // A slice size for files of these lengths whose volumes should each fit in volumeLimit
+    // bytes: half the longest file (rounded up to a multiple of 4), so that a volume holds one
+    // block and room beside it for a copy of the index, and larger when the set would have
+    // more than kMostSlices slices.
+    static std::uint64_t ChooseSliceSize(const std::vector<std::uint64_t>& lengths,
+                                         std::uint64_t volumeLimit);
+    // Recovery blocks for percent of the slices, at least 1.
+    static std::size_t BlocksFor(std::size_t slices, unsigned percent);
+
+    CRecoveryCreator(const std::vector<Planned>& files, std::uint64_t sliceSize,
+                     std::size_t recoveryBlocks, unsigned threads);
+
+    // Reads planned file index from path; several files may be read at once, each once, on
+    // any thread. False when it cannot be read, is not as planned, or the work is stopped:
+    // FirstProblem says which.
+    bool AddFile(std::size_t index, const std::string& path);
+    // Waits until every file added is in the blocks, telling progress of the slices combined
+    // meanwhile (CRegionCombiner::Finish); false when stopped or a file is missing.
+    bool Finish(CRunProgress& progress);
+    // Drops the work from any thread: AddFile and Finish return false.
+    void Stop();
+    // Whether Write brings each file's data to the disk before its name (where the run
+    // flushes).
+    void SyncBeforeName(bool sync) { m_bSyncBeforeName = sync; }
+    // After every file: writes base.par2 and the volumes base.volNNN+MM.par2 of
+    // blocksPerVolume blocks each, each whole or not at all; names what it wrote. Every volume
+    // carries the creator packet and, with withIndex, the whole index; without it a share of
+    // the index, so that every packet of it is in two volumes (in the one volume beside the
+    // index when there is one). False, with nothing written, when a file could not be written
+    // or progress said to stop; progress is told the bytes of each block written.
+    bool Write(const std::string& base, std::size_t blocksPerVolume, bool withIndex,
+               std::vector<std::string>& written, CRunProgress& progress);
+    // The same, stopped only by termination.
+    bool Write(const std::string& base, std::size_t blocksPerVolume, bool withIndex,
+               std::vector<std::string>& written);
+    // The first problem met; kNone while there is none.
+    Problem FirstProblem() const;
+    // The slices in the blocks so far.
+    std::uint64_t SlicesDone() const { return m_combiner.InputsDone(); }
+
+    // Whether the file at path is recovery data a cut of the pieces stem.NNN (stem: a file
+    // name, no folder) wrote: packets one after another from its start, our creator packet
+    // among them, every file description naming one of those pieces. Reads the headers and
+    // the small packets only, never a recovery slice's data; a file of more packets or small
+    // bytes than a cut writes, or one that cannot be read, is not.
+    static bool WrittenFor(const std::string& path, const std::string& stem);
+
+    const CPar2Index& Index() const { return m_index; }
+    std::size_t SliceCount() const { return m_index.TotalSlices(); }
+    std::size_t RecoveryBlocks() const { return m_combiner.Outputs(); }
+
+private:
+    // Each volume's packets of the index besides the creator's: indexes into packets (main,
+    // then each file's description and checksums, then the creator).
+    static std::vector<std::vector<std::size_t>> Shares(const std::vector<std::string>& packets,
+                                                        std::size_t volumes);
+    bool WriteFile(const std::string& path, const std::string& head, std::size_t first,
+                   std::size_t count, const std::string& tail, CRunProgress& progress);
+    void Note(Problem problem);
+
+    CPar2Index m_index;
+    std::vector<std::size_t> m_order;  // planned index -> index in m_index.m_files
+    std::vector<bool> m_claimed;       // guarded by m_mutex, as m_added
+    std::vector<bool> m_added;
+    std::vector<std::uint16_t> m_bases;  // each input slice's base constant
+    CRegionCombiner m_combiner;
+    mutable std::mutex m_mutex;
+    Problem m_problem;  // guarded by m_mutex
+    bool m_bSyncBeforeName = false;
+};

@@ -1,0 +1,253 @@
+#include "engine/recovery/region_combiner.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <system_error>
+#include <utility>
+
+#include "engine/recovery/gf16.h"
+#include "engine/recovery/run_progress.h"
+
+namespace {
+
+// Inputs per batch and batches in flight: enough to keep every stripe busy while the caller
+// reads the next inputs, few enough to bound the memory.
+constexpr std::size_t kBatchInputs = 16;
+constexpr std::size_t kBatchesInFlight = 3;
+// A stripe is worked in runs of this many bytes: a batch's runs and one output's run fit in
+// a core's level-2 cache.
+constexpr std::size_t kRun = std::size_t{16} << 10;
+constexpr std::size_t kAlign = 64;
+// How often a wait with progress tells of the inputs done and looks whether to stop.
+constexpr std::chrono::milliseconds kPoll{20};
+
+}  // namespace
+
+void CRegionCombiner::FreeBlock::operator()(unsigned char* block) const {
+    std::free(block);
+}
+
+CRegionCombiner::Block CRegionCombiner::AllocateBlock(std::size_t size) {
+    const std::size_t rounded = (std::max<std::size_t>(size, 1) + kAlign - 1) / kAlign * kAlign;
+    auto* memory = static_cast<unsigned char*>(std::aligned_alloc(kAlign, rounded));
+    if (memory == nullptr) throw std::bad_alloc();
+    std::memset(memory, 0, rounded);
+    return Block(memory);
+}
+
+CRegionCombiner::CRegionCombiner(std::size_t outputs, std::size_t blockSize, unsigned threads)
+    : m_nBlockSize(blockSize) {
+    const std::size_t most = (blockSize + kAlign - 1) / kAlign;
+    m_nStripes =
+        static_cast<unsigned>(std::clamp<std::size_t>(threads, 1, std::max<std::size_t>(most, 1)));
+    m_nStripe = (blockSize / m_nStripes + kAlign - 1) / kAlign * kAlign;
+    m_outputs.reserve(outputs);
+    for (std::size_t k = 0; k < outputs; ++k) m_outputs.push_back(AllocateBlock(blockSize));
+    m_filling = std::make_shared<Batch>();
+    // Allocated here, so that no thread but the callers' ever needs memory.
+    m_spare.reserve(kBatchInputs * (kBatchesInFlight + 1));
+    if (threads == 0) return;
+    m_threads.reserve(m_nStripes);
+    try {
+        for (unsigned stripe = 0; stripe < m_nStripes; ++stripe) {
+            m_threads.emplace_back([this, stripe] { StripeLoop(stripe); });
+        }
+    } catch (const std::exception&) {
+        // A thread that could not be had (std::system_error, or std::bad_alloc for its state):
+        // stripes without a thread would never finish a batch, so the caller works them all.
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        for (std::thread& thread : m_threads) thread.join();
+        m_threads.clear();
+        m_stop = false;
+    }
+}
+
+CRegionCombiner::~CRegionCombiner() {
+    Stop();
+    for (std::thread& thread : m_threads) thread.join();
+}
+
+void CRegionCombiner::Stop() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_stop = true;
+    }
+    m_wake.notify_all();
+    m_freed.notify_all();
+}
+
+CRegionCombiner::Block CRegionCombiner::TakeBlock() {
+    std::unique_lock lock(m_mutex);
+    m_freed.wait(lock,
+                 [this] { return m_stop || m_nInFlight < kBatchInputs * (kBatchesInFlight + 1); });
+    if (m_stop) return Block();
+    ++m_nInFlight;
+    if (!m_spare.empty()) {
+        Block block = std::move(m_spare.back());
+        m_spare.pop_back();
+        lock.unlock();
+        std::memset(block.get(), 0, m_nBlockSize);
+        return block;
+    }
+    lock.unlock();
+    try {
+        return AllocateBlock(m_nBlockSize);
+    } catch (const std::bad_alloc&) {
+        {
+            std::lock_guard relock(m_mutex);
+            --m_nInFlight;
+        }
+        m_freed.notify_all();
+        throw;
+    }
+}
+
+void CRegionCombiner::Add(Block block, std::vector<std::uint16_t> coefficients) {
+    if (m_stop) {
+        GiveBack(std::move(block));
+        return;
+    }
+    try {
+        coefficients.resize(m_outputs.size(), 0);
+        m_filling->inputs.reserve(kBatchInputs);
+    } catch (const std::bad_alloc&) {
+        GiveBack(std::move(block));
+        throw;
+    }
+    m_filling->inputs.push_back({std::move(block), std::move(coefficients)});
+    if (m_filling->inputs.size() == kBatchInputs) Publish();
+}
+
+void CRegionCombiner::GiveBack(Block block) {
+    {
+        std::lock_guard lock(m_mutex);
+        m_spare.push_back(std::move(block));
+        --m_nInFlight;
+    }
+    m_freed.notify_all();
+}
+
+void CRegionCombiner::Publish() {
+    if (m_filling->inputs.empty()) return;
+    // Had first: without memory for the next batch (or the queue's room), this one stays.
+    std::shared_ptr<Batch> next = std::make_shared<Batch>();
+    if (m_threads.empty()) {
+        std::shared_ptr<Batch> batch = std::exchange(m_filling, std::move(next));
+        Work(*batch, 0, m_nBlockSize);
+        Release(std::move(batch));
+        return;
+    }
+    bool published = false;
+    {
+        std::unique_lock lock(m_mutex);
+        m_freed.wait(lock, [this] { return m_stop || m_published.size() < kBatchesInFlight; });
+        if (!m_stop) {
+            m_published.push_back(m_filling);
+            published = true;
+        }
+    }
+    std::shared_ptr<Batch> batch = std::exchange(m_filling, std::move(next));
+    if (!published) {
+        Release(std::move(batch));
+        return;
+    }
+    m_wake.notify_all();
+}
+
+void CRegionCombiner::Finish() {
+    Publish();
+    std::unique_lock lock(m_mutex);
+    m_freed.wait(lock, [this] { return m_stop || m_published.empty(); });
+}
+
+bool CRegionCombiner::Finish(CRunProgress& progress) {
+    std::uint64_t told = m_nInputsDone.load();
+    const auto tell = [&] {
+        const std::uint64_t done = m_nInputsDone.load();
+        if (done > told) progress.AddBytes((done - told) * m_nBlockSize);
+        told = done;
+    };
+    if (!progress.Stopped()) Publish();
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        if (!m_stop && progress.Stopped()) {
+            lock.unlock();
+            Stop();
+            lock.lock();
+        }
+        if (m_stop) return false;
+        if (m_published.empty()) break;
+        m_freed.wait_for(lock, kPoll);
+        lock.unlock();
+        tell();
+        lock.lock();
+    }
+    lock.unlock();
+    tell();
+    return true;
+}
+
+void CRegionCombiner::StripeLoop(unsigned stripe) {
+    const std::size_t from = std::min(m_nBlockSize, stripe * m_nStripe);
+    const std::size_t to =
+        stripe + 1 == m_nStripes ? m_nBlockSize : std::min(m_nBlockSize, from + m_nStripe);
+    std::uint64_t next = 0;  // the sequence number of the next batch to work
+    for (;;) {
+        std::shared_ptr<Batch> batch;
+        {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait(lock,
+                        [&] { return m_stop.load() || next < m_nFirstSeq + m_published.size(); });
+            if (m_stop) return;
+            batch = m_published[static_cast<std::size_t>(next - m_nFirstSeq)];
+        }
+        Work(*batch, from, to);
+        ++next;
+        bool last = false;
+        {
+            std::lock_guard lock(m_mutex);
+            last = ++batch->done == m_nStripes;
+            if (last) {
+                // Batches finish in order: every stripe works them in order.
+                m_published.pop_front();
+                ++m_nFirstSeq;
+            }
+        }
+        if (last) Release(std::move(batch));
+    }
+}
+
+void CRegionCombiner::Work(const Batch& batch, std::size_t from, std::size_t to) {
+    const CGf16& field = CGf16::Field();
+    // A run of all the outputs' bytes takes some milliseconds: a stop is seen between them.
+    for (std::size_t run = from; run < to && !m_stop.load(std::memory_order_relaxed); run += kRun) {
+        const std::size_t size = std::min(kRun, to - run);
+        for (std::size_t k = 0; k < m_outputs.size(); ++k) {
+            unsigned char* output = m_outputs[k].get() + run;
+            for (const Input& input : batch.inputs) {
+                const std::uint16_t factor = input.coefficients[k];
+                if (factor != 0)
+                    field.MultiplyRegion(input.block.get() + run, output, factor, size, true);
+            }
+        }
+    }
+}
+
+void CRegionCombiner::Release(std::shared_ptr<Batch> batch) {
+    {
+        std::lock_guard lock(m_mutex);
+        for (Input& input : batch->inputs) {
+            m_spare.push_back(std::move(input.block));
+            --m_nInFlight;
+        }
+    }
+    m_nInputsDone += batch->inputs.size();
+    m_freed.notify_all();
+}
