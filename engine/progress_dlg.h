@@ -101,7 +101,13 @@ public:
     CTransferRate m_rate;
 
 private:
-    void ShowFigures();
+    // New figures when due, or at once when the bar moved (bForce): the bytes, rate and time
+    // left go with the bar.
+    void ShowFigures(bool bForce = false);
+    // The worker's questions as the rate hears of them: its clock stands while one is open.
+    void FollowQuestions();
+    void OnQuestion();
+    void OnAnswer();
     void OnPhase();
     void OnPhaseBytes();
     static unsigned PhaseTextId(Phase phase);
@@ -132,6 +138,14 @@ private:
     // When the phase under way began on the worker (its figures' rate goes from then).
     std::chrono::steady_clock::time_point m_phaseStart;
     std::chrono::steady_clock::time_point m_piecesStart;
+    // A question the worker has open, and the last answer (with the bytes done then) not yet
+    // told to the rate; under m_endedMutex.
+    bool m_bQuestionOpen = false;
+    struct Answered {
+        std::chrono::steady_clock::time_point at;
+        std::uint64_t done = 0;
+    };
+    std::optional<Answered> m_answered;
     // When a phase's bytes last posted a step (steady clock, nanoseconds).
     std::atomic<std::int64_t> m_lastBytesPost{0};
 };
