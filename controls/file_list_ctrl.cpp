@@ -20,6 +20,7 @@
 #include <cstdint>
 
 #include "controls/file_drop.h"
+#include "controls/file_name_first_delegate.h"
 #include "controls/file_type_icon.h"
 #include "engine/path_rules.h"
 #include "framework/qt_text.h"
@@ -48,6 +49,8 @@ CFileListCtrl::CFileListCtrl(QWidget* pParent)
     setItemsExpandable(false);
     setUniformRowHeights(true);
     setIconSize(QSize(16, 16));
+    // A long path keeps its file name in sight; the whole path is the row's tool tip.
+    setItemDelegateForColumn(kColumnName, new CFileNameFirstDelegate(this));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setDragEnabled(false);
     header()->setSectionsMovable(false);
@@ -92,6 +95,7 @@ bool CFileListCtrl::AddFile(const std::string& strPath) {
     auto* pItem = new QTreeWidgetItem;
     pItem->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
     pItem->setText(kColumnName, framework::Utf8(strPath));
+    pItem->setToolTip(kColumnName, pItem->text(kColumnName));
     pItem->setIcon(kColumnName, GetFileIcon(strPath));
     pItem->setText(kColumnSize, QString::number(nSize));
     pItem->setTextAlignment(kColumnSize, Qt::AlignRight | Qt::AlignVCenter);
