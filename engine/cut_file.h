@@ -61,6 +61,8 @@ public:
     // The path of piece number nNumber; makes its folder when an output folder is set.
     std::string GetPieceName(int nNumber) const;
     RunEnd GetRunEnd() const { return m_runEnd; }
+    // The pieces the last run put in place, as its progress dialog counted them.
+    std::size_t GetPiecesWritten() const { return m_dlgProgress.GetStepsShown(); }
     // After a completed run with recovery data: the files it wrote, the index first.
     const std::vector<std::string>& GetRecoveryFiles() const { return m_recoveryFiles; }
 

@@ -127,6 +127,7 @@ bool CProgressDlg::OnInitDialog() {
     m_phase = Phase::kPieces;
     // The first step of the run goes out at once.
     m_nHeldSteps = 0;
+    m_nStepsShown = 0;
     m_lastStepPost = {};
     m_pThread->Resume();
     return true;
@@ -263,6 +264,7 @@ unsigned CProgressDlg::PhaseTextId(Phase phase) {
 }
 
 void CProgressDlg::OnProgressStep() {
+    ++m_nStepsShown;
     const double before = m_dPos;
     m_dPos += m_dStep;
     // First, so that a front end drawing both on one line (kestrup-cli) has the new figures.

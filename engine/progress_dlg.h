@@ -54,6 +54,8 @@ public:
     void Step();
     static constexpr std::chrono::milliseconds kStepInterval{4};
     bool IsAborted() const { return m_bAbort.load(); }
+    // The steps the window has shown in the last run: a cut's pieces in place.
+    std::size_t GetStepsShown() const { return m_nStepsShown; }
     // For the worker, before the ID_PROGRESS_STEP of the bytes: the run's size, and its bytes
     // done so far.
     void SetTotalBytes(std::uint64_t nBytes) {
@@ -122,6 +124,7 @@ private:
     CModalWindow* m_pWindow = nullptr;
     // The worker's: steps not yet posted, and when steps were last posted.
     std::size_t m_nHeldSteps = 0;
+    std::size_t m_nStepsShown = 0;
     std::chrono::steady_clock::time_point m_lastStepPost;
     std::atomic<Phase> m_phase{Phase::kPieces};
     // The pieces' figures while a later phase shows its own (worker only).

@@ -248,6 +248,16 @@ bool CFrameWnd::OnWindowHelp(QWidget* pWindow, QEvent* event) {
     return true;
 }
 
+void CFrameWnd::SetMessageText(const QString& text) {
+    if (text.isEmpty()) {
+        UpdateIdleMessage();
+        return;
+    }
+    CStatusBar* bar = GetMessageBar();
+    const int pane = bar ? bar->CommandToIndex(ID_SEPARATOR) : -1;
+    if (pane >= 0) bar->SetPaneText(pane, text);
+}
+
 void CFrameWnd::UpdateIdleMessage() {
     CStatusBar* bar = GetMessageBar();
     const int pane = bar ? bar->CommandToIndex(ID_SEPARATOR) : -1;

@@ -200,6 +200,10 @@ inline constexpr unsigned IDP_SET_LOG_DIFFERS = 61333;
 inline constexpr unsigned IDP_SET_SIZES_DIFFER = 61334;
 // The source of a cut is a pipe or a device, which cannot be mapped; %1 names it.
 inline constexpr unsigned IDP_SOURCE_NOT_A_FILE = 61335;
+// Under a checksum mismatch: the pieces whose own line does not match (%1 their names).
+inline constexpr unsigned IDS_CHECKSUM_BAD_PIECES = 61340;
+// The status bar after a cancelled cut: %1 pieces stay, and no log file was written.
+inline constexpr unsigned IDS_CUT_CANCELLED_PIECES = 61341;
 
 // Dialog results and message box answers
 inline constexpr platform::Answer IDOK = platform::kAnswerOk;

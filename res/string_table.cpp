@@ -116,6 +116,8 @@ constexpr std::array kStrings = std::to_array<Entry>({
      "%1 は前のﾌｧｲﾙと大きさが違います。一度の分割でできたﾌｧｲﾙではないかもしれません。"
      "このまま結合しますか。"},
     {IDP_SOURCE_NOT_A_FILE, "%1 は通常のﾌｧｲﾙではないため分割できません。"},
+    {IDS_CHECKSUM_BAD_PIECES, "ﾁｪｯｸｻﾑと一致しない分割したﾌｧｲﾙ: %1"},
+    {IDS_CUT_CANCELLED_PIECES, "%1 個の分割したﾌｧｲﾙを書き込みました (ﾛｸﾞﾌｧｲﾙなし)"},
     {AFX_IDP_ARCH_ENDOFFILE, "%1 の読み込み中に、予期しないファイルの終わりに達しました。"},
     {AFX_IDP_FILE_GENERIC, "%1 へのアクセス中に予期しないエラーが発生しました。"},
     {AFX_IDP_FAILED_TO_CREATE_DOC, "空のﾄﾞｷｭﾒﾝﾄを作成できません。"},
