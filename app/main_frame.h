@@ -27,6 +27,7 @@ protected:
     bool PreCreateWindow(Qt::WindowFlags& flags) override;
     int OnCreate() override;
     QString GetHelpTopic() const override;
+    void RecalcLayout() override;
 
     void OnViewToolbar();
     void OnUpdateViewToolbar(CCmdUI& cmdUI);

@@ -180,7 +180,9 @@ void CFrameWnd::SetMenu(const CMenu& menu) {
 }
 
 void CFrameWnd::ShowControlBar(QWidget* pBar, bool bShow) {
-    if (pBar) pBar->setVisible(bShow);
+    if (!pBar) return;
+    pBar->setVisible(bShow);
+    RecalcLayout();
 }
 
 unsigned CFrameWnd::TrackPopupMenu(unsigned menuId, const QPoint& globalPos) {

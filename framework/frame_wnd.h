@@ -66,6 +66,8 @@ protected:
     virtual bool OnCreateClient(const CCreateContext* pContext);
     // The help page of what the user is doing, relative to the book; empty for its contents.
     virtual QString GetHelpTopic() const;
+    // After a bar was shown or hidden: a frame that sizes itself to its bars does it here.
+    virtual void RecalcLayout() {}
 
     void OnViewStatusBar();
     void OnUpdateViewStatusBar(CCmdUI& cmdUI);
