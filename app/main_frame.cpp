@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QMenuBar>
+#include <QMoveEvent>
 #include <QScreen>
 #include <algorithm>
 #include <climits>
@@ -169,6 +170,16 @@ void CMainFrame::KeepOnScreen() {
     const int x = std::max(area.left(), std::min(window.left(), area.right() + 1 - window.width()));
     const int y = std::max(area.top(), std::min(window.top(), area.bottom() + 1 - window.height()));
     move(x, y);
+}
+
+void CMainFrame::moveEvent(QMoveEvent* pEvent) {
+    CFrameWnd::moveEvent(pEvent);
+    // Before it is shown the window has no frame; once the window manager has framed it, its
+    // title bar may push its bottom off the screen, so it is kept on the screen once more.
+    if (!m_bFrameKept && isVisible() && frameGeometry() != geometry()) {
+        m_bFrameKept = true;
+        KeepOnScreen();
+    }
 }
 
 void CMainFrame::SaveWindowState() {

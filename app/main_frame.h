@@ -44,10 +44,14 @@ protected:
     CMenu m_menuCut;
     CMenu m_menuAppend;
 
+    void moveEvent(QMoveEvent* pEvent) override;
+
 private:
     bool IsShown(const QWidget& bar) const { return bar.isVisibleTo(this); }
     void FitToSheet();
     void KeepOnScreen();
 
     bool m_bBarsCreated = false;
+    // Whether the window manager's frame has been counted in keeping it on the screen.
+    bool m_bFrameKept = false;
 };
