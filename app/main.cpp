@@ -172,7 +172,7 @@ bool DisplayAnswers(const std::vector<std::string>& arguments) {
 
 int main(int argc, char* argv[]) {
     platform::PrepareProcess();
-    platform::KeepSessionBusFromStarting();
+    platform::ChooseSessionBus();
     CSha256::Preload();
     const Need need = WhatIsNeeded(std::vector<std::string>(argv, argv + argc));
     std::vector<char*> kept;

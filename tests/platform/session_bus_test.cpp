@@ -49,8 +49,8 @@ int ListenAt(const std::string& path) {
 }
 
 // A bus is there when its address is given or the user's bus socket exists; anything else at
-// the socket's name, or nothing at all, is no bus. Without one the address is made one that
-// cannot start a daemon, and is then not taken for a bus.
+// the socket's name, or nothing at all, is no bus. The address chosen is the one given, else
+// the socket's, else one that cannot start a daemon and is then not taken for a bus.
 TEST(SessionBus, ThereOnlyWithAnAddressOrTheUserBusSocket) {
     BusEnvironment saved;
     test_support::TempDir withSocket;
@@ -63,26 +63,31 @@ TEST(SessionBus, ThereOnlyWithAnAddressOrTheUserBusSocket) {
         std::optional<std::string> address;
         std::optional<std::string> runtime;
         bool there;
+        std::optional<std::string> chosen;  // none: an address for no bus
     } cases[] = {
-        {"an address", "unix:path=/run/user/1000/bus", std::nullopt, true},
-        {"an empty address and no runtime folder", "", std::nullopt, false},
-        {"the user bus socket", std::nullopt, withSocket.Path(), true},
-        {"a plain file at the socket's name", std::nullopt, withFile.Path(), false},
-        {"an empty runtime folder", std::nullopt, empty.Path(), false},
-        {"nothing", std::nullopt, std::nullopt, false},
+        {"an address", "unix:path=/run/user/1000/bus", std::nullopt, true,
+         "unix:path=/run/user/1000/bus"},
+        {"an address beside the socket", "tcp:host=localhost,port=1", withSocket.Path(), true,
+         "tcp:host=localhost,port=1"},
+        {"an empty address and no runtime folder", "", std::nullopt, false, std::nullopt},
+        {"the user bus socket", std::nullopt, withSocket.Path(), true,
+         "unix:path=" + (withSocket / "bus")},
+        {"a plain file at the socket's name", std::nullopt, withFile.Path(), false, std::nullopt},
+        {"an empty runtime folder", std::nullopt, empty.Path(), false, std::nullopt},
+        {"nothing", std::nullopt, std::nullopt, false, std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         BusEnvironment::Set("DBUS_SESSION_BUS_ADDRESS", c.address);
         BusEnvironment::Set("XDG_RUNTIME_DIR", c.runtime);
         EXPECT_EQ(platform::SessionBusThere(), c.there);
-        platform::KeepSessionBusFromStarting();
+        platform::ChooseSessionBus();
         const char* after = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-        if (c.there) {
-            // A bus that is there is left as it was found.
-            EXPECT_EQ(after ? std::optional<std::string>(after) : std::nullopt, c.address);
+        ASSERT_NE(after, nullptr);
+        if (c.chosen) {
+            EXPECT_EQ(after, *c.chosen);
+            EXPECT_TRUE(platform::SessionBusThere());
         } else {
-            ASSERT_NE(after, nullptr);
             EXPECT_NE(std::string(after), c.address.value_or(""));
             EXPECT_FALSE(platform::SessionBusThere());
         }
