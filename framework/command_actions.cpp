@@ -72,8 +72,8 @@ CCommandActions::CCommandActions(QWidget* window, std::function<void(unsigned)> 
     }
 
     // Menu items named without their accelerator labels, once for the process.
-    static const bool bFactory = (QAccessible::installFactory(&CMenuItemAccessible::Create), true);
-    (void)bFactory;
+    [[maybe_unused]] static const bool bFactory =
+        (QAccessible::installFactory(&CMenuItemAccessible::Create), true);
     for (unsigned id : order) {
         QAction* action = Add(window, id);
         const std::string_view label = labels[id];
