@@ -18,6 +18,7 @@
 #include "framework/qt_locale.h"
 #include "framework/qt_options.h"
 #include "platform/process_setup.h"
+#include "platform/session_bus.h"
 #include "platform/standard_output.h"
 
 namespace {
@@ -178,6 +179,7 @@ bool DisplayAnswers(const std::vector<std::string>& arguments) {
 
 int main(int argc, char* argv[]) {
     platform::PrepareProcess();
+    platform::ChooseSessionBus();
     CSha256::Preload();
     const Need need = WhatIsNeeded(std::vector<std::string>(argv, argv + argc));
     std::vector<char*> kept;

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QMenuBar>
+#include <QMoveEvent>
 #include <QScreen>
 #include <algorithm>
 #include <climits>
@@ -125,34 +126,41 @@ void CMainFrame::LoadWindowState() {
     move(left, top);
 }
 
+void CMainFrame::RecalcLayout() {
+    if (m_bBarsCreated) FitToSheet();
+}
+
 void CMainFrame::FitToSheet() {
-    // Every bar counts as shown, so that the size is the same whichever bars the profile
-    // hides, and a bar hidden later leaves button face below the sheet. The window cannot be
-    // resized: this size holds for the whole run.
+    // The tool bar counts as shown, so that hiding it gives the view a band of button face
+    // below the sheet; the status bar only when shown, as an empty band at the bottom says
+    // nothing. The user cannot resize the window; it changes only as the status bar comes
+    // and goes.
     const auto* pView = dynamic_cast<const CKestrupView*>(GetActiveView());
     if (!pView) return;
     const QSize client = pView->GetSheetClientSize();
     const int toolBar =
         std::max(m_wndCutToolBar.sizeHint().height(), m_wndAppendToolBar.sizeHint().height());
-    const int bars =
-        menuBar()->heightForWidth(client.width()) + toolBar + m_wndStatusBar.sizeHint().height();
+    const int statusBar = IsShown(m_wndStatusBar) ? m_wndStatusBar.sizeHint().height() : 0;
+    const int bars = menuBar()->heightForWidth(client.width()) + toolBar + statusBar;
     setFixedSize(client.width(), client.height() + bars);
 }
 
 void CMainFrame::KeepOnScreen() {
-    // A position that lies off every screen (a screen since removed, a minimised window's
-    // parking place) would leave the window out of reach: it moves onto the nearest screen.
-    // A window that is partly on a screen stays where the user put it.
-    const QRect window(pos(), size());
+    // A saved position may no longer fit (another scale, a screen since removed, a minimised
+    // window's parking place): the window comes whole into the available area of the screen
+    // it is most on, or of the nearest one, so no part of it (nor of a question placed by it)
+    // lies out of reach.
+    const QRect window(pos(), frameGeometry().size());
     const QList<QScreen*> screens = QGuiApplication::screens();
-    for (const QScreen* screen : screens) {
-        if (window.intersects(screen->geometry())) return;
-    }
     const QScreen* nearest = nullptr;
     long long best = LLONG_MAX;
+    long long most = 0;
     for (const QScreen* screen : screens) {
+        const QRect shared = window.intersected(screen->geometry());
+        const long long on = shared.isEmpty() ? 0 : 1LL * shared.width() * shared.height();
         const long long distance = Distance(window, screen->geometry());
-        if (distance < best) {
+        if (on > most || (most == 0 && distance < best)) {
+            most = std::max(most, on);
             best = distance;
             nearest = screen;
         }
@@ -162,6 +170,16 @@ void CMainFrame::KeepOnScreen() {
     const int x = std::max(area.left(), std::min(window.left(), area.right() + 1 - window.width()));
     const int y = std::max(area.top(), std::min(window.top(), area.bottom() + 1 - window.height()));
     move(x, y);
+}
+
+void CMainFrame::moveEvent(QMoveEvent* pEvent) {
+    CFrameWnd::moveEvent(pEvent);
+    // Before it is shown the window has no frame; once the window manager has framed it, its
+    // title bar may push its bottom off the screen, so it is kept on the screen once more.
+    if (!m_bFrameKept && isVisible() && frameGeometry() != geometry()) {
+        m_bFrameKept = true;
+        KeepOnScreen();
+    }
 }
 
 void CMainFrame::SaveWindowState() {

@@ -31,6 +31,7 @@ protected:
     bool PreCreateWindow(Qt::WindowFlags& flags) override;
     int OnCreate() override;
     QString GetHelpTopic() const override;
+    void RecalcLayout() override;
 
     void OnViewToolbar();
     void OnUpdateViewToolbar(CCmdUI& cmdUI);
@@ -47,10 +48,14 @@ protected:
     CMenu m_menuCut;
     CMenu m_menuAppend;
 
+    void moveEvent(QMoveEvent* pEvent) override;
+
 private:
     bool IsShown(const QWidget& bar) const { return bar.isVisibleTo(this); }
     void FitToSheet();
     void KeepOnScreen();
 
     bool m_bBarsCreated = false;
+    // Whether the window manager's frame has been counted in keeping it on the screen.
+    bool m_bFrameKept = false;
 };

@@ -19,6 +19,7 @@
 #include <cstdint>
 
 #include "controls/file_drop.h"
+#include "controls/file_name_first_delegate.h"
 #include "controls/file_type_icon.h"
 #include "engine/archive/path_rules.h"
 #include "framework/qt_text.h"
@@ -47,6 +48,8 @@ CFileListCtrl::CFileListCtrl(QWidget* pParent)
     setItemsExpandable(false);
     setUniformRowHeights(true);
     setIconSize(QSize(16, 16));
+    // A long path keeps its file name in sight; the whole path is the row's tool tip.
+    setItemDelegateForColumn(kColumnName, new CFileNameFirstDelegate(this));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setDragEnabled(false);
     header()->setSectionsMovable(false);
@@ -91,6 +94,7 @@ bool CFileListCtrl::AddFile(const std::string& strPath) {
     auto* pItem = new QTreeWidgetItem;
     pItem->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
     pItem->setText(kColumnName, framework::Utf8(strPath));
+    pItem->setToolTip(kColumnName, pItem->text(kColumnName));
     pItem->setIcon(kColumnName, GetFileIcon(strPath));
     pItem->setText(kColumnSize, QString::number(nSize));
     pItem->setTextAlignment(kColumnSize, Qt::AlignRight | Qt::AlignVCenter);

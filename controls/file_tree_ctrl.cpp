@@ -45,6 +45,8 @@ CFileTreeCtrl::CFileTreeCtrl(QWidget* pParent)
       m_pTimer(new QTimer(this)) {
     setHeaderHidden(true);
     setColumnCount(1);
+    // Hidden, yet read by a screen reader: named after its column, not by its number.
+    headerItem()->setText(0, framework::LoadText(IDS_COLUMN_FILENAME));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setAccessibleName(framework::LoadText(IDS_ACC_FILETREE));
     setSortingEnabled(false);

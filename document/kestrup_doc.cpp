@@ -23,6 +23,7 @@
 #include "engine/jobs/output_flush.h"
 #include "engine/jobs/piece_set.h"
 #include "framework/cmd_ui.h"
+#include "framework/frame_wnd.h"
 #include "framework/property_sheet.h"
 #include "framework/qt_text.h"
 #include "framework/view.h"
@@ -363,6 +364,9 @@ void CKestrupDoc::OnCut() {
     if (m_bCutSelectOnly) {
         if (CFileListPort* pList = GetFileList()) selected = *pList->GetSelectedFiles();
     }
+    // What the last cut left said is no longer news.
+    CFrameWnd* pFrame = AfxGetApp() ? AfxGetApp()->GetMainWnd() : nullptr;
+    if (pFrame) pFrame->SetMessageText({});
     // Each run ends before the next starts, under its modal progress dialog, so nothing can
     // change the list meanwhile; how a run ended does not stop the others.
     for (const std::unique_ptr<CCutFile>& pJob : m_CutList) {
@@ -374,6 +378,12 @@ void CKestrupDoc::OnCut() {
         }
         const auto start = std::chrono::steady_clock::now();
         pJob->Cut();
+        // The pieces already whole stay, without the log a completed cut writes.
+        const std::size_t nPieces = pJob->GetPiecesWritten();
+        if (pFrame && pJob->GetRunEnd() == RunEnd::kCancelled && nPieces > 0) {
+            pFrame->SetMessageText(framework::Utf8(
+                res::FormatString(IDS_CUT_CANCELLED_PIECES, std::to_string(nPieces))));
+        }
         NotifyEnd(IDS_NOTIFY_CUT, pJob->GetPathName(), pJob->GetRunEnd(), false, start);
     }
 }
@@ -437,11 +447,20 @@ bool CKestrupDoc::AppendChecked(CAppendFile& job) {
     job.Append();
     if (!job.m_bHashTarget || job.GetRunEnd() != CAppendFile::RunEnd::kCompleted) return false;
     if (CChecksumCheck::CheckJoined(sidecar, job) != CChecksumCheck::State::kBad) return false;
-    const std::string strJoined = engine::JoinTargetPath(engine::kNativeStyle, job.m_strName,
-                                                         job.m_strLogDir, job.m_settings.writeDir)
-                                      .path;
-    platform::MessageBox(IDP_CHECKSUM_MISMATCH, MB_OK | MB_ICONEXCLAMATION,
-                         res::FormatString2(IDS_CHECKSUM_FILES, strJoined, strSidecar));
+    const std::string strJoined =
+        engine::JoinTargetPath(engine::kNativeStyle, job.m_strName, job.m_strLogDir,
+                               job.m_settings.writeDir)
+            .path;
+    std::string strFiles = res::FormatString2(IDS_CHECKSUM_FILES, strJoined, strSidecar);
+    // Which piece to fetch again, when a piece's own line tells.
+    std::string strPieces;
+    for (const std::string& strName : CChecksumCheck::MismatchedPieces(sidecar, job)) {
+        strPieces += (strPieces.empty() ? std::string() : std::string(res::LoadString(IDS_LIST_SEPARATOR))) + strName;
+    }
+    if (!strPieces.empty()) {
+        strFiles += "\n" + res::FormatString(IDS_CHECKSUM_BAD_PIECES, strPieces);
+    }
+    platform::MessageBox(IDP_CHECKSUM_MISMATCH, MB_OK | MB_ICONEXCLAMATION, strFiles);
     return true;
 }
 

@@ -30,12 +30,30 @@ void PlaceOnOwner(QWidget* pWindow, const QWidget* pOwner, Place place) {
             ownerFrame.right() - ownerClient.right(), ownerFrame.bottom() - ownerClient.bottom());
     }
     const QSize size = pWindow->frameGeometry().size().grownBy(frame);
-    QPoint topLeft = around.center() - QPoint(size.width() / 2, size.height() / 2);
-    if (place == Place::kBelow && pOwnerWindow) topLeft.setY(around.bottom() + 1);
-    topLeft.setX(std::clamp(topLeft.x(), area.left(),
-                            std::max(area.left(), area.right() + 1 - size.width())));
-    topLeft.setY(std::clamp(topLeft.y(), area.top(),
-                            std::max(area.top(), area.bottom() + 1 - size.height())));
+    const auto inside = [&area, &size](QPoint topLeft) {
+        topLeft.setX(std::clamp(topLeft.x(), area.left(),
+                                std::max(area.left(), area.right() + 1 - size.width())));
+        topLeft.setY(std::clamp(topLeft.y(), area.top(),
+                                std::max(area.top(), area.bottom() + 1 - size.height())));
+        return topLeft;
+    };
+    const QPoint middle = around.center() - QPoint(size.width() / 2, size.height() / 2);
+    QPoint topLeft = inside(middle);
+    if (place == Place::kBelow && pOwnerWindow) {
+        // Below the owner, else above it, else beside it: kept inside the screen, a question
+        // must not hide the owner (a progress dialog's Cancel stays in sight and reach).
+        const QPoint sides[] = {{middle.x(), around.bottom() + 1},
+                                {middle.x(), around.top() - size.height()},
+                                {around.right() + 1, middle.y()},
+                                {around.left() - size.width(), middle.y()}};
+        topLeft = inside(sides[0]);
+        for (const QPoint side : sides) {
+            if (!QRect(inside(side), size).intersects(around)) {
+                topLeft = inside(side);
+                break;
+            }
+        }
+    }
     pWindow->move(topLeft + QPoint(frame.left(), frame.top()));
 }
 

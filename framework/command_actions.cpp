@@ -1,12 +1,15 @@
 #include "framework/command_actions.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QIcon>
 #include <QKeySequence>
+#include <QRegularExpression>
 #include <QString>
 #include <QWidget>
 #include <string_view>
 
+#include "framework/menu_item_accessible.h"
 #include "framework/qt_text.h"
 #include "res/accelerator_table.h"
 #include "res/menu_table.h"
@@ -30,6 +33,15 @@ void CollectCommands(const std::vector<res::MenuItem>& items,
             order.push_back(item.id);
         }
     }
+}
+
+// A tool button's name: the label without its accelerator label, its mnemonic "(&A)" and the
+// "..." that a menu item's dialog earns.
+QString ButtonName(const QString& label) {
+    QString name = CMenuItemAccessible::Name(label);
+    name.remove(QRegularExpression("\\(.\\)"));
+    if (name.endsWith("...")) name.chop(3);
+    return name;
 }
 
 }  // namespace
@@ -59,10 +71,15 @@ CCommandActions::CCommandActions(QWidget* window, std::function<void(unsigned)> 
         }
     }
 
+    // Menu items named without their accelerator labels, once for the process.
+    [[maybe_unused]] static const bool bFactory =
+        (QAccessible::installFactory(&CMenuItemAccessible::Create), true);
     for (unsigned id : order) {
         QAction* action = Add(window, id);
         const std::string_view label = labels[id];
         action->setText(framework::Utf8(label.empty() ? res::ToolTipOf(id) : label));
+        // What a tool button is named by.
+        action->setIconText(ButtonName(action->text()));
     }
     for (const res::Accelerator& accelerator : res::FindAccelerators(IDR_MAINFRAME)) {
         QAction* action = m_actions.at(accelerator.command);

@@ -4,6 +4,9 @@
 #include <QButtonGroup>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <algorithm>
 #include <charconv>
 
 #include "framework/dialog_builder.h"
@@ -127,8 +130,33 @@ void DDX_Text(CDataExchange& dx, int id, int& value) {
     }
 }
 
+namespace {
+
+void FitDigits(QLineEdit* edit, int min, int max) {
+    const auto longest = std::max(QString::number(min).size(), QString::number(max).size());
+    int digit = 0;
+    for (char c = '0'; c <= '9'; ++c) {
+        digit = std::max(digit, edit->fontMetrics().horizontalAdvance(QChar(c)));
+    }
+    // The digits at their widest, the edit's margins and the 2 px it keeps each side of text.
+    const QMargins margins = edit->textMargins();
+    const int text = digit * static_cast<int>(longest) + margins.left() + margins.right() + 2 * 2;
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
+    const QSize size = edit->style()->sizeFromContents(QStyle::CT_LineEdit, &option,
+                                                       QSize(text, edit->height()), edit);
+    if (size.width() > edit->width()) edit->resize(size.width(), edit->height());
+}
+
+}  // namespace
+
 void DDV_MinMaxInt(CDataExchange& dx, int value, int min, int max) {
-    if (!dx.m_bSaveAndValidate || (value >= min && value <= max)) return;
+    if (!dx.m_bSaveAndValidate) {
+        if (auto* edit = qobject_cast<QLineEdit*>(dx.LastControl())) FitDigits(edit, min, max);
+        return;
+    }
+    if (value >= min && value <= max) return;
     CMessageBox::Show(
         res::FormatString2(AFX_IDP_PARSE_INT_RANGE, std::to_string(min), std::to_string(max)),
         MB_OK | MB_ICONEXCLAMATION);

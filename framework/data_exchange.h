@@ -20,6 +20,7 @@ public:
     // The control with id, remembered as the one a following validation refers to.
     QWidget* PrepareCtrl(int id);
     [[noreturn]] void Fail();
+    QWidget* LastControl() const { return m_pLastControl; }
 
     const bool m_bSaveAndValidate;
     QWidget* const m_pDlgWnd;
@@ -40,4 +41,6 @@ void DDX_Text(CDataExchange& dx, int id, std::string& value);
 // A whole number; anything else shows the framework's prompt AFX_IDP_PARSE_INT.
 void DDX_Text(CDataExchange& dx, int id, int& value);
 // After the exchange of the same control: outside min..max shows AFX_IDP_PARSE_INT_RANGE.
+// Filling the dialog, an edit too narrow for the longest number of the range is widened to
+// fit it in its font (a template's dialog units are no measure of digits).
 void DDV_MinMaxInt(CDataExchange& dx, int value, int min, int max);

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include "platform/session_bus.h"
+
 namespace {
 
 constexpr const char* kService = "org.freedesktop.Notifications";
@@ -14,7 +16,11 @@ constexpr int kDefaultTimeout = -1;
 }  // namespace
 
 void CDesktopNotifier::Notify(const QString& strSummary, const QString& strBody) {
-    if (!m_connection) m_connection = QDBusConnection::sessionBus();
+    if (!m_connection) {
+        // A connection by a name never made is one that is not connected.
+        m_connection = platform::SessionBusThere() ? QDBusConnection::sessionBus()
+                                                   : QDBusConnection(QStringLiteral("none"));
+    }
     if (!m_connection->isConnected()) return;
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kService, "Notify");
     // A server that is not there is not started for this.

@@ -182,7 +182,9 @@ void CFrameWnd::SetMenu(const CMenu& menu) {
 }
 
 void CFrameWnd::ShowControlBar(QWidget* pBar, bool bShow) {
-    if (pBar) pBar->setVisible(bShow);
+    if (!pBar) return;
+    pBar->setVisible(bShow);
+    RecalcLayout();
 }
 
 unsigned CFrameWnd::TrackPopupMenu(unsigned menuId, const QPoint& globalPos) {
@@ -248,6 +250,16 @@ bool CFrameWnd::OnWindowHelp(QWidget* pWindow, QEvent* event) {
             Qt::QueuedConnection);
     }
     return true;
+}
+
+void CFrameWnd::SetMessageText(const QString& text) {
+    if (text.isEmpty()) {
+        UpdateIdleMessage();
+        return;
+    }
+    CStatusBar* bar = GetMessageBar();
+    const int pane = bar ? bar->CommandToIndex(ID_SEPARATOR) : -1;
+    if (pane >= 0) bar->SetPaneText(pane, text);
 }
 
 void CFrameWnd::UpdateIdleMessage() {

@@ -43,6 +43,9 @@ public:
 
     CCommandActions& GetCommandActions() { return m_actions; }
     CStatusBar* GetMessageBar() const;
+    // Shown in the message pane until a prompt or the idle message takes its place; empty
+    // text brings the idle message back.
+    void SetMessageText(const QString& text);
     void SetMenu(const CMenu& menu);
     void ShowControlBar(QWidget* pBar, bool bShow);
     // Builds context menu menuId, shows it and carries out the choice; the chosen id or 0.
@@ -63,6 +66,8 @@ protected:
     virtual bool OnCreateClient(const CCreateContext* pContext);
     // The help page of what the user is doing, relative to the book; empty for its contents.
     virtual QString GetHelpTopic() const;
+    // After a bar was shown or hidden: a frame that sizes itself to its bars does it here.
+    virtual void RecalcLayout() {}
 
     void OnViewStatusBar();
     void OnUpdateViewStatusBar(CCmdUI& cmdUI);

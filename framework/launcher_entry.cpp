@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/session_bus.h"
+
 namespace {
 
 constexpr const char* kPath = "/com/orlenby/kestrup";
@@ -28,7 +30,11 @@ void CLauncherEntry::Clear() {
 }
 
 void CLauncherEntry::Send(const QVariantMap& properties) {
-    if (!m_connection) m_connection = QDBusConnection::sessionBus();
+    if (!m_connection) {
+        // A connection by a name never made is one that is not connected.
+        m_connection = platform::SessionBusThere() ? QDBusConnection::sessionBus()
+                                                   : QDBusConnection(QStringLiteral("none"));
+    }
     if (!m_connection->isConnected()) return;
     QDBusMessage signal = QDBusMessage::createSignal(kPath, kInterface, "Update");
     signal << QString(kAppUri) << properties;

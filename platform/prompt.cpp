@@ -15,6 +15,13 @@ std::shared_ptr<const PromptHandler> g_handler;
 // A plain pointer: a thread_local with a destructor registers it on first use, which without
 // memory aborts the process.
 thread_local std::function<void()>* t_beforeQuestion = nullptr;
+thread_local std::function<void()>* t_afterQuestion = nullptr;
+
+void SetHook(std::function<void()>*& slot, std::function<void()> hook) {
+    delete std::exchange(slot, nullptr);
+    // Without memory for it, questions come without it.
+    if (hook) slot = new (std::nothrow) std::function<void()>(std::move(hook));
+}
 
 Answer DefaultAnswer(PromptStyle style) {
     switch (style.buttons) {
@@ -38,9 +45,11 @@ void SetPromptHandler(PromptHandler handler) {
 }
 
 void SetBeforeQuestion(std::function<void()> hook) {
-    delete std::exchange(t_beforeQuestion, nullptr);
-    // Without memory for it, questions come without it.
-    if (hook) t_beforeQuestion = new (std::nothrow) std::function<void()>(std::move(hook));
+    SetHook(t_beforeQuestion, std::move(hook));
+}
+
+void SetAfterQuestion(std::function<void()> hook) {
+    SetHook(t_afterQuestion, std::move(hook));
 }
 
 PromptSubject FailureOf(std::string_view path) {
@@ -58,11 +67,14 @@ Answer MessageBox(StringId id, PromptStyle style, std::string_view arg,
     // Called outside the lock: a question may wait for the user as long as it likes, and a
     // handler replaced meanwhile stays alive until it returns. A question that cannot be put
     // for want of memory (often the one that says so) is answered as a refusal.
+    Answer answer;
     try {
-        return handler ? (*handler)(id, style, arg, subject) : DefaultAnswer(style);
+        answer = handler ? (*handler)(id, style, arg, subject) : DefaultAnswer(style);
     } catch (const std::bad_alloc&) {
-        return DefaultAnswer(style);
+        answer = DefaultAnswer(style);
     }
+    if (t_afterQuestion != nullptr) (*t_afterQuestion)();
+    return answer;
 }
 
 Answer MessageBox(StringId id, PromptStyle style, const PromptSubject& subject) {

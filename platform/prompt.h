@@ -89,5 +89,7 @@ Answer MessageBox(StringId id, PromptStyle style, const PromptSubject& subject);
 // Runs hook on the calling thread before each question that thread asks from now on (an empty
 // hook: nothing), so that what it has to show is shown before it waits for the user.
 void SetBeforeQuestion(std::function<void()> hook);
+// The same after each answer, before MessageBox returns it.
+void SetAfterQuestion(std::function<void()> hook);
 
 }  // namespace platform

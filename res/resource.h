@@ -202,6 +202,10 @@ inline constexpr platform::StringId IDP_SET_LOG_DIFFERS{61333};
 inline constexpr platform::StringId IDP_SET_SIZES_DIFFER{61334};
 // The source of a cut is a pipe or a device, which cannot be mapped; %1 names it.
 inline constexpr platform::StringId IDP_SOURCE_NOT_A_FILE{61335};
+// Under a checksum mismatch: the pieces whose own line does not match (%1 their names).
+inline constexpr platform::StringId IDS_CHECKSUM_BAD_PIECES{61340};
+// The status bar after a cancelled cut: %1 pieces stay, and no log file was written.
+inline constexpr platform::StringId IDS_CUT_CANCELLED_PIECES{61341};
 // The join script beside a cut's log cannot be written; %1 names it.
 inline constexpr platform::StringId IDP_CANNOT_WRITE_JOIN_SCRIPT{61360};
 // The cut size is larger than the output folder's file system holds in one file (FAT: 4 GiB -

@@ -121,6 +121,8 @@ constexpr std::array kStrings = std::to_array<Entry>({
      "%1 は前のﾌｧｲﾙと大きさが違います。一度の分割でできたﾌｧｲﾙではないかもしれません。"
      "このまま結合しますか。"},
     {IDP_SOURCE_NOT_A_FILE, "%1 は通常のﾌｧｲﾙではないため分割できません。"},
+    {IDS_CHECKSUM_BAD_PIECES, "ﾁｪｯｸｻﾑと一致しない分割したﾌｧｲﾙ: %1"},
+    {IDS_CUT_CANCELLED_PIECES, "%1 個の分割したﾌｧｲﾙを書き込みました (ﾛｸﾞﾌｧｲﾙなし)"},
     {IDP_CANNOT_WRITE_JOIN_SCRIPT, "結合用ｽｸﾘﾌﾟﾄに書き込めません。"},
     {IDP_PIECE_TOO_LARGE,
      "%1 のﾌｧｲﾙｼｽﾃﾑには分割ｻｲｽﾞの大きさのﾌｧｲﾙを書き込めません (FAT では 4 GB - 1 ﾊﾞｲﾄまで)。"

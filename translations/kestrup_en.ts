@@ -433,6 +433,14 @@ Checksum file: %2</translation>
         <source>%1 はﾌｫﾙﾀﾞのため分割できません。中のﾌｧｲﾙを追加してください。</source>
         <translation>%1 is a folder and cannot be cut. Add the files in it instead.</translation>
     </message>
+    <message>
+        <source>ﾁｪｯｸｻﾑと一致しない分割したﾌｧｲﾙ: %1</source>
+        <translation>Pieces that do not match their checksums: %1</translation>
+    </message>
+    <message>
+        <source>%1 個の分割したﾌｧｲﾙを書き込みました (ﾛｸﾞﾌｧｲﾙなし)</source>
+        <translation>%1 pieces written, no log file</translation>
+    </message>
 </context>
 <context>
     <name>Menu</name>

@@ -52,6 +52,33 @@ CChecksumCheck::State CChecksumCheck::CheckJoined(const CChecksumFile& sidecar,
     return *job.GetTargetDigest() == whole->digest ? State::kOk : State::kBad;
 }
 
+std::vector<std::string> CChecksumCheck::MismatchedPieces(const CChecksumFile& sidecar,
+                                                          const CAppendFile& job) {
+    // A check that runs alone, after the join: its hashers may take every CPU.
+    platform::ThreadBudget budget;
+    CChecksumPool pool(budget.Take(budget.Left(), 1));
+    std::vector<std::pair<std::string, std::size_t>> listed;  // name, item
+    for (const std::string& entry : job.m_PieceList) {
+        std::string name = FileName(entry);
+        if (sidecar.Find(name) == nullptr) continue;
+        const std::string path = job.PiecePath(entry);
+        platform::File piece;
+        std::uint64_t size = 0;
+        if (piece.OpenForRead(path) != platform::Error::kNone || !piece.IsRegularFile() ||
+            piece.GetSize(size) != platform::Error::kNone) {
+            continue;
+        }
+        listed.emplace_back(std::move(name), pool.AddItem(path, 0, size));
+    }
+    const CChecksumPool::Result digests = pool.Finish();
+    std::vector<std::string> mismatched;
+    for (const auto& [name, item] : listed) {
+        const std::optional<CSha256::Digest>& digest = digests.items[item];
+        if (digest && *digest != *sidecar.Find(name)) mismatched.push_back(name);
+    }
+    return mismatched;
+}
+
 CChecksumCheck::Report CChecksumCheck::VerifyPieces(const CAppendFile& job) {
     Report report;
     CChecksumFile sidecar;

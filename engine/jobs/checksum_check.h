@@ -41,6 +41,11 @@ public:
     // kUnlisted (no line fits) or kNotChecked (no digest).
     static State CheckJoined(const CChecksumFile& sidecar, const CAppendFile& job);
 
+    // After a join whose whole did not match: the file names of the pieces whose own line
+    // does not match them (hashed again, several at once), in the set's order.
+    static std::vector<std::string> MismatchedPieces(const CChecksumFile& sidecar,
+                                                     const CAppendFile& job);
+
     // The line the whole file is checked by; nullptr when none fits.
     static const CChecksumFile::Line* WholeLine(const CChecksumFile& sidecar,
                                                 const CAppendFile& job);

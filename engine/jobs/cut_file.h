@@ -75,6 +75,8 @@ public:
     // The most one file may hold where the pieces go, when a run's pieces would be larger: 0
     // while they fit (FAT holds 4 GiB - 1).
     std::uint64_t OutputFileLimit() const;
+    // The pieces the last run put in place, as its progress dialog counted them.
+    std::size_t GetPiecesWritten() const { return m_dlgProgress.GetStepsShown(); }
     // After a completed run with recovery data: the files it wrote, the index first.
     const std::vector<std::string>& GetRecoveryFiles() const { return m_recoveryFiles; }
 

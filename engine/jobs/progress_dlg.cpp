@@ -24,10 +24,11 @@ int CProgressDlg::RunWorker(std::int64_t nUpper, std::int64_t nStep, std::string
     m_strText = std::move(strText);
     SetCaption(nCaptionId);
     m_pThread = platform::WorkerThread::CreateSuspended([this, worker = std::move(worker)] {
-        // The bar is up to date when a question comes.
-        platform::SetBeforeQuestion([this] { PostHeldSteps(); });
+        platform::SetBeforeQuestion([this] { OnQuestion(); });
+        platform::SetAfterQuestion([this] { OnAnswer(); });
         const unsigned result = worker();
         platform::SetBeforeQuestion({});
+        platform::SetAfterQuestion({});
         return result;
     });
     // No dialog without its worker, but the user is told why nothing happens.
@@ -58,6 +59,33 @@ void CProgressDlg::Step() {
     if (now - m_lastStepPost < kStepInterval) return;
     m_lastStepPost = now;
     PostHeldSteps();
+}
+
+void CProgressDlg::OnQuestion() {
+    // The bar is up to date when a question comes.
+    PostHeldSteps();
+    std::lock_guard lock(m_endedMutex);
+    m_bQuestionOpen = true;
+}
+
+void CProgressDlg::OnAnswer() {
+    const Answered answered{m_rate.Now(), m_nBytesDone.load()};
+    std::lock_guard lock(m_endedMutex);
+    m_bQuestionOpen = false;
+    m_answered = answered;
+}
+
+void CProgressDlg::FollowQuestions() {
+    std::optional<Answered> answered;
+    bool bOpen = false;
+    {
+        std::lock_guard lock(m_endedMutex);
+        answered = std::exchange(m_answered, std::nullopt);
+        bOpen = m_bQuestionOpen;
+    }
+    // An answer from before the phase now shown is no part of its window.
+    if (answered && answered->at >= m_rate.Started()) m_rate.Resume(answered->at, answered->done);
+    if (bOpen) m_rate.Pause();
 }
 
 void CProgressDlg::PostHeldSteps() {
@@ -91,12 +119,15 @@ bool CProgressDlg::OnInitDialog() {
     {
         std::lock_guard lock(m_endedMutex);
         m_phaseStart = m_rate.Started();
+        m_bQuestionOpen = false;
+        m_answered.reset();
     }
     ShowFigures();
     m_bAbort = false;
     m_phase = Phase::kPieces;
     // The first step of the run goes out at once.
     m_nHeldSteps = 0;
+    m_nStepsShown = 0;
     m_lastStepPost = {};
     m_pThread->Resume();
     return true;
@@ -152,8 +183,11 @@ void CProgressDlg::BeginPhase(Phase phase, std::uint64_t total) {
     {
         std::lock_guard lock(m_endedMutex);
         if (m_phase.load() == Phase::kPieces) m_piecesStart = m_phaseStart;
-        // The pieces' rate goes on from where they began.
-        m_phaseStart = phase == Phase::kPieces ? m_piecesStart : m_rate.Now();
+        const auto now = m_rate.Now();
+        m_phaseStart = phase == Phase::kPieces ? m_piecesStart : now;
+        // Back at the pieces after a check or a repair: their rate is measured again from
+        // here, the time in between was no copying.
+        if (phase == Phase::kPieces) m_answered = Answered{now, m_nPiecesDone};
     }
     if (phase == Phase::kPieces) {
         // Back to the pieces, where they were.
@@ -208,10 +242,11 @@ void CProgressDlg::OnPhase() {
 void CProgressDlg::OnPhaseBytes() {
     // Posted in a phase that may have ended since: the pieces' bar is theirs.
     if (m_phase.load() == Phase::kPieces) return;
-    ShowFigures();
     const std::uint64_t total = m_nTotalBytes.load();
     const std::uint64_t done = std::min(m_nBytesDone.load(), total);
-    m_ctrlProgress.SetPos(total == 0 ? 0 : static_cast<int>(done * 100 / total));
+    const int pos = total == 0 ? 0 : static_cast<int>(done * 100 / total);
+    ShowFigures(pos != m_ctrlProgress.GetPos());
+    m_ctrlProgress.SetPos(pos);
 }
 
 platform::StringId CProgressDlg::PhaseTextId(Phase phase) {
@@ -229,19 +264,27 @@ platform::StringId CProgressDlg::PhaseTextId(Phase phase) {
 }
 
 void CProgressDlg::OnProgressStep() {
-    // First, so that a front end drawing both on one line (kestrup-cli) has the new figures.
-    ShowFigures();
+    ++m_nStepsShown;
+    const double before = m_dPos;
     m_dPos += m_dStep;
+    // First, so that a front end drawing both on one line (kestrup-cli) has the new figures.
+    ShowFigures(static_cast<std::int64_t>(before) != static_cast<std::int64_t>(m_dPos));
     // Beyond 100 the bar shows full; the bound keeps the conversion defined when one piece
     // stands for far more than the whole (a 4 GiB cut size on a small source).
     m_ctrlProgress.SetPos(m_dPos < INT_MAX ? static_cast<int>(m_dPos) : INT_MAX);
 }
 
-void CProgressDlg::ShowFigures() {
-    // At most a few times a second, however fast the pieces come.
-    if (m_rate.Update(m_nBytesDone.load(), m_nTotalBytes.load())) {
-        m_pWindow->SetItemText(IDC_PROGRESS_FIGURES, m_rate.Text(m_strFiguresFormat));
+void CProgressDlg::ShowFigures(bool bForce) {
+    FollowQuestions();
+    const std::uint64_t done = m_nBytesDone.load();
+    const std::uint64_t total = m_nTotalBytes.load();
+    if (bForce) {
+        m_rate.UpdateNow(done, total);
+    } else if (!m_rate.Update(done, total)) {
+        // At most a few times a second, however fast the pieces come.
+        return;
     }
+    m_pWindow->SetItemText(IDC_PROGRESS_FIGURES, m_rate.Text(m_strFiguresFormat));
 }
 
 void CProgressDlg::OnCancel() {

@@ -55,6 +55,8 @@ public:
     void Step();
     static constexpr std::chrono::milliseconds kStepInterval{4};
     bool IsAborted() const { return m_bAbort.load(); }
+    // The steps the window has shown in the last run: a cut's pieces in place.
+    std::size_t GetStepsShown() const { return m_nStepsShown; }
     // For the worker, before the ID_PROGRESS_STEP of the bytes: the run's size, and its bytes
     // done so far.
     void SetTotalBytes(std::uint64_t nBytes) {
@@ -102,7 +104,13 @@ public:
     CTransferRate m_rate;
 
 private:
-    void ShowFigures();
+    // New figures when due, or at once when the bar moved (bForce): the bytes, rate and time
+    // left go with the bar.
+    void ShowFigures(bool bForce = false);
+    // The worker's questions as the rate hears of them: its clock stands while one is open.
+    void FollowQuestions();
+    void OnQuestion();
+    void OnAnswer();
     void OnPhase();
     void OnPhaseBytes();
     static platform::StringId PhaseTextId(Phase phase);
@@ -117,6 +125,7 @@ private:
     CModalWindow* m_pWindow = nullptr;
     // The worker's: steps not yet posted, and when steps were last posted.
     std::size_t m_nHeldSteps = 0;
+    std::size_t m_nStepsShown = 0;
     std::chrono::steady_clock::time_point m_lastStepPost;
     std::atomic<Phase> m_phase{Phase::kPieces};
     // The pieces' figures while a later phase shows its own (worker only).
@@ -133,6 +142,14 @@ private:
     // When the phase under way began on the worker (its figures' rate goes from then).
     std::chrono::steady_clock::time_point m_phaseStart;
     std::chrono::steady_clock::time_point m_piecesStart;
+    // A question the worker has open, and the last answer (with the bytes done then) not yet
+    // told to the rate; under m_endedMutex.
+    bool m_bQuestionOpen = false;
+    struct Answered {
+        std::chrono::steady_clock::time_point at;
+        std::uint64_t done = 0;
+    };
+    std::optional<Answered> m_answered;
     // When a phase's bytes last posted a step (steady clock, nanoseconds).
     std::atomic<std::int64_t> m_lastBytesPost{0};
 };

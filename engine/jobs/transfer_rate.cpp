@@ -23,24 +23,56 @@ void CTransferRate::Start() {
 }
 
 void CTransferRate::StartAt(std::chrono::steady_clock::time_point start) {
-    m_start = start;
+    m_start = m_windowStart = start;
+    m_nWindowDone = 0;
+    m_bPaused = m_bAnswered = false;
     m_bTaken = false;
     m_nDone = m_nTotal = 0;
     m_dRate = 0.0;
+}
+
+void CTransferRate::Pause() {
+    m_bPaused = true;
+}
+
+void CTransferRate::Resume(std::chrono::steady_clock::time_point at, std::uint64_t nDone) {
+    m_bPaused = false;
+    m_bAnswered = true;
+    m_windowStart = at;
+    m_nWindowDone = nDone;
 }
 
 bool CTransferRate::Update(std::uint64_t nDone, std::uint64_t nTotal) {
     const auto now = m_clock();
     // A total of 0 is not known (a stream's): no byte is its last.
     if (m_bTaken && now - m_taken < kInterval && (nTotal == 0 || nDone < nTotal)) return false;
+    Take(now, nDone, nTotal);
+    return true;
+}
+
+void CTransferRate::UpdateNow(std::uint64_t nDone, std::uint64_t nTotal) {
+    Take(m_clock(), nDone, nTotal);
+}
+
+void CTransferRate::Take(std::chrono::steady_clock::time_point now, std::uint64_t nDone,
+                         std::uint64_t nTotal) {
     m_bTaken = true;
     m_taken = now;
     m_nDone = nDone;
     // A piece that was not there at the start (its disk put in later) adds to the total.
     m_nTotal = nTotal == 0 ? 0 : std::max(nTotal, nDone);
-    const double elapsed = std::chrono::duration<double>(now - m_start).count();
-    m_dRate = nDone > 0 && elapsed > 0.0 ? static_cast<double>(nDone) / elapsed : 0.0;
-    return true;
+    // While a question is open the time does not count.
+    if (m_bPaused) return;
+    const auto window = now - m_windowStart;
+    // A window just begun after an answer would guess from a few bytes.
+    if (m_bAnswered && window < kInterval) return;
+    const double elapsed = std::chrono::duration<double>(window).count();
+    const std::uint64_t done = nDone > m_nWindowDone ? nDone - m_nWindowDone : 0;
+    if (elapsed > 0.0 && done > 0) {
+        m_dRate = static_cast<double>(done) / elapsed;
+    } else if (!m_bAnswered) {
+        m_dRate = 0.0;
+    }
 }
 
 std::string CTransferRate::Text(std::string_view format) const {

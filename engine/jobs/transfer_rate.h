@@ -8,7 +8,8 @@
 
 // The figures of a run's progress line: the bytes done of the total, the rate and the time
 // left, measured on a clock a test can script. New figures are due at most every kInterval,
-// and always once the last byte is done. The rate is the run's average so far.
+// and always once the last byte is done. The rate is the average since the run started or,
+// after a question, since its answer: the time a question stood open is no time worked.
 class CTransferRate {
 public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
@@ -27,6 +28,14 @@ public:
     // True when new figures are due (and taken): the first call, kInterval after the last
     // figures taken, or the last byte done.
     bool Update(std::uint64_t nDone, std::uint64_t nTotal);
+    // The same, whenever it was last taken: for figures that go with a bar that moved.
+    void UpdateNow(std::uint64_t nDone, std::uint64_t nTotal);
+    // A question opened: the rate stands still until Resume. Resume starts the rate's window
+    // again at the answer (a time of Now()) with the bytes done then; until that window is
+    // kInterval long the rate from before the question stands.
+    void Pause();
+    void Resume(std::chrono::steady_clock::time_point at, std::uint64_t nDone);
+    bool Paused() const { return m_bPaused; }
     // format with %1 the bytes done, %2 the total, %3 the rate and %4 the time left; before a
     // rate is known (nothing done yet) "--" stands for the rate and "-:--" for the time; a
     // total of 0, not known, shows as "?" with "-:--" left.
@@ -38,8 +47,15 @@ public:
     static std::string FormatDuration(std::chrono::seconds duration);
 
 private:
+    void Take(std::chrono::steady_clock::time_point now, std::uint64_t nDone, std::uint64_t nTotal);
+
     Clock m_clock;
     std::chrono::steady_clock::time_point m_start;
+    // The rate's window: since the start or the last answer, and the bytes done then.
+    std::chrono::steady_clock::time_point m_windowStart;
+    std::uint64_t m_nWindowDone = 0;
+    bool m_bPaused = false;
+    bool m_bAnswered = false;
     std::chrono::steady_clock::time_point m_taken;
     bool m_bTaken = false;
     std::uint64_t m_nDone = 0;

@@ -58,7 +58,7 @@ quit() {
 }
 
 start movie.avi 分割 "$work/movie.avi"
-q do Kestrup 'push button' '~分割(C)' || fail "no Cut button"
+q do Kestrup 'push button' '分割' || fail "no Cut button"
 await test -s movie.kpl || fail "the cut wrote no log file"
 [ "$(stat -c %s movie.000 movie.003 | tr '\n' ' ')" = "637952 86144 " ] ||
   fail "the pieces are not as cut: $(ls -l)"
@@ -66,7 +66,7 @@ quit
 
 mv movie.avi expected.avi
 start movie.kpl 結合 "$work/movie.003"
-q do Kestrup 'push button' '~結合(P)' || fail "no Join button"
+q do Kestrup 'push button' '結合' || fail "no Join button"
 await cmp -s movie.avi expected.avi || fail "the joined file differs from the source"
 quit
 echo "PASS"

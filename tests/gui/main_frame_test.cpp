@@ -93,13 +93,16 @@ TEST_F(MainFrameTest, FixedSizeWithoutMaximiseButtonWhateverTheBars) {
     EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
     EXPECT_TRUE(flags & Qt::WindowSystemMenuHint);
+    const int statusBar = frame->GetMessageBar()->sizeHint().height();
     End();
 
+    // Without the tool bar the view keeps its room; without the status bar the window is
+    // that much shorter, no empty band at its bottom.
     profile::WriteProfileInt("Settings", "ShowToolbar", 0);
     profile::WriteProfileInt("Settings", "ShowStatusBar", 0);
     Start();
-    EXPECT_EQ(frame->size(), size);
-    EXPECT_EQ(frame->minimumSize(), size);
+    EXPECT_EQ(frame->size(), size - QSize(0, statusBar));
+    EXPECT_EQ(frame->minimumSize(), frame->maximumSize());
 }
 
 TEST_F(MainFrameTest, TheNewPageTakesOverTheToolBarVisibility) {
@@ -177,7 +180,7 @@ TEST_F(MainFrameTest, StatusBarValueReadAsShownUnlessZeroAndWrittenAsTheStyleBit
     EXPECT_EQ(Stored("ShowStatusBar"), 0);
 }
 
-TEST_F(MainFrameTest, APositionOffEveryScreenMovesOntoTheNearestOne) {
+TEST_F(MainFrameTest, APositionThatDoesNotFitComesWholeOntoTheScreen) {
     Start();
     const QSize size = frame->size();
     End();
@@ -190,9 +193,10 @@ TEST_F(MainFrameTest, APositionOffEveryScreenMovesOntoTheNearestOne) {
         QPoint expected;
     };
     const Case cases[] = {
-        // Partly on the screen: stays.
-        {{-200, 50}, {-200, 50}},
-        {{screen.right() - 20, 40}, {screen.right() - 20, 40}},
+        // Partly on the screen: comes whole onto it.
+        {{-200, 50}, {screen.left(), 50}},
+        {{screen.right() - 20, 40}, {screen.right() + 1 - size.width(), 40}},
+        {{60, screen.bottom() - 20}, {60, screen.bottom() + 1 - size.height()}},
         // Off every screen: the nearest edge, kept whole on the screen.
         {{screen.right() + 5000, 40}, {screen.right() + 1 - size.width(), 40}},
         {{-5000, -5000}, screen.topLeft()},
