@@ -558,7 +558,44 @@ constexpr std::array<Texts, static_cast<std::size_t>(Text::kCount)> kTexts{{
     {"the reader already has the bytes", "読み手はすでにﾃﾞｰﾀを受け取っています"},
     {"%1 is a stream: %2 reads a set's log file or pieces",
      "%1 はｽﾄﾘｰﾑです: %2 はｾｯﾄのﾛｸﾞﾌｧｲﾙか分割したﾌｧｲﾙを読みます"},
+    {"cancelled; the piece under way is removed", "中止します。書き込み中のﾌｧｲﾙは削除します"},
+    {", matches %1", "、%1 と一致しました"},
+    {", DOES NOT MATCH %1 (%2)", "、%1 と一致しません (%2)"},
+    {"the joined file is kept", "結合したﾌｧｲﾙは残しています"},
+    {", not verified: %1 names no whole file", "、未検査: %1 には結合先のﾌｧｲﾙの行がありません"},
+    {", not verified: the joined file could not be read back",
+     "、未検査: 結合したﾌｧｲﾙを読み戻せませんでした"},
+    {"--recovery takes a percentage from 0% to 100%, not %1",
+     "--recovery は 0% から 100% までの割合です (%1 ではありません)"},
+    {"--recovery-blocks takes 1 to %1, not %2",
+     "--recovery-blocks は 1 から %1 までです (%2 ではありません)"},
+    {"--recovery and --recovery-blocks cannot be used together",
+     "--recovery と --recovery-blocks は同時に指定できません"},
 }};
+
+// The engine's reasons in Japanese, in the order of CRecoveryReason::Id (their English is the
+// engine's); %1 and %2 are its arguments.
+constexpr std::array<std::string_view, static_cast<std::size_t>(CRecoveryReason::Id::kCount)>
+    kJapaneseReasons{{
+        "",
+        "ﾌﾞﾛｯｸのｻｲｽﾞ (%1 ﾊﾞｲﾄ) が、ﾌｧｲﾙに要る大きさを超えています",
+        "ﾌｧｲﾙがｻﾌﾞﾌｫﾙﾀﾞにあります。これには対応していません",
+        "復元用ﾃﾞｰﾀの完全な PAR2 ｲﾝﾃﾞｯｸｽがありません (このﾌｧｲﾙにも横のﾎﾞﾘｭｰﾑにも)",
+        "復元用ﾃﾞｰﾀは %1 個のﾌｧｲﾙを記していますが、ﾛｸﾞﾌｧｲﾙは %2 個です",
+        "復元用ﾃﾞｰﾀが記す %1 は、ﾛｸﾞﾌｧｲﾙにありません",
+        "ほとんどのﾌｧｲﾙが、復元用ﾃﾞｰﾀの記すｻｲｽﾞと違います",
+        "復元用ﾃﾞｰﾀはこれらのﾌｧｲﾙのｾｯﾄのものではありません",
+        "%1 を読み込めません",
+        "復元用ﾌﾞﾛｯｸが足りません",
+        "%1 を %2 として残せません",
+        "復元した %1 を置けません",
+        "%1 の横に書き込めません",
+        "%1 に書き込めません",
+        "復元した %1 がﾀﾞｲｼﾞｪｽﾄと一致しません",
+        "復元用ﾌﾞﾛｯｸからなくなった部分を求められません",
+        "中止しました",
+        "ﾒﾓﾘが足りません",
+    }};
 
 // The engine's messages in English, with %1 for the file; the Japanese are the string table's.
 struct EnglishMessage {
@@ -673,4 +710,14 @@ std::string EngineMessage(platform::StringId id, std::string_view path, int erro
     if (id == IDP_SOURCE_NOT_A_FILE)
         line += "; " + std::string(GetText(Text::kUseStream, language));
     return line;
+}
+
+std::string RecoveryReasonText(const CRecoveryReason& reason, Language language) {
+    if (language != Language::kJapanese) return reason.English();
+    const auto& args = reason.Args();
+    std::string text = Replace(kJapaneseReasons[static_cast<std::size_t>(reason.GetId())],
+                               {args.size() > 0 ? std::string_view(args[0]) : std::string_view(),
+                                args.size() > 1 ? std::string_view(args[1]) : std::string_view()});
+    if (reason.Error() != 0) text += " (" + std::string(std::strerror(reason.Error())) + ")";
+    return text;
 }

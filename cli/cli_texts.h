@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "cli/language.h"
+#include "engine/recovery/recovery_reason.h"
 #include "platform/prompt.h"
 
 // The command line's own texts, one table per language (cli/language.h). The engine's
@@ -149,6 +150,15 @@ enum class Text {
     kOutputOneSet,
     kReaderHasBytes,
     kStreamNotASet,
+    kStreamCancelNotice,
+    kJoinedMatches,
+    kJoinedDoesNotMatch,
+    kJoinedIsKept,
+    kJoinedNamesNoWhole,
+    kJoinedNotReadBack,
+    kBadRecoveryPercent,
+    kBadRecoveryBlocks,
+    kRecoveryAndBlocks,
     kCount,
 };
 
@@ -164,3 +174,8 @@ std::string FormatText(Text text, std::initializer_list<std::string_view> args,
 // (strerror, which the C library translates; none for 0).
 std::string EngineMessage(platform::StringId id, std::string_view path, int error,
                           Language language = CurrentLanguage());
+
+// Why the engine found a recovery set unusable or a repair failed, in the language given: the
+// engine's own words in English, the system's reason after them.
+std::string RecoveryReasonText(const CRecoveryReason& reason,
+                               Language language = CurrentLanguage());

@@ -208,7 +208,7 @@ ParseResult ParseCutArguments(const std::vector<std::string>& args, CutOptions& 
         if (!number.empty() && number.back() == '%') number.remove_suffix(1);
         const auto percent = number == "0" ? std::optional<std::uint64_t>(0) : ParseCount(number);
         if (!percent || *percent > 100) {
-            return "--recovery takes a percentage from 0% to 100%, not " + value;
+            return FormatText(Text::kBadRecoveryPercent, {value});
         }
         options.settings.recoveryPercent = static_cast<unsigned>(*percent);
         return {};
@@ -216,8 +216,8 @@ ParseResult ParseCutArguments(const std::vector<std::string>& args, CutOptions& 
     parser.AddValue("--recovery-blocks", [&](const std::string& value) -> std::string {
         const auto count = ParseCount(value);
         if (!count || *count > kMaxRecoveryBlocks) {
-            return "--recovery-blocks takes 1 to " + std::to_string(kMaxRecoveryBlocks) + ", not " +
-                   value;
+            return FormatText(Text::kBadRecoveryBlocks,
+                              {std::to_string(kMaxRecoveryBlocks), value});
         }
         options.settings.recoveryBlocks = static_cast<std::size_t>(*count);
         blocksGiven = true;
@@ -232,7 +232,7 @@ ParseResult ParseCutArguments(const std::vector<std::string>& args, CutOptions& 
         return ParseResult::kUsageError;
     }
     if (blocksGiven && options.settings.recoveryPercent != 0) {
-        error = "--recovery and --recovery-blocks cannot be used together";
+        error = GetText(Text::kRecoveryAndBlocks);
         return ParseResult::kUsageError;
     }
     if (options.files.empty()) {

@@ -46,16 +46,15 @@ std::string Describe(CAppendFile::RunEnd end) {
 std::string Verdict(CChecksumCheck::State state, const std::string& sidecar, bool toOutput) {
     switch (state) {
         case CChecksumCheck::State::kOk:
-            return ", matches " + Printable(sidecar);
+            return FormatText(Text::kJoinedMatches, {Printable(sidecar)});
         case CChecksumCheck::State::kBad:
-            return ", DOES NOT MATCH " + Printable(sidecar) + " (" +
-                   (toOutput ? std::string(GetText(Text::kReaderHasBytes))
-                             : std::string("the joined file is kept")) +
-                   ")";
+            return FormatText(Text::kJoinedDoesNotMatch,
+                              {Printable(sidecar),
+                               GetText(toOutput ? Text::kReaderHasBytes : Text::kJoinedIsKept)});
         case CChecksumCheck::State::kUnlisted:
-            return ", not verified: " + Printable(sidecar) + " names no whole file";
+            return FormatText(Text::kJoinedNamesNoWhole, {Printable(sidecar)});
         default:
-            return ", not verified: the joined file could not be read back";
+            return std::string(GetText(Text::kJoinedNotReadBack));
     }
 }
 
@@ -137,15 +136,16 @@ void OfferRepair(const CAppendFile& job, CTerminalSession& session) {
         pieces.emplace_back(engine::FileNamePart(engine::kNativeStyle, entry));
     }
     std::unique_ptr<CRecoveryCheck> check;
-    std::string problem;
+    CRecoveryReason problem;
     if (!recovery_report::RunInPhases([&](CRunProgress& progress) {
             check = CRecoveryCheck::CheckBeforeJoin(setLog, pieces, recovery_report::Threads(),
                                                     &progress, problem);
         })) {
         return;
     }
-    if (!problem.empty()) {
-        session.Line("kestrup-cli: " + FormatText(Text::kRecoveryNotUsed, {Printable(problem)}));
+    if (!problem.IsNone()) {
+        session.Line("kestrup-cli: " +
+                     FormatText(Text::kRecoveryNotUsed, {Printable(RecoveryReasonText(problem))}));
     }
     if (session.Interrupted()) {
         session.Line("kestrup-cli: " + std::string(GetText(Text::kStopped)));
@@ -170,9 +170,11 @@ void OfferRepair(const CAppendFile& job, CTerminalSession& session) {
         return;
     }
     if (!repaired) {
-        session.Line("kestrup-cli: " + (session.Interrupted()
-                                            ? std::string(GetText(Text::kStopped))
-                                            : FormatText(Text::kRepairFailed, {Printable(error)})));
+        session.Line("kestrup-cli: " +
+                     (session.Interrupted()
+                          ? std::string(GetText(Text::kStopped))
+                          : FormatText(Text::kRepairFailed,
+                                       {Printable(RecoveryReasonText(check->Problem()))})));
         return;
     }
     for (std::size_t i = 0; i < report.files.size(); ++i) {

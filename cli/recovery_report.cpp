@@ -100,7 +100,8 @@ bool SayLoaded(CRecoveryCheck::LoadResult loaded, const std::string& indexPath,
                          GetText(Text::kChecksumUnreadable).data());
             return false;
         case CRecoveryCheck::LoadResult::kUnusable:
-            std::fprintf(stderr, "kestrup-cli: %s: %s\n", shown.c_str(), check.Problem().c_str());
+            std::fprintf(stderr, "kestrup-cli: %s: %s\n", shown.c_str(),
+                         Printable(RecoveryReasonText(check.Problem())).c_str());
             return false;
     }
     for (const std::string& path : check.Skipped()) {
@@ -108,8 +109,9 @@ bool SayLoaded(CRecoveryCheck::LoadResult loaded, const std::string& indexPath,
                      GetText(Text::kReadInPart).data());
     }
     if (refused.empty()) return true;
-    std::fprintf(stderr, "kestrup-cli: %s: %s\n", shown.c_str(),
-                 FormatText(Text::kNotUsed, {Printable(refused)}).c_str());
+    std::fprintf(
+        stderr, "kestrup-cli: %s: %s\n", shown.c_str(),
+        FormatText(Text::kNotUsed, {Printable(RecoveryReasonText(check.Problem()))}).c_str());
     return false;
 }
 

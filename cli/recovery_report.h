@@ -18,8 +18,8 @@ std::string Summary(const std::string& whole, const CRecoveryCheck::Report& repo
 void PrintProblems(const CRecoveryCheck::Report& report);
 
 // What a load of the set of the index at indexPath came to, said on standard error when it
-// is not to be used (refused: why it is not the set of the log's pieces); then the files read
-// only in part. True when the set is to be used.
+// is not to be used (refused: UsePieces' answer, said by check's Problem() in this process's
+// language); then the files read only in part. True when the set is to be used.
 bool SayLoaded(CRecoveryCheck::LoadResult loaded, const std::string& indexPath,
                const CRecoveryCheck& check, const std::string& refused);
 

@@ -69,11 +69,13 @@ bool RepairSet(const std::string& indexPath, const std::string& whole,
     if (!before.Repairable()) return false;
     if (!repaired) {
         std::fflush(stdout);
-        if (error == "stopped") {
+        if (check.Problem().GetId() == CRecoveryReason::Id::kStopped) {
             recovery_report::SayStopped();
         } else {
-            std::fprintf(stderr, "kestrup-cli: %s: %s\n", Printable(indexPath).c_str(),
-                         FormatText(Text::kRepairFailed, {Printable(error)}).c_str());
+            std::fprintf(
+                stderr, "kestrup-cli: %s: %s\n", Printable(indexPath).c_str(),
+                FormatText(Text::kRepairFailed, {Printable(RecoveryReasonText(check.Problem()))})
+                    .c_str());
         }
         return false;
     }

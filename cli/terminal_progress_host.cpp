@@ -63,13 +63,16 @@ int CTerminalProgressHost::RunModal(CModalDialog& dialog) {
             if (id != IDCANCEL) shown.OnCommand(IDCANCEL);
             cancelled = true;
             if (!m_interrupts.Terminated() && !std::exchange(m_toldInterrupt, true)) {
-                // Only pieces are finished first; a later phase just stops.
+                // Only pieces are finished first, and a stream's not even those; a later phase
+                // just stops.
                 const auto* pProgress = dynamic_cast<const CProgressDlg*>(&shown);
                 const bool pieces = pProgress == nullptr ||
                                     pProgress->CurrentPhase() == CRunProgress::Phase::kPieces;
-                m_output.Line(
-                    "kestrup-cli: " +
-                    std::string(GetText(pieces ? Text::kCancelNotice : Text::kCancelPhaseNotice)));
+                const Text notice = !pieces ? Text::kCancelPhaseNotice
+                                    : pProgress != nullptr && pProgress->m_bCancelRemovesPiece
+                                        ? Text::kStreamCancelNotice
+                                        : Text::kCancelNotice;
+                m_output.Line("kestrup-cli: " + std::string(GetText(notice)));
             }
         }
         // Said once, however many dialogs the signal ends.

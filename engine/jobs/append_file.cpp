@@ -339,7 +339,7 @@ void CAppendFile::OfferRepair() {
         locked != platform::FileLock::Result::kUnavailable) {
         return;
     }
-    std::string problem;
+    CRecoveryReason problem;
     const std::unique_ptr<CRecoveryCheck> check =
         CJoinRepair::BeforeJoin(set, PieceNames(), threads, m_dlgProgress, problem);
     if (m_dlgProgress.CurrentPhase() != CRunProgress::Phase::kPieces) {

@@ -128,6 +128,7 @@ bool CCutFile::Cut() {
     // Stays so when no worker can be started: no dialog, nothing written.
     m_runEnd = RunEnd::kFailed;
     m_dlgProgress.SetTotalBytes(m_nFileSize);
+    m_dlgProgress.m_bCancelRemovesPiece = m_bStream;
     m_dlgProgress.RunWorker(static_cast<std::int64_t>(m_nFileSize),
                             static_cast<std::int64_t>(CutSize()),
                             res::FormatString(IDS_CUTTING_TEXT, m_strPathName), IDS_CUTTING_CAPTION,

@@ -33,7 +33,7 @@ std::optional<CPar2Index> CJoinRepair::ReadIndex(const std::string& indexPath,
 std::unique_ptr<CRecoveryCheck> CJoinRepair::BeforeJoin(const std::string& setLog,
                                                         const std::vector<std::string>& pieces,
                                                         unsigned threads, CRunProgress& progress,
-                                                        std::string& problem) {
+                                                        CRecoveryReason& problem) {
     return CRecoveryCheck::CheckBeforeJoin(setLog, pieces, threads, &progress, problem);
 }
 

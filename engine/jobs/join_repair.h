@@ -26,7 +26,7 @@ public:
     static std::unique_ptr<CRecoveryCheck> BeforeJoin(const std::string& setLog,
                                                       const std::vector<std::string>& pieces,
                                                       unsigned threads, CRunProgress& progress,
-                                                      std::string& problem);
+                                                      CRecoveryReason& problem);
     // After the join found pieces damaged: the set of the index at indexPath, loaded, checked
     // against the pieces and verified; nullptr when it cannot be read, is not theirs, or
     // progress was stopped.

@@ -73,6 +73,9 @@ public:
     void BeginPhase(Phase phase, std::uint64_t total) override;
     bool Stopped() const override;
     Phase CurrentPhase() const { return m_phase.load(); }
+    // Cancel removes the piece under way rather than finishing it (a stream's, whose bytes may
+    // be long in coming); set before the run, for a front end to say so.
+    bool m_bCancelRemovesPiece = false;
     // The line of text of each phase after the pieces; a front end may say it its own way.
     std::function<std::string(Phase)> m_phaseText;
     // How often a phase's bytes move the bar, at most.

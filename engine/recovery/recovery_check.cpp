@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstring>
 #include <map>
 #include <new>
 #include <system_error>
@@ -68,10 +67,6 @@ bool NamesASubfolder(const std::vector<CPar2Packet::Found>& packets) {
     });
 }
 
-std::string Reason(const std::string& path, int error) {
-    return path + ": " + std::strerror(error);
-}
-
 }  // namespace
 
 bool CRecoveryCheck::Report::Whole() const {
@@ -117,8 +112,8 @@ std::string CRecoveryCheck::IndexFor(const std::string& logPath) {
 
 std::unique_ptr<CRecoveryCheck> CRecoveryCheck::CheckBeforeJoin(
     const std::string& logPath, const std::vector<std::string>& pieces, unsigned threads,
-    CRunProgress* progress, std::string& problem) {
-    problem.clear();
+    CRunProgress* progress, CRecoveryReason& problem) {
+    problem = {};
     const std::string index = IndexFor(logPath);
     if (index.empty()) return nullptr;
     auto check = std::make_unique<CRecoveryCheck>();
@@ -126,8 +121,10 @@ std::unique_ptr<CRecoveryCheck> CRecoveryCheck::CheckBeforeJoin(
         problem = check->Problem();
         return nullptr;
     }
-    problem = check->UsePieces(pieces);
-    if (!problem.empty()) return nullptr;
+    if (!check->UsePieces(pieces).empty()) {
+        problem = check->Problem();
+        return nullptr;
+    }
     // Whole by the lengths alone: nothing to offer before the pieces are read.
     const std::string& folder = check->m_strFolder;
     const bool looksWhole = std::all_of(
@@ -146,7 +143,7 @@ CRecoveryCheck::LoadResult CRecoveryCheck::Load(const std::string& indexPath,
     CRunProgress quiet;
     CRunProgress& shown = progress != nullptr ? *progress : quiet;
     m_strFolder = FolderOf(indexPath);
-    m_strProblem.clear();
+    m_problem = {};
     m_pieces.clear();
     m_bDisagrees = false;
     const std::string name = indexPath.substr(m_strFolder.size());
@@ -244,15 +241,14 @@ CRecoveryCheck::LoadResult CRecoveryCheck::Load(const std::string& indexPath,
         // Larger than the longest file rounded up to a multiple of 4 (slices are such).
         const std::uint64_t slice = m_index.m_nSliceSize;
         if (slice > kLargestSpareSlice && slice - 4 >= longest) {
-            m_strProblem = "its block size (" + std::to_string(m_index.m_nSliceSize) +
-                           " bytes) is larger than its files can need";
+            m_problem = CRecoveryReason(CRecoveryReason::Id::kBlockSizeTooLarge,
+                                        {std::to_string(m_index.m_nSliceSize)});
             return LoadResult::kUnusable;
         }
     }
     if (!read) {
-        m_strProblem = subfolders ? "its files are in subfolders, which are not supported"
-                                  : "no intact PAR2 index of a recovery set (in it or in the "
-                                    "volumes beside it)";
+        m_problem = CRecoveryReason(subfolders ? CRecoveryReason::Id::kSubfolders
+                                               : CRecoveryReason::Id::kNoIndex);
         return LoadResult::kUnusable;
     }
     std::map<std::uint32_t, CSliceSolver::Block> recovery;
@@ -270,9 +266,9 @@ CRecoveryCheck::LoadResult CRecoveryCheck::Load(const std::string& indexPath,
 }
 
 std::string CRecoveryCheck::UsePieces(const std::vector<std::string>& pieces) {
-    std::string problem = Disagreement(m_index, m_strFolder, pieces);
-    m_bDisagrees = !problem.empty();
-    if (m_bDisagrees) return problem;
+    m_problem = Disagreeing(m_index, m_strFolder, pieces);
+    m_bDisagrees = !m_problem.IsNone();
+    if (m_bDisagrees) return m_problem.English();
     m_pieces = pieces;
     std::sort(m_pieces.begin(), m_pieces.end());
     return "";
@@ -280,18 +276,22 @@ std::string CRecoveryCheck::UsePieces(const std::vector<std::string>& pieces) {
 
 std::string CRecoveryCheck::Disagreement(const CPar2Index& index, const std::string& folder,
                                          std::vector<std::string> pieces) {
+    return Disagreeing(index, folder, std::move(pieces)).English();
+}
+
+CRecoveryReason CRecoveryCheck::Disagreeing(const CPar2Index& index, const std::string& folder,
+                                            std::vector<std::string> pieces) {
     std::vector<std::string> own;
     for (const CPar2Index::File& file : index.m_files) own.push_back(file.name);
     std::sort(own.begin(), own.end());
     std::sort(pieces.begin(), pieces.end());
     if (own.size() != pieces.size()) {
-        return "the recovery data describes " + std::to_string(own.size()) +
-               (own.size() == 1 ? " file" : " files") + ", the log " +
-               std::to_string(pieces.size()) + (pieces.size() == 1 ? " piece" : " pieces");
+        return CRecoveryReason(CRecoveryReason::Id::kFileCountDiffers,
+                               {std::to_string(own.size()), std::to_string(pieces.size())});
     }
     const auto [mine, theirs] = std::mismatch(own.begin(), own.end(), pieces.begin());
     if (mine != own.end()) {
-        return "the recovery data describes " + *mine + ", which the log does not name";
+        return CRecoveryReason(CRecoveryReason::Id::kFileNotInLog, {*mine});
     }
     // Most pieces there of other lengths: recovery data of another cut of these names, which
     // would turn them back into that cut's bytes (a damaged set keeps most of its lengths).
@@ -304,9 +304,9 @@ std::string CRecoveryCheck::Disagreement(const CPar2Index& index, const std::str
         sameLength += length == file.length;
     }
     if (present >= 2 && sameLength * 2 < present) {
-        return "most pieces there are not of the lengths the recovery data gives them";
+        return CRecoveryReason(CRecoveryReason::Id::kLengthsDiffer);
     }
-    return "";
+    return {};
 }
 
 bool CRecoveryCheck::Writable(const std::string& name) const {
@@ -449,17 +449,22 @@ void CRecoveryCheck::CheckFile(std::size_t index, FileReport& report,
     report.state = wholeOk ? FileState::kOk : FileState::kDamaged;
 }
 
+bool CRecoveryCheck::Fail(CRecoveryReason why, std::string& error) {
+    m_problem = std::move(why);
+    error = m_problem.English();
+    return false;
+}
+
 bool CRecoveryCheck::Repair(unsigned threads, std::string& error, CRunProgress* progress) {
     CRunProgress quiet;
     CRunProgress& shown = progress != nullptr ? *progress : quiet;
     if (m_bDisagrees) {
-        error = "the recovery data is not the set of these pieces";
-        return false;
+        return Fail(CRecoveryReason(CRecoveryReason::Id::kNotThisSet), error);
     }
     for (const FileReport& file : m_report.files) {
         if (file.state == FileState::kUnreadable) {
-            error = "cannot read " + Reason(file.path, file.error);
-            return false;
+            return Fail(CRecoveryReason(CRecoveryReason::Id::kCannotRead, {file.path}, file.error),
+                        error);
         }
     }
     std::vector<std::size_t> missing;  // input slice numbers
@@ -473,8 +478,7 @@ bool CRecoveryCheck::Repair(unsigned threads, std::string& error, CRunProgress* 
         [](const FileReport& file) { return file.state != FileState::kOk && !file.foreign; });
     if (!damaged) return true;
     if (missing.size() > m_recovery.size()) {
-        error = "not enough recovery blocks";
-        return false;
+        return Fail(CRecoveryReason(CRecoveryReason::Id::kNotEnoughBlocks), error);
     }
     const std::size_t sliceSize = static_cast<std::size_t>(m_index.m_nSliceSize);
     std::uint64_t total = 0;
@@ -491,19 +495,21 @@ bool CRecoveryCheck::Repair(unsigned threads, std::string& error, CRunProgress* 
         if (!missing.empty()) {
             std::vector<CSliceSolver::Source> files;
             for (const FileReport& file : m_report.files) files.push_back({file.path, file.good});
+            CRecoveryReason why;
             if (!CSliceSolver::Solve(m_index, files, m_recovery, missing, threads, rebuilt, shown,
-                                     error)) {
-                return false;
+                                     why)) {
+                return Fail(why, error);
             }
         }
         for (std::size_t i = 0; i < m_index.m_files.size(); ++i) {
             FileReport& report = m_report.files[i];
             if (report.state == FileState::kOk || report.foreign) continue;
             std::string temporary;
-            const bool written = WriteFile(i, missing, rebuilt, shown, temporary, error);
+            CRecoveryReason why;
+            const bool written = WriteFile(i, missing, rebuilt, shown, temporary, why);
             if (!written) {
                 if (!temporary.empty()) platform::DeleteFile(temporary);
-                return false;
+                return Fail(why, error);
             }
             // The bytes there are kept, never overwritten: the recovery data may be the one
             // that is wrong.
@@ -515,10 +521,10 @@ bool CRecoveryCheck::Repair(unsigned threads, std::string& error, CRunProgress* 
                     if (moved == platform::Error::kNone) break;
                     if (moved != platform::Error::kAlreadyExists) {
                         platform::DeleteFile(temporary);
-                        error = "cannot keep " + Reason(report.path + " as " + report.backup,
-                                                        platform::GetLastError());
+                        CRecoveryReason why(CRecoveryReason::Id::kCannotKeep,
+                                            {report.path, report.backup}, platform::GetLastError());
                         report.backup.clear();
-                        return false;
+                        return Fail(why, error);
                     }
                 }
             }
@@ -526,16 +532,15 @@ bool CRecoveryCheck::Repair(unsigned threads, std::string& error, CRunProgress* 
                 const int reason = platform::GetLastError();
                 platform::DeleteFile(temporary);
                 if (!report.backup.empty()) platform::RenameNoReplace(report.backup, report.path);
-                error = "cannot put the rebuilt " + Reason(report.path, reason);
-                return false;
+                return Fail(CRecoveryReason(CRecoveryReason::Id::kCannotPut, {report.path}, reason),
+                            error);
             }
             report.state = FileState::kOk;
             report.good.assign(report.good.size(), true);
             report.goodSlices = report.good.size();
         }
     } catch (const std::bad_alloc&) {
-        error = std::strerror(ENOMEM);
-        return false;
+        return Fail(CRecoveryReason(CRecoveryReason::Id::kOutOfMemory), error);
     }
     m_report.missingSlices = 0;
     for (const FileReport& file : m_report.files) {
@@ -546,19 +551,21 @@ bool CRecoveryCheck::Repair(unsigned threads, std::string& error, CRunProgress* 
 
 bool CRecoveryCheck::WriteFile(std::size_t index, const std::vector<std::size_t>& missing,
                                const CRegionCombiner& rebuilt, CRunProgress& progress,
-                               std::string& temporary, std::string& error) const {
+                               std::string& temporary, CRecoveryReason& error) const {
     const CPar2Index::File& file = m_index.m_files[index];
     const FileReport& report = m_report.files[index];
     const std::size_t sliceSize = static_cast<std::size_t>(m_index.m_nSliceSize);
     const std::size_t first = m_index.FirstSlice(index);
     platform::File input;
     if (report.goodSlices > 0 && input.OpenForRead(report.path) != platform::Error::kNone) {
-        error = "cannot read " + Reason(report.path, platform::GetLastError());
+        error = CRecoveryReason(CRecoveryReason::Id::kCannotRead, {report.path},
+                                platform::GetLastError());
         return false;
     }
     platform::File output;
     if (output.CreateTemporaryBeside(report.path, temporary) != platform::Error::kNone) {
-        error = "cannot write beside " + Reason(report.path, platform::GetLastError());
+        error = CRecoveryReason(CRecoveryReason::Id::kCannotWriteBeside, {report.path},
+                                platform::GetLastError());
         temporary.clear();
         return false;
     }
@@ -566,7 +573,7 @@ bool CRecoveryCheck::WriteFile(std::size_t index, const std::vector<std::size_t>
     CMd5 md5;
     for (std::size_t s = 0; s < file.slices.size(); ++s) {
         if (progress.Stopped()) {
-            error = "stopped";
+            error = CRecoveryReason(CRecoveryReason::Id::kStopped);
             return false;
         }
         const std::uint64_t at = std::uint64_t{s} * sliceSize;
@@ -575,9 +582,9 @@ bool CRecoveryCheck::WriteFile(std::size_t index, const std::vector<std::size_t>
         const unsigned char* data = nullptr;
         if (report.good[s]) {
             if (!input.ReadExactly(buffer.data(), size, at)) {
-                error = "cannot read " + Reason(report.path, platform::GetLastError() != 0
-                                                                 ? platform::GetLastError()
-                                                                 : EIO);
+                error =
+                    CRecoveryReason(CRecoveryReason::Id::kCannotRead, {report.path},
+                                    platform::GetLastError() != 0 ? platform::GetLastError() : EIO);
                 return false;
             }
             data = buffer.data();
@@ -587,18 +594,20 @@ bool CRecoveryCheck::WriteFile(std::size_t index, const std::vector<std::size_t>
         }
         md5.Update(data, size);
         if (output.WriteAll(data, size) != platform::Error::kNone) {
-            error = "cannot write " + Reason(temporary, platform::GetLastError());
+            error = CRecoveryReason(CRecoveryReason::Id::kCannotWrite, {temporary},
+                                    platform::GetLastError());
             return false;
         }
         progress.AddBytes(size);
     }
     if (md5.Final() != file.md5) {
-        error = "the rebuilt " + report.path + " does not match its digest";
+        error = CRecoveryReason(CRecoveryReason::Id::kDigestMismatch, {report.path});
         return false;
     }
     // Whole on the disk before its name is: a rebuilt piece replaces one that was there.
     if (output.SyncData() != platform::Error::kNone) {
-        error = "cannot write " + Reason(temporary, platform::GetLastError());
+        error = CRecoveryReason(CRecoveryReason::Id::kCannotWrite, {temporary},
+                                platform::GetLastError());
         return false;
     }
     output.Close();

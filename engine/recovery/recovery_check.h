@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/recovery/par2_index.h"
+#include "engine/recovery/recovery_reason.h"
 #include "engine/recovery/run_progress.h"
 #include "engine/recovery/slice_solver.h"
 
@@ -67,12 +68,14 @@ public:
     static std::unique_ptr<CRecoveryCheck> CheckBeforeJoin(const std::string& logPath,
                                                            const std::vector<std::string>& pieces,
                                                            unsigned threads, CRunProgress* progress,
-                                                           std::string& problem);
+                                                           CRecoveryReason& problem);
 
     // Reads the index (or a volume standing for it) and every volume of its set's name in its
     // folder (movie.par2, movie.*.par2). kUnusable: Problem() says why.
     LoadResult Load(const std::string& indexPath, CRunProgress* progress = nullptr);
-    const std::string& Problem() const { return m_strProblem; }
+    // Why the last Load, UsePieces or Repair failed; the texts the latter two give are its
+    // English.
+    const CRecoveryReason& Problem() const { return m_problem; }
     // The recovery files read only in part, after Load: more bytes than a set of this size
     // can have packets in.
     const std::vector<std::string>& Skipped() const { return m_skipped; }
@@ -88,7 +91,8 @@ public:
     // Checks every file of the set, several at once.
     const Report& Verify(unsigned threads, CRunProgress* progress = nullptr);
     // After Verify: rebuilds every missing or damaged piece. True when every piece is whole
-    // afterwards; otherwise error says why, and nothing was put in a piece's place.
+    // afterwards; otherwise error says why (Problem() as an id), and nothing was put in a
+    // piece's place.
     bool Repair(unsigned threads, std::string& error, CRunProgress* progress = nullptr);
 
     const Report& GetReport() const { return m_report; }
@@ -98,16 +102,20 @@ public:
     const std::string& SetName() const { return m_strBase; }
 
 private:
+    static CRecoveryReason Disagreeing(const CPar2Index& index, const std::string& folder,
+                                       std::vector<std::string> pieces);
+    // Keeps why as the problem and gives its English as error; false.
+    bool Fail(CRecoveryReason why, std::string& error);
     void CheckFile(std::size_t index, FileReport& report, CRunProgress& progress) const;
     bool WriteFile(std::size_t index, const std::vector<std::size_t>& missing,
                    const class CRegionCombiner& rebuilt, CRunProgress& progress,
-                   std::string& temporary, std::string& error) const;
+                   std::string& temporary, CRecoveryReason& error) const;
     bool Writable(const std::string& name) const;
     void RemoveStaleTemporaries() const;
 
     std::string m_strFolder;  // with its separator
     std::string m_strBase;
-    std::string m_strProblem;
+    CRecoveryReason m_problem;
     std::vector<std::string> m_skipped;
     CPar2Index m_index;
     std::vector<CSliceSolver::Block> m_recovery;  // by exponent

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <optional>
 
 #include "engine/recovery/gf_matrix.h"
@@ -10,18 +9,10 @@
 #include "platform/error.h"
 #include "platform/file.h"
 
-namespace {
-
-std::string Reason(const std::string& path, int error) {
-    return path + ": " + std::strerror(error);
-}
-
-}  // namespace
-
 bool CSliceSolver::Solve(const CPar2Index& index, const std::vector<Source>& files,
                          const std::vector<Block>& blocks, const std::vector<std::size_t>& missing,
                          unsigned threads, CRegionCombiner& rebuilt, CRunProgress& progress,
-                         std::string& error) {
+                         CRecoveryReason& error) {
     const std::vector<std::uint16_t> bases = CPar2Index::BaseConstants(index.TotalSlices());
     const std::size_t m = missing.size();
     const std::size_t sliceSize = static_cast<std::size_t>(index.m_nSliceSize);
@@ -33,12 +24,12 @@ bool CSliceSolver::Solve(const CPar2Index& index, const std::vector<Source>& fil
     }
     const std::optional<CGfMatrix> inverse = system.Inverse();
     if (!inverse) {
-        error = "the recovery blocks do not determine the missing slices";
+        error = CRecoveryReason(CRecoveryReason::Id::kUndetermined);
         return false;
     }
     const auto stopped = [&] {
         if (!progress.Stopped()) return false;
-        error = "stopped";
+        error = CRecoveryReason(CRecoveryReason::Id::kStopped);
         return true;
     };
     CRegionCombiner sums(m, sliceSize, threads);
@@ -48,9 +39,8 @@ bool CSliceSolver::Solve(const CPar2Index& index, const std::vector<Source>& fil
         CRegionCombiner::Block block = sums.TakeBlock();
         if (volume.OpenForRead(blocks[r].path) != platform::Error::kNone ||
             !volume.ReadExactly(block.get(), sliceSize, blocks[r].dataOffset)) {
-            error = "cannot read " + Reason(blocks[r].path, platform::GetLastError() != 0
-                                                                ? platform::GetLastError()
-                                                                : EIO);
+            error = CRecoveryReason(CRecoveryReason::Id::kCannotRead, {blocks[r].path},
+                                    platform::GetLastError() != 0 ? platform::GetLastError() : EIO);
             return false;
         }
         progress.AddBytes(sliceSize);
@@ -63,7 +53,8 @@ bool CSliceSolver::Solve(const CPar2Index& index, const std::vector<Source>& fil
         if (std::find(report.good.begin(), report.good.end(), true) == report.good.end()) continue;
         platform::File input;
         if (input.OpenForRead(report.path) != platform::Error::kNone) {
-            error = "cannot read " + Reason(report.path, platform::GetLastError());
+            error = CRecoveryReason(CRecoveryReason::Id::kCannotRead, {report.path},
+                                    platform::GetLastError());
             return false;
         }
         for (std::size_t s = 0; s < report.good.size(); ++s) {
@@ -73,7 +64,8 @@ bool CSliceSolver::Solve(const CPar2Index& index, const std::vector<Source>& fil
             std::size_t got = 0;
             if (input.ReadUpTo(block.get(), sliceSize, std::uint64_t{s} * sliceSize, got) !=
                 platform::Error::kNone) {
-                error = "cannot read " + Reason(report.path, platform::GetLastError());
+                error = CRecoveryReason(CRecoveryReason::Id::kCannotRead, {report.path},
+                                        platform::GetLastError());
                 return false;
             }
             progress.AddBytes(sliceSize);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/recovery/par2_index.h"
+#include "engine/recovery/recovery_reason.h"
 #include "engine/recovery/run_progress.h"
 
 class CRegionCombiner;
@@ -29,9 +30,9 @@ public:
 
     // missing: the input slices lost, ascending; blocks: at least as many, by exponent; files:
     // in the index's order. rebuilt (of missing.size() outputs) gets slice missing[k] as its
-    // output k. False when it cannot, error saying why ("stopped" for a stop).
+    // output k. False when it cannot, error saying why (kStopped for a stop).
     static bool Solve(const CPar2Index& index, const std::vector<Source>& files,
                       const std::vector<Block>& blocks, const std::vector<std::size_t>& missing,
                       unsigned threads, CRegionCombiner& rebuilt, CRunProgress& progress,
-                      std::string& error);
+                      CRecoveryReason& error);
 };

@@ -416,8 +416,8 @@ TEST(RecoveryTest, ASliceLargerThanItsFilesCanNeedMakesTheSetUnusable) {
     Protect(dir, names, std::uint64_t{4} << 20, 1);
     CRecoveryCheck check;
     EXPECT_EQ(check.Load(dir / "m.par2"), CRecoveryCheck::LoadResult::kUnusable);
-    EXPECT_NE(check.Problem().find("block size (4194304 bytes)"), std::string::npos)
-        << check.Problem();
+    EXPECT_NE(check.Problem().English().find("block size (4194304 bytes)"), std::string::npos)
+        << check.Problem().English();
     // As par2 may be told for small files: a slice of 1 MiB is theirs to choose.
     TempDir other;
     const std::vector<std::string> small = MakePieces(other, {300, 300});
