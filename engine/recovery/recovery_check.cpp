@@ -10,6 +10,7 @@
 #include <new>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "engine/archive/path_rules.h"
 #include "engine/recovery/par2_names.h"
@@ -449,25 +450,87 @@ void CRecoveryCheck::CheckFile(std::size_t index, FileReport& report,
     report.state = wholeOk ? FileState::kOk : FileState::kDamaged;
 }
 
+namespace {
+
+using FileReport = CRecoveryCheck::FileReport;
+using FileState = CRecoveryCheck::FileState;
+
+// Why no repair can start: the set is not of these pieces, or a piece there cannot be read
+// (and must never be rebuilt over). Empty when one can.
+std::string RepairRefusal(bool disagrees, const CRecoveryCheck::Report& report) {
+    if (disagrees) return "the recovery data is not the set of these pieces";
+    for (const FileReport& file : report.files) {
+        if (file.state == FileState::kUnreadable)
+            return "cannot read " + Reason(file.path, file.error);
+    }
+    return {};
+}
+
+// The input slice numbers a repair rebuilds, in order across the set's files.
+std::vector<std::size_t> MissingSlices(const CRecoveryCheck::Report& report) {
+    std::vector<std::size_t> missing;
+    for (std::size_t slice = 0; const FileReport& file : report.files) {
+        for (std::size_t s = 0; s < file.good.size(); ++s, ++slice) {
+            if (!file.good[s]) missing.push_back(slice);
+        }
+    }
+    return missing;
+}
+
+// The bytes the rebuilding phase counts: the good slices read, the missing ones computed and
+// every file written again.
+std::uint64_t RebuildBytes(const CPar2Index& index, const CRecoveryCheck::Report& report,
+                           std::size_t missing) {
+    const std::size_t sliceSize = static_cast<std::size_t>(index.m_nSliceSize);
+    std::uint64_t total = 0;
+    for (std::size_t i = 0; i < report.files.size(); ++i) {
+        const FileReport& file = report.files[i];
+        total += std::uint64_t{file.goodSlices} * sliceSize;
+        if (file.state != FileState::kOk && !file.foreign) total += index.m_files[i].length;
+    }
+    return total + missing * sliceSize;
+}
+
+// Puts a rebuilt file (whole under temporary) in its place. The bytes there are kept, never
+// overwritten: the recovery data may be the one that is wrong.
+bool PutInPlace(FileReport& report, const std::string& temporary, std::string& error) {
+    if (report.state == FileState::kDamaged) {
+        for (unsigned n = 1;; ++n) {
+            report.backup = report.path + "." + std::to_string(n);
+            const platform::Error moved = platform::RenameNoReplace(report.path, report.backup);
+            if (moved == platform::Error::kNone) break;
+            if (moved != platform::Error::kAlreadyExists) {
+                platform::DeleteFile(temporary);
+                error = "cannot keep " +
+                        Reason(report.path + " as " + report.backup, platform::GetLastError());
+                report.backup.clear();
+                return false;
+            }
+        }
+    }
+    if (platform::RenameNoReplace(temporary, report.path) != platform::Error::kNone) {
+        const int reason = platform::GetLastError();
+        platform::DeleteFile(temporary);
+        if (!report.backup.empty()) platform::RenameNoReplace(report.backup, report.path);
+        error = "cannot put the rebuilt " + Reason(report.path, reason);
+        return false;
+    }
+    report.state = FileState::kOk;
+    report.good.assign(report.good.size(), true);
+    report.goodSlices = report.good.size();
+    return true;
+}
+
+}  // namespace
+
 bool CRecoveryCheck::Repair(unsigned threads, std::string& error, CRunProgress* progress) {
     CRunProgress quiet;
     CRunProgress& shown = progress != nullptr ? *progress : quiet;
-    if (m_bDisagrees) {
-        error = "the recovery data is not the set of these pieces";
+    if (std::string refusal = RepairRefusal(m_bDisagrees, m_report); !refusal.empty()) {
+        error = std::move(refusal);
         return false;
     }
-    for (const FileReport& file : m_report.files) {
-        if (file.state == FileState::kUnreadable) {
-            error = "cannot read " + Reason(file.path, file.error);
-            return false;
-        }
-    }
-    std::vector<std::size_t> missing;  // input slice numbers
-    for (std::size_t i = 0, slice = 0; i < m_index.m_files.size(); ++i) {
-        for (std::size_t s = 0; s < m_report.files[i].good.size(); ++s, ++slice) {
-            if (!m_report.files[i].good[s]) missing.push_back(slice);
-        }
-    }
+    const std::vector<std::size_t> missing = MissingSlices(m_report);
     const bool damaged = std::any_of(
         m_report.files.begin(), m_report.files.end(),
         [](const FileReport& file) { return file.state != FileState::kOk && !file.foreign; });
@@ -477,15 +540,8 @@ bool CRecoveryCheck::Repair(unsigned threads, std::string& error, CRunProgress* 
         return false;
     }
     const std::size_t sliceSize = static_cast<std::size_t>(m_index.m_nSliceSize);
-    std::uint64_t total = 0;
-    for (const FileReport& file : m_report.files) {
-        total += std::uint64_t{file.goodSlices} * sliceSize;
-        if (file.state != FileState::kOk && !file.foreign) {
-            total +=
-                m_index.m_files[static_cast<std::size_t>(&file - m_report.files.data())].length;
-        }
-    }
-    shown.BeginPhase(CRunProgress::Phase::kRebuilding, total + missing.size() * sliceSize);
+    shown.BeginPhase(CRunProgress::Phase::kRebuilding,
+                     RebuildBytes(m_index, m_report, missing.size()));
     try {
         CRegionCombiner rebuilt(missing.size(), sliceSize, threads);
         if (!missing.empty()) {
@@ -500,47 +556,17 @@ bool CRecoveryCheck::Repair(unsigned threads, std::string& error, CRunProgress* 
             FileReport& report = m_report.files[i];
             if (report.state == FileState::kOk || report.foreign) continue;
             std::string temporary;
-            const bool written = WriteFile(i, missing, rebuilt, shown, temporary, error);
-            if (!written) {
+            if (!WriteFile(i, missing, rebuilt, shown, temporary, error)) {
                 if (!temporary.empty()) platform::DeleteFile(temporary);
                 return false;
             }
-            // The bytes there are kept, never overwritten: the recovery data may be the one
-            // that is wrong.
-            if (report.state == FileState::kDamaged) {
-                for (unsigned n = 1;; ++n) {
-                    report.backup = report.path + "." + std::to_string(n);
-                    const platform::Error moved =
-                        platform::RenameNoReplace(report.path, report.backup);
-                    if (moved == platform::Error::kNone) break;
-                    if (moved != platform::Error::kAlreadyExists) {
-                        platform::DeleteFile(temporary);
-                        error = "cannot keep " + Reason(report.path + " as " + report.backup,
-                                                        platform::GetLastError());
-                        report.backup.clear();
-                        return false;
-                    }
-                }
-            }
-            if (platform::RenameNoReplace(temporary, report.path) != platform::Error::kNone) {
-                const int reason = platform::GetLastError();
-                platform::DeleteFile(temporary);
-                if (!report.backup.empty()) platform::RenameNoReplace(report.backup, report.path);
-                error = "cannot put the rebuilt " + Reason(report.path, reason);
-                return false;
-            }
-            report.state = FileState::kOk;
-            report.good.assign(report.good.size(), true);
-            report.goodSlices = report.good.size();
+            if (!PutInPlace(report, temporary, error)) return false;
         }
     } catch (const std::bad_alloc&) {
         error = std::strerror(ENOMEM);
         return false;
     }
-    m_report.missingSlices = 0;
-    for (const FileReport& file : m_report.files) {
-        for (std::size_t s = 0; s < file.good.size(); ++s) m_report.missingSlices += !file.good[s];
-    }
+    m_report.missingSlices = MissingSlices(m_report).size();
     return true;
 }
 
