@@ -137,7 +137,7 @@ void CKestrupDoc::ApplySettings() {
     // Read by the next run of each job, as the user has just set them.
     for (const std::unique_ptr<CCutFile>& pJob : m_CutList) pJob->m_settings = m_cutSettings;
     for (const std::unique_ptr<CAppendFile>& pJob : m_AppendList) {
-        pJob->m_settings = m_joinSettings;
+        pJob->SetSettings(m_joinSettings);
     }
 }
 
@@ -269,7 +269,7 @@ void CKestrupDoc::AddTarget(std::unique_ptr<CAppendFile> pJob) {
         platform::MessageBox(IDP_ALREADY_ADDED, MB_OK);
         return;
     }
-    pJob->m_settings = m_joinSettings;
+    pJob->SetSettings(m_joinSettings);
     m_AppendList.push_back(std::move(pJob));
     if (CFileTreePort* pTree = GetFileTree()) pTree->AddTarget(*m_AppendList.back());
 }
@@ -331,7 +331,7 @@ void CKestrupDoc::RemoveAppendItem() {
 void CKestrupDoc::RenameAppendTarget(const std::string& strNewName, int nTarget) {
     // No check: an empty name, or one another target has, is the user's to give.
     const auto job = FindTarget(nTarget);
-    if (job != m_AppendList.end()) (*job)->m_strName = strNewName;
+    if (job != m_AppendList.end()) (*job)->SetName(strNewName);
 }
 
 std::list<std::unique_ptr<CAppendFile>>::iterator CKestrupDoc::FindTarget(int nTarget) {
@@ -432,14 +432,15 @@ bool CKestrupDoc::AppendChecked(CAppendFile& job) {
     // As kestrup-cli join does: a checksum file that cannot be read checks nothing.
     CChecksumFile sidecar;
     const std::string strSidecar = CChecksumCheck::SidecarFor(job);
-    job.m_bHashTarget =
-        sidecar.Read(strSidecar, job.m_PieceList.size()) == CChecksumFile::ReadResult::kRead;
+    job.SetHashTarget(sidecar.Read(strSidecar, job.GetPieceList().size()) ==
+                      CChecksumFile::ReadResult::kRead);
     job.Append();
-    if (!job.m_bHashTarget || job.GetRunEnd() != CAppendFile::RunEnd::kCompleted) return false;
+    if (!job.GetHashTarget() || job.GetRunEnd() != CAppendFile::RunEnd::kCompleted) return false;
     if (CChecksumCheck::CheckJoined(sidecar, job) != CChecksumCheck::State::kBad) return false;
-    const std::string strJoined = engine::JoinTargetPath(engine::kNativeStyle, job.m_strName,
-                                                         job.m_strLogDir, job.m_settings.writeDir)
-                                      .path;
+    const std::string strJoined =
+        engine::JoinTargetPath(engine::kNativeStyle, job.GetName(), job.GetLogDir(),
+                               job.GetSettings().writeDir)
+            .path;
     platform::MessageBox(IDP_CHECKSUM_MISMATCH, MB_OK | MB_ICONEXCLAMATION,
                          res::FormatString2(IDS_CHECKSUM_FILES, strJoined, strSidecar));
     return true;
@@ -471,7 +472,7 @@ void CKestrupDoc::OnUpdateAppend(CCmdUI& cmdUI) {
 void CKestrupDoc::OnAppendNew() {
     // No check: two targets may both be "New".
     m_AppendList.push_back(std::make_unique<CAppendFile>(std::string(kNewTargetName)));
-    m_AppendList.back()->m_settings = m_joinSettings;
+    m_AppendList.back()->SetSettings(m_joinSettings);
     if (CFileTreePort* pTree = GetFileTree()) pTree->AddTarget(*m_AppendList.back());
 }
 

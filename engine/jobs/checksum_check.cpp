@@ -33,9 +33,9 @@ const CChecksumFile::Line* CChecksumCheck::WholeLine(const CChecksumFile& sideca
     std::size_t others = 0;
     // Looked up once a line: a set of thousands of pieces has as many lines.
     std::unordered_set<std::string> pieces;
-    for (const std::string& entry : job.m_PieceList) pieces.insert(FileName(entry));
+    for (const std::string& entry : job.GetPieceList()) pieces.insert(FileName(entry));
     for (const CChecksumFile::Line& line : sidecar.GetLines()) {
-        if (line.name == job.m_strName) return &line;
+        if (line.name == job.GetName()) return &line;
         if (pieces.count(line.name) == 0) {
             other = &line;
             ++others;
@@ -55,7 +55,7 @@ CChecksumCheck::State CChecksumCheck::CheckJoined(const CChecksumFile& sidecar,
 CChecksumCheck::Report CChecksumCheck::VerifyPieces(const CAppendFile& job) {
     Report report;
     CChecksumFile sidecar;
-    report.sidecar = sidecar.Read(SidecarFor(job), job.m_PieceList.size());
+    report.sidecar = sidecar.Read(SidecarFor(job), job.GetPieceList().size());
     report.errorLine = sidecar.GetErrorLine();
     if (report.sidecar != CChecksumFile::ReadResult::kRead) return report;
 
@@ -67,7 +67,7 @@ CChecksumCheck::Report CChecksumCheck::VerifyPieces(const CAppendFile& job) {
     CChecksumPool pool(budget.Take(2));
     bool wholeReadable = true;
     std::vector<std::size_t> items;  // per piece: its item, or SIZE_MAX when not hashed
-    for (const std::string& entry : job.m_PieceList) {
+    for (const std::string& entry : job.GetPieceList()) {
         report.pieces.push_back({entry, State::kMissing});
         const std::string path = job.PiecePath(entry);
         platform::File piece;
