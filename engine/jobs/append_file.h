@@ -173,7 +173,6 @@ private:
     std::string WriteDir() const;
     bool WriteLogFile();
 
-public:
     std::string m_strName;
     CPieceList m_PieceList;
     std::string m_strLogFile;
@@ -187,8 +186,6 @@ public:
     std::function<void(const std::string& entry)> m_fnEachEntry;
     JoinSettings m_settings;
     std::function<bool(const Damage&, const CRecoveryCheck::Report*)> m_fnDamageFound;
-
-private:
     RunEnd m_runEnd = RunEnd::kNone;
     Damage m_damage;
     std::optional<CSha256::Digest> m_targetDigest;
