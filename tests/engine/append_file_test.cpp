@@ -560,7 +560,9 @@ TEST_F(AppendFileTest, WhereTheJoinedFileGoesDecidesWhetherTheRunFlushesIt) {
 TEST_F(AppendFileTest, AskingForAPieceFlushesTheTargetFirstEvenWithNever) {
     CAppendFile job;
     MakeTarget(job, {"abc", "de"});
-    job.SetSettings({.flush = COutputFlush::Mode::kNever});
+    JoinSettings never;
+    never.flush = COutputFlush::Mode::kNever;
+    job.SetSettings(never);
     std::filesystem::remove(m_dir / "movie.001");
     test_support::FlushRecorder recorder;
     std::size_t flushedAtQuestion = 0;
