@@ -35,7 +35,9 @@ class CRecoveryFeed;
 // exists, cannot be created or does not fit. The worker decides each piece and asks in piece
 // order; a pool of writer threads (m_settings.jobs) writes the pieces it hands on. The source may
 // change under the job: bytes are never read from the mapping in user space (where a shortened file
-// raises SIGBUS), and a source found shorter ends the run as a failed read.
+// raises SIGBUS), and a source found shorter ends the run as a failed read. This file holds the
+// piece scheduler; what a run writes once its pieces are in place is CCutSeal's, and what an
+// earlier cut of the same set left is cleared by CEarlierSet.
 class CCutFile {
 public:
     // Thrown by the constructor once the user has been told why the source cannot be used.
