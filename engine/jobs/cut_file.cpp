@@ -184,34 +184,7 @@ unsigned CCutFile::Run() {
         m_source,
         std::string(engine::FolderPart(engine::kNativeStyle, GetPieceName(m_settings.extStart))),
         m_settings.textCutMode ? 0 : CutSize());
-    // Two runs over one set of pieces (two cuts of a source, or of two sources of one name, or
-    // a join reading them) would spoil each other's files: the second is told and writes
-    // nothing. The set goes by its log's name, which every run over it knows.
-    const platform::FileLock::Result locked = m_runLock.Lock(m_strLogFile, false);
-    if (locked == platform::FileLock::Result::kBusy) {
-        const std::string first = GetPieceName(m_settings.extStart);
-        platform::MessageBox(IDP_IN_USE, MB_OK | MB_ICONEXCLAMATION, first,
-                             platform::PromptSubject{first});
-        return EndRun(RunEnd::kFailed);
-    }
-    if (locked == platform::FileLock::Result::kBlocked) {
-        // Going on without the lock would let any other run in beside this one.
-        const std::string lock = platform::FileLock::PathFor(m_strLogFile);
-        platform::MessageBox(IDP_LOCK_BLOCKED, MB_OK | MB_ICONEXCLAMATION, lock,
-                             platform::PromptSubject{lock});
-        return EndRun(RunEnd::kFailed);
-    }
-
-    // Pieces larger than the output's file system holds in one file would each fail at its
-    // limit, after a disk's worth of bytes: refused before the first.
-    if (OutputFileLimit() != 0) {
-        const std::string first = GetPieceName(m_settings.extStart);
-        const std::string_view part = engine::FolderPart(engine::kNativeStyle, first);
-        const std::string folder = part.empty() ? std::string(".") : std::string(part);
-        platform::MessageBox(IDP_PIECE_TOO_LARGE, MB_OK | MB_ICONEXCLAMATION, folder,
-                             platform::PromptSubject{folder});
-        return EndRun(RunEnd::kFailed);
-    }
+    if (!LockSet() || !FitsOutput()) return EndRun(RunEnd::kFailed);
 
     m_earlierSet.RemoveStaleTemporaries();
 
@@ -239,6 +212,41 @@ unsigned CCutFile::Run() {
     // Its threads read through the source's descriptor, which the end of the run closes.
     checksums.reset();
     return EndRun(end);
+}
+
+bool CCutFile::LockSet() {
+    // Two runs over one set of pieces (two cuts of a source, or of two sources of one name, or
+    // a join reading them) would spoil each other's files: the second is told and writes
+    // nothing. The set goes by its log's name, which every run over it knows.
+    const platform::FileLock::Result locked = m_runLock.Lock(m_strLogFile, false);
+    if (locked == platform::FileLock::Result::kBusy) {
+        const std::string first = GetPieceName(m_settings.extStart);
+        platform::MessageBox(IDP_IN_USE, MB_OK | MB_ICONEXCLAMATION, first,
+                             platform::PromptSubject{first});
+        return false;
+    }
+    if (locked == platform::FileLock::Result::kBlocked) {
+        // Going on without the lock would let any other run in beside this one.
+        const std::string lock = platform::FileLock::PathFor(m_strLogFile);
+        platform::MessageBox(IDP_LOCK_BLOCKED, MB_OK | MB_ICONEXCLAMATION, lock,
+                             platform::PromptSubject{lock});
+        return false;
+    }
+    return true;
+}
+
+bool CCutFile::FitsOutput() const {
+    // Pieces larger than the output's file system holds in one file would each fail at its
+    // limit, after a disk's worth of bytes: refused before the first.
+    if (OutputFileLimit() != 0) {
+        const std::string first = GetPieceName(m_settings.extStart);
+        const std::string_view part = engine::FolderPart(engine::kNativeStyle, first);
+        const std::string folder = part.empty() ? std::string(".") : std::string(part);
+        platform::MessageBox(IDP_PIECE_TOO_LARGE, MB_OK | MB_ICONEXCLAMATION, folder,
+                             platform::PromptSubject{folder});
+        return false;
+    }
+    return true;
 }
 
 RunEnd CCutFile::CutAndSeal(CChecksumPool* checksums, unsigned jobs,

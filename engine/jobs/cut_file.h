@@ -118,6 +118,12 @@ private:
     };
 
     unsigned Run();
+    // Takes the set's lock for the run; false, once the user has been told, when another run
+    // holds it or it cannot be taken.
+    bool LockSet();
+    // False, once the user has been told, when a piece would be larger than the output's file
+    // system holds in one file.
+    bool FitsOutput() const;
     // The pieces, then the recovery, checksum and log files; checksums may be null. jobs
     // writers are already taken from budget, the recovery data takes what is left.
     RunEnd CutAndSeal(CChecksumPool* checksums, unsigned jobs, platform::ThreadBudget& budget);
