@@ -28,9 +28,9 @@ public:
         m_path = m_folder + "/movie.kpl";
         CAppendFile job("movie.avi");
         for (std::size_t i = 0; i < n; ++i) {
-            job.m_PieceList.push_back("movie" + engine::PieceExtension(static_cast<int>(i)));
+            job.InsertFile("movie" + engine::PieceExtension(static_cast<int>(i)), -1);
         }
-        job.m_strLogFile = m_path;
+        job.SetLogFile(m_path);
         job.SaveLogFile();
     }
     ~LogFixture() {
@@ -52,7 +52,7 @@ void ReadLog100000(benchmark::State& state) {
         CArchive ar(file, CArchive::load, log.Path());
         CAppendFile job;
         job.Serialize(ar);
-        benchmark::DoNotOptimize(job.m_PieceList.size());
+        benchmark::DoNotOptimize(job.GetPieceList().size());
     }
 }
 BENCHMARK(ReadLog100000)->Unit(benchmark::kMillisecond);
@@ -80,7 +80,7 @@ void ReadLogOfEmptyNames(benchmark::State& state) {
         CAppendFile job;
         job.Serialize(ar);
         held = static_cast<double>(::mallinfo2().uordblks - before);
-        benchmark::DoNotOptimize(job.m_PieceList.size());
+        benchmark::DoNotOptimize(job.GetPieceList().size());
     }
     state.counters["heap_per_log_byte"] = held / static_cast<double>(bytes.size());
     ::unlink(path.c_str());
@@ -99,10 +99,10 @@ void Sort10000(benchmark::State& state) {
     CAppendFile job("movie.avi");
     for (auto _ : state) {
         state.PauseTiming();
-        job.m_PieceList.assign(names.begin(), names.end());
+        job.SetPieces(names);
         state.ResumeTiming();
         job.Sort();
-        benchmark::DoNotOptimize(job.m_PieceList.front());
+        benchmark::DoNotOptimize(job.GetPieceList().front());
     }
 }
 BENCHMARK(Sort10000)->Unit(benchmark::kMillisecond);

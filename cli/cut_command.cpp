@@ -1,10 +1,14 @@
 #include "cli/cut_command.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <list>
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "cli/cli_texts.h"
 #include "cli/cut_options.h"
@@ -50,69 +54,66 @@ bool PieceCountAccepted(const CCutFile& job, bool yes, CTerminalSession& session
     return false;
 }
 
-}  // namespace
-
-int RunCutCommand(const std::vector<std::string>& args) {
-    CutOptions options = DefaultCutOptions();
-    const CutOptions defaults = options;
-    std::string error;
-    const ParseResult parsed = ParseCutArguments(args, options, error);
-    if (const auto status = ReportParse(parsed, "cut", CutUsage(defaults), error)) return *status;
-
-    // A stream is known by what it is, not by its name: a FIFO, a process substitution.
+// The arguments of a cut: at most one stream, known by what it is rather than by its name (a
+// FIFO, a process substitution), and the files.
+struct CutSources {
     std::optional<platform::File> stream;
     std::string streamArg;
     std::vector<std::string> files;
-    for (const std::string& name : options.files) {
+};
+
+// False when more than one argument is a stream.
+bool SortSources(const std::vector<std::string>& names, CutSources& sources) {
+    for (const std::string& name : names) {
         platform::File file;
         const bool opened = NamesStandardInput(name)
                                 ? file.Duplicate(0) == platform::Error::kNone
                                 : file.OpenForRead(name) == platform::Error::kNone;
         if (!opened || !(NamesStandardInput(name) || file.IsStream())) {
-            files.push_back(name);
+            sources.files.push_back(name);
             continue;
         }
-        if (stream) {
-            return *ReportParse(ParseResult::kUsageError, "cut", CutUsage(defaults),
-                                std::string(GetText(Text::kOneStream)));
-        }
-        stream = std::move(file);
-        streamArg = name;
+        if (sources.stream) return false;
+        sources.stream = std::move(file);
+        sources.streamArg = name;
     }
-    std::string refused;
-    if (stream && options.name.empty()) {
-        refused = FormatText(Text::kStreamNeedsName, {"'" + Printable(streamArg) + "'"});
-    } else if (!stream && !options.name.empty()) {
-        refused =
-            FormatText(Text::kNameNeedsStream, {"'" + Printable(options.files.front()) + "'"});
-    } else if (stream && options.settings.pieceCount != 0) {
-        refused = GetText(Text::kStreamNoPieces);
-    } else if (stream &&
-               (options.settings.recoveryPercent != 0 || options.settings.recoveryBlocks != 0)) {
-        refused = GetText(Text::kStreamNoRecovery);
-    }
-    if (!refused.empty()) {
-        return *ReportParse(ParseResult::kUsageError, "cut", CutUsage(defaults), refused);
-    }
+    return true;
+}
 
-    CTerminalSession session(options.yesToOverwrite, options.progress.quiet,
-                             options.progress.forceBar);
-
-    // As the document does: every file becomes a job first, then the jobs are cut in order.
-    bool allCompleted = true;
-    std::list<std::unique_ptr<CCutFile>> jobs;
-    const std::string currentDir = platform::GetCurrentDirectory();
-    if (stream) {
-        // Its pieces are named as those of a file of its name in the current folder.
-        jobs.push_back(std::make_unique<CCutFile>(
-            engine::AbsolutePath(engine::kNativeStyle, options.name, currentDir),
-            std::move(*stream), options.settings));
-        if (options.settings.logging && !jobs.back()->CanLogNames()) {
-            session.Line("kestrup-cli: " + Printable(jobs.back()->GetPathName()) + ": " +
-                         std::string(GetText(Text::kNameNotInCp932)));
-            return 1;
-        }
+// Why these options cannot cut what was given, as a usage error; empty when they can. A
+// stream's size is known only at its end, so neither a piece count nor recovery data can be
+// planned for it.
+std::string StreamRefusal(const CutOptions& options, const CutSources& sources) {
+    if (sources.stream && options.name.empty()) {
+        return FormatText(Text::kStreamNeedsName, {"'" + Printable(sources.streamArg) + "'"});
     }
+    if (!sources.stream && !options.name.empty()) {
+        return FormatText(Text::kNameNeedsStream, {"'" + Printable(options.files.front()) + "'"});
+    }
+    if (sources.stream && options.settings.pieceCount != 0) {
+        return std::string(GetText(Text::kStreamNoPieces));
+    }
+    if (sources.stream &&
+        (options.settings.recoveryPercent != 0 || options.settings.recoveryBlocks != 0)) {
+        return std::string(GetText(Text::kStreamNoRecovery));
+    }
+    return {};
+}
+
+// Whether the log file's encoding holds the names the job writes; told when it does not.
+bool LogsNames(const CCutFile& job, const CutOptions& options, CTerminalSession& session) {
+    if (!options.settings.logging || job.CanLogNames()) return true;
+    session.Line("kestrup-cli: " + Printable(job.GetPathName()) + ": " +
+                 std::string(GetText(Text::kNameNotInCp932)));
+    return false;
+}
+
+// As the document does: every file becomes a job before any is cut. False when one of them
+// could not (told as it was met).
+bool AddFileJobs(const std::vector<std::string>& files, const CutOptions& options,
+                 const std::string& currentDir, CTerminalSession& session,
+                 std::list<std::unique_ptr<CCutFile>>& jobs) {
+    bool allAdded = true;
     for (const std::string& name : files) {
         // A job's path is a full path: the piece names are made from it, and two relative
         // names without a dot would otherwise both become ".000" in their folders.
@@ -126,63 +127,103 @@ int RunCutCommand(const std::vector<std::string>& args) {
         });
         if (added) {
             platform::MessageBox(IDP_ALREADY_ADDED, MB_OK);
-            allCompleted = false;
+            allAdded = false;
             continue;
         }
         try {
             auto job = std::make_unique<CCutFile>(file, options.settings);
-            if (options.settings.logging && !job->CanLogNames()) {
-                session.Line("kestrup-cli: " + Printable(job->GetPathName()) + ": " +
-                             std::string(GetText(Text::kNameNotInCp932)));
-                allCompleted = false;
+            if (!LogsNames(*job, options, session)) {
+                allAdded = false;
                 continue;
             }
             jobs.push_back(std::move(job));
         } catch (const CCutFile::CCutFileException&) {
-            allCompleted = false;
+            allAdded = false;
         }
     }
-    if (options.settings.pieceCount != 0) {
-        for (const auto& job : jobs) {
-            if (job->GetFileSize() >= options.settings.pieceCount) continue;
-            const std::string error =
-                FormatText(Text::kTooFewBytes,
-                           {Printable(job->GetPathName()), std::to_string(job->GetFileSize()),
-                            std::to_string(options.settings.pieceCount)});
-            return *ReportParse(ParseResult::kUsageError, "cut", CutUsage(defaults), error);
-        }
+    return allAdded;
+}
+
+// A piece count the first job too small for is a usage error; empty when every job holds a
+// byte for each piece.
+std::string TooFewBytes(const std::list<std::unique_ptr<CCutFile>>& jobs,
+                        std::uint64_t pieceCount) {
+    if (pieceCount == 0) return {};
+    for (const auto& job : jobs) {
+        if (job->GetFileSize() >= pieceCount) continue;
+        return FormatText(Text::kTooFewBytes,
+                          {Printable(job->GetPathName()), std::to_string(job->GetFileSize()),
+                           std::to_string(pieceCount)});
+    }
+    return {};
+}
+
+// One job's run and its lines; true when it completed.
+bool CutJob(CCutFile& job, const CutOptions& options, CTerminalSession& session) {
+    session.SetSubject(job.GetPathName());
+    if (!PieceCountAccepted(job, options.yesToOverwrite, session)) return false;
+    job.Cut();
+    const int pieces = session.GetSteps();
+    // A question answered for the user on termination ends the run that way too.
+    const CCutFile::RunEnd end = session.Terminated() && job.GetRunEnd() != RunEnd::kCompleted
+                                     ? RunEnd::kTerminated
+                                     : job.GetRunEnd();
+    // Quiet tells only of a run that did not complete.
+    if (end == CCutFile::RunEnd::kCompleted && options.progress.quiet) return true;
+    const std::string count = pieces == 1 ? std::string(GetText(Text::kOnePiece))
+                                          : FormatText(Text::kPieces, {std::to_string(pieces)});
+    session.Line("kestrup-cli: " + Printable(job.GetPathName()) + ": " + count + ", " +
+                 std::string(Describe(end)));
+    const std::vector<std::string>& recovery = job.GetRecoveryFiles();
+    if (end == CCutFile::RunEnd::kCompleted && !recovery.empty()) {
+        session.Line("kestrup-cli: " + Printable(recovery.front()) + ": " +
+                     (recovery.size() == 2 ? std::string(GetText(Text::kRecoveryVolume))
+                                           : FormatText(Text::kRecoveryVolumes,
+                                                        {std::to_string(recovery.size() - 1)})));
+    }
+    return end == CCutFile::RunEnd::kCompleted;
+}
+
+}  // namespace
+
+int RunCutCommand(const std::vector<std::string>& args) {
+    CutOptions options = DefaultCutOptions();
+    const CutOptions defaults = options;
+    std::string error;
+    const ParseResult parsed = ParseCutArguments(args, options, error);
+    if (const auto status = ReportParse(parsed, "cut", CutUsage(defaults), error)) return *status;
+
+    CutSources sources;
+    if (!SortSources(options.files, sources)) {
+        return *ReportParse(ParseResult::kUsageError, "cut", CutUsage(defaults),
+                            std::string(GetText(Text::kOneStream)));
+    }
+    if (const std::string refused = StreamRefusal(options, sources); !refused.empty()) {
+        return *ReportParse(ParseResult::kUsageError, "cut", CutUsage(defaults), refused);
+    }
+
+    CTerminalSession session(options.yesToOverwrite, options.progress.quiet,
+                             options.progress.forceBar);
+
+    std::list<std::unique_ptr<CCutFile>> jobs;
+    const std::string currentDir = platform::GetCurrentDirectory();
+    if (sources.stream) {
+        // Its pieces are named as those of a file of its name in the current folder.
+        jobs.push_back(std::make_unique<CCutFile>(
+            engine::AbsolutePath(engine::kNativeStyle, options.name, currentDir),
+            std::move(*sources.stream), options.settings));
+        if (!LogsNames(*jobs.back(), options, session)) return 1;
+    }
+    bool allCompleted = AddFileJobs(sources.files, options, currentDir, session, jobs);
+    if (const std::string few = TooFewBytes(jobs, options.settings.pieceCount); !few.empty()) {
+        return *ReportParse(ParseResult::kUsageError, "cut", CutUsage(defaults), few);
     }
     for (const auto& job : jobs) {
         if (session.Interrupted()) {
             allCompleted = false;
             break;
         }
-        session.SetSubject(job->GetPathName());
-        if (!PieceCountAccepted(*job, options.yesToOverwrite, session)) {
-            allCompleted = false;
-            continue;
-        }
-        job->Cut();
-        const int pieces = session.GetSteps();
-        // A question answered for the user on termination ends the run that way too.
-        const CCutFile::RunEnd end = session.Terminated() && job->GetRunEnd() != RunEnd::kCompleted
-                                         ? RunEnd::kTerminated
-                                         : job->GetRunEnd();
-        if (end != CCutFile::RunEnd::kCompleted) allCompleted = false;
-        // Quiet tells only of a run that did not complete.
-        if (end == CCutFile::RunEnd::kCompleted && options.progress.quiet) continue;
-        const std::string count = pieces == 1 ? std::string(GetText(Text::kOnePiece))
-                                              : FormatText(Text::kPieces, {std::to_string(pieces)});
-        session.Line("kestrup-cli: " + Printable(job->GetPathName()) + ": " + count + ", " +
-                     std::string(Describe(end)));
-        const std::vector<std::string>& recovery = job->GetRecoveryFiles();
-        if (end == CCutFile::RunEnd::kCompleted && !recovery.empty()) {
-            session.Line(
-                "kestrup-cli: " + Printable(recovery.front()) + ": " +
-                (recovery.size() == 2
-                     ? std::string(GetText(Text::kRecoveryVolume))
-                     : FormatText(Text::kRecoveryVolumes, {std::to_string(recovery.size() - 1)})));
-        }
+        if (!CutJob(*job, options, session)) allCompleted = false;
     }
 
     // A signal after the last piece of the last run changes nothing that was done: Ctrl+C and

@@ -141,11 +141,10 @@ std::string SyncUsage(COutputFlush::Mode defaultMode) {
     return FormatText(Text::kSyncUsage, {now});
 }
 
-ParseResult ParseCutArguments(const std::vector<std::string>& args, CutOptions& options,
-                              std::string& error) {
-    bool sizeGiven = false;
-    bool blocksGiven = false;
-    CArgumentParser parser;
+namespace {
+
+// The switches: each sets one thing, and takes no value.
+void AddCutFlags(CArgumentParser& parser, CutOptions& options) {
     parser.AddFlag("--text", [&] { options.settings.textCutMode = true; });
     parser.AddFlag("--no-log", [&] { options.settings.logging = false; });
     parser.AddFlag("--yes", [&] { options.yesToOverwrite = true; });
@@ -153,6 +152,10 @@ ParseResult ParseCutArguments(const std::vector<std::string>& args, CutOptions& 
     parser.AddFlag("--join-script", [&] { options.settings.joinScript = true; });
     AddSyncFlags(parser, options.settings.flush);
     AddProgressFlags(parser, options.progress);
+}
+
+// How the source is cut: by size (sizeGiven) or into a count, and the first piece's number.
+void AddPieceValues(CArgumentParser& parser, CutOptions& options, bool& sizeGiven) {
     parser.AddValue("--size", [&](const std::string& value) -> std::string {
         std::string reason;
         const auto size = ParseCutSize(value, reason);
@@ -172,6 +175,11 @@ ParseResult ParseCutArguments(const std::vector<std::string>& args, CutOptions& 
         options.settings.extStart = value[0] - '0';
         return {};
     });
+}
+
+// Where the pieces go, what a stream's are named after, how the log writes names and how
+// many threads write.
+void AddOutputValues(CArgumentParser& parser, CutOptions& options) {
     parser.AddValue("--out", [&](const std::string& value) -> std::string {
         options.settings.writeDir = value;
         return {};
@@ -203,6 +211,10 @@ ParseResult ParseCutArguments(const std::vector<std::string>& args, CutOptions& 
         options.settings.jobs = static_cast<unsigned>(*count);
         return {};
     });
+}
+
+// How much recovery data: a share of the source or a count of blocks (blocksGiven).
+void AddRecoveryValues(CArgumentParser& parser, CutSettings& settings, bool& blocksGiven) {
     parser.AddValue("--recovery", [&](const std::string& value) -> std::string {
         std::string_view number = value;
         if (!number.empty() && number.back() == '%') number.remove_suffix(1);
@@ -210,7 +222,7 @@ ParseResult ParseCutArguments(const std::vector<std::string>& args, CutOptions& 
         if (!percent || *percent > 100) {
             return FormatText(Text::kBadRecoveryPercent, {value});
         }
-        options.settings.recoveryPercent = static_cast<unsigned>(*percent);
+        settings.recoveryPercent = static_cast<unsigned>(*percent);
         return {};
     });
     parser.AddValue("--recovery-blocks", [&](const std::string& value) -> std::string {
@@ -219,27 +231,40 @@ ParseResult ParseCutArguments(const std::vector<std::string>& args, CutOptions& 
             return FormatText(Text::kBadRecoveryBlocks,
                               {std::to_string(kMaxRecoveryBlocks), value});
         }
-        options.settings.recoveryBlocks = static_cast<std::size_t>(*count);
+        settings.recoveryBlocks = static_cast<std::size_t>(*count);
         blocksGiven = true;
         return {};
     });
+}
+
+// What the options ask for together that cannot be had, as a usage error; empty when nothing.
+std::string Contradiction(const CutOptions& options, bool sizeGiven, bool blocksGiven) {
+    if (sizeGiven && options.settings.pieceCount != 0)
+        return std::string(GetText(Text::kSizeAndPieces));
+    if (blocksGiven && options.settings.recoveryPercent != 0) {
+        return std::string(GetText(Text::kRecoveryAndBlocks));
+    }
+    if (options.files.empty()) return std::string(GetText(Text::kNoFileToCut));
+    return {};
+}
+
+}  // namespace
+
+ParseResult ParseCutArguments(const std::vector<std::string>& args, CutOptions& options,
+                              std::string& error) {
+    bool sizeGiven = false;
+    bool blocksGiven = false;
+    CArgumentParser parser;
+    AddCutFlags(parser, options);
+    AddPieceValues(parser, options, sizeGiven);
+    AddOutputValues(parser, options);
+    AddRecoveryValues(parser, options.settings, blocksGiven);
     if (const ParseResult result = parser.Parse(args, options.files, error);
         result != ParseResult::kRun) {
         return result;
     }
-    if (sizeGiven && options.settings.pieceCount != 0) {
-        error = GetText(Text::kSizeAndPieces);
-        return ParseResult::kUsageError;
-    }
-    if (blocksGiven && options.settings.recoveryPercent != 0) {
-        error = GetText(Text::kRecoveryAndBlocks);
-        return ParseResult::kUsageError;
-    }
-    if (options.files.empty()) {
-        error = GetText(Text::kNoFileToCut);
-        return ParseResult::kUsageError;
-    }
-    return ParseResult::kRun;
+    error = Contradiction(options, sizeGiven, blocksGiven);
+    return error.empty() ? ParseResult::kRun : ParseResult::kUsageError;
 }
 
 bool NamesStandardInput(const std::string& file) {

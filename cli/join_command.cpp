@@ -132,7 +132,7 @@ void OfferRepair(const CAppendFile& job, CTerminalSession& session) {
         return;
     }
     std::vector<std::string> pieces;
-    for (const std::string& entry : job.m_PieceList) {
+    for (const std::string& entry : job.GetPieceList()) {
         pieces.emplace_back(engine::FileNamePart(engine::kNativeStyle, entry));
     }
     std::unique_ptr<CRecoveryCheck> check;
@@ -153,7 +153,7 @@ void OfferRepair(const CAppendFile& job, CTerminalSession& session) {
     }
     if (!check) return;
     const CRecoveryCheck::Report report = check->GetReport();
-    const std::string summary = recovery_report::Summary(job.m_strName, report);
+    const std::string summary = recovery_report::Summary(job.GetName(), report);
     if (!report.Repairable()) {
         session.Line("kestrup-cli: " + summary);
         return;
@@ -198,7 +198,7 @@ bool OnDamage(const CAppendFile& job, const CAppendFile::Damage& damage,
                      FormatText(Text::kDoesNotMatch, {Printable(FileName(damage.against))}));
     }
     if (report == nullptr) return false;
-    const std::string summary = recovery_report::Summary(job.m_strName, *report);
+    const std::string summary = recovery_report::Summary(job.GetName(), *report);
     if (!report->Repairable()) {
         session.Line("kestrup-cli: " + summary);
         return false;
@@ -271,28 +271,30 @@ int RunJoinCommand(const std::vector<std::string>& args) {
         // With a checksum file beside it, the joined file is checked against it.
         CChecksumFile sidecar;
         const std::string sidecarPath = CChecksumCheck::SidecarFor(*job);
-        const CChecksumFile::ReadResult read = sidecar.Read(sidecarPath, job->m_PieceList.size());
+        const CChecksumFile::ReadResult read =
+            sidecar.Read(sidecarPath, job->GetPieceList().size());
         if (read != CChecksumFile::ReadResult::kMissing &&
             read != CChecksumFile::ReadResult::kRead) {
             session.Line(SidecarProblem(read, sidecar.GetErrorLine(), sidecarPath));
             allCompleted = false;
         }
-        job->m_bHashTarget = read == CChecksumFile::ReadResult::kRead;
+        job->SetHashTarget(read == CChecksumFile::ReadResult::kRead);
         OfferRepair(*job, session);
         // Stopped in the check or the repair: no join is begun.
         if (session.Interrupted()) {
             allCompleted = false;
             break;
         }
-        job->m_settings = options.settings;
-        job->m_bToStandardOutput = options.toStandardOutput;
-        job->m_fnDamageFound = [&session, &job = *job](const CAppendFile::Damage& damage,
-                                                       const CRecoveryCheck::Report* report) {
+        job->SetSettings(options.settings);
+        job->SetToStandardOutput(options.toStandardOutput);
+        job->SetDamageHandler([&session, &job = *job](const CAppendFile::Damage& damage,
+                                                      const CRecoveryCheck::Report* report) {
             return OnDamage(job, damage, report, session);
-        };
+        });
         job->Append();
         // The pieces joined again after a repair count once.
-        const int pieces = std::min(session.GetSteps(), static_cast<int>(job->m_PieceList.size()));
+        const int pieces =
+            std::min(session.GetSteps(), static_cast<int>(job->GetPieceList().size()));
         const CAppendFile::Damage& damage = job->GetDamage();
         if (damage.rebuilt && !options.progress.quiet) {
             for (const std::string& piece : damage.pieces) {
@@ -303,7 +305,7 @@ int RunJoinCommand(const std::vector<std::string>& args) {
         const std::string target =
             options.toStandardOutput
                 ? std::string(GetText(Text::kStandardOutput))
-                : engine::JoinTargetPath(engine::kNativeStyle, job->m_strName, job->m_strLogDir,
+                : engine::JoinTargetPath(engine::kNativeStyle, job->GetName(), job->GetLogDir(),
                                          options.settings.writeDir)
                       .path;
         const CAppendFile::RunEnd end =
@@ -314,7 +316,7 @@ int RunJoinCommand(const std::vector<std::string>& args) {
             end == CAppendFile::RunEnd::kCompleted && !damage.pieces.empty() && !damage.rebuilt;
         bool whole = end == CAppendFile::RunEnd::kCompleted && !damaged;
         std::string verdict;
-        if (end == CAppendFile::RunEnd::kCompleted && job->m_bHashTarget) {
+        if (end == CAppendFile::RunEnd::kCompleted && job->GetHashTarget()) {
             const CChecksumCheck::State state = CChecksumCheck::CheckJoined(sidecar, *job);
             verdict = Verdict(state, FileName(sidecarPath), options.toStandardOutput);
             if (state == CChecksumCheck::State::kBad ||
@@ -326,8 +328,8 @@ int RunJoinCommand(const std::vector<std::string>& args) {
         // Quiet tells only of a join that did not give the whole file.
         if (whole && options.progress.quiet) continue;
         session.Line("kestrup-cli: " + Printable(target) + ": " +
-                     FormatText(Text::kPiecesJoined,
-                                {std::to_string(pieces), std::to_string(job->m_PieceList.size())}) +
+                     FormatText(Text::kPiecesJoined, {std::to_string(pieces),
+                                                      std::to_string(job->GetPieceList().size())}) +
                      ", " + (damaged ? std::string(GetText(Text::kJoinedAsItIs)) : Describe(end)) +
                      (damaged && options.toStandardOutput &&
                               verdict.find(GetText(Text::kReaderHasBytes)) == std::string::npos

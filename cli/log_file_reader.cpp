@@ -25,7 +25,7 @@ std::unique_ptr<CAppendFile> ReadLogFile(const std::string& path, std::string& e
     }
     auto job = std::make_unique<CAppendFile>();
     if (each) {
-        job->m_fnEachEntry = [&each, &job = *job](const std::string& entry) { each(job, entry); };
+        job->SetEachEntry([&each, &job = *job](const std::string& entry) { each(job, entry); });
     }
     try {
         CArchive ar(file, CArchive::load, path);
@@ -39,7 +39,7 @@ std::unique_ptr<CAppendFile> ReadLogFile(const std::string& path, std::string& e
         return nullptr;
     }
     // The handler was for this reading only.
-    job->m_fnEachEntry = nullptr;
+    job->SetEachEntry(nullptr);
     return job;
 }
 

@@ -142,10 +142,10 @@ int RunRepairCommand(const std::vector<std::string>& args) {
             continue;
         }
         std::vector<std::string> pieces;
-        for (const std::string& entry : job->m_PieceList) {
+        for (const std::string& entry : job->GetPieceList()) {
             pieces.emplace_back(engine::FileNamePart(engine::kNativeStyle, entry));
         }
-        if (!RepairSet(index, job->m_strName, &pieces, job->m_strLogFile)) status = 1;
+        if (!RepairSet(index, job->GetName(), &pieces, job->GetLogFile())) status = 1;
     }
     return status;
 }

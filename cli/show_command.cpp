@@ -63,7 +63,7 @@ public:
         Begin(job);
         ++m_count;
         const std::string path =
-            engine::JoinPiecePath(engine::kNativeStyle, entry, job.m_strLogDir);
+            engine::JoinPiecePath(engine::kNativeStyle, entry, job.GetLogDir());
         platform::File piece;
         std::uint64_t size = 0;
         int error = 0;
@@ -135,17 +135,17 @@ private:
         if (std::exchange(m_begun, true)) return;
         if (m_json) {
             m_json->Key("target");
-            m_json->String(job.m_strName);
+            m_json->String(job.GetName());
             m_json->Key("log_folder");
-            m_json->String(job.m_strLogDir);
+            m_json->String(job.GetLogDir());
             m_json->Key("pieces");
             m_json->BeginArray();
             return;
         }
         if (m_separated) std::printf("\n");
-        std::printf("%s\n", FormatText(Text::kShowTarget, {Printable(job.m_strName)}).c_str());
+        std::printf("%s\n", FormatText(Text::kShowTarget, {Printable(job.GetName())}).c_str());
         // Absolute, as the log file's reader makes it.
-        std::printf("%s\n", FormatText(Text::kShowLogFolder, {Printable(job.m_strLogDir)}).c_str());
+        std::printf("%s\n", FormatText(Text::kShowLogFolder, {Printable(job.GetLogDir())}).c_str());
     }
 
     void EndObject(const std::string& error) {

@@ -96,7 +96,7 @@ void WriteRecovery(CJsonWriter& json, const std::string& index, const char* stat
 // The exit status of a set's recovery data: 0 whole, 1 repairable or not to be used, 2 not
 // repairable; -1 when there is none. With json, its "recovery" in place of the lines.
 int CheckRecovery(const CAppendFile& job, CJsonWriter* json) {
-    const std::string index = CRecoveryCheck::IndexFor(job.m_strLogFile);
+    const std::string index = CRecoveryCheck::IndexFor(job.GetLogFile());
     if (index.empty()) {
         if (json) {
             json->Key("recovery");
@@ -111,7 +111,7 @@ int CheckRecovery(const CAppendFile& job, CJsonWriter* json) {
         loaded = check.Load(index, &progress);
         if (loaded != CRecoveryCheck::LoadResult::kRead) return;
         std::vector<std::string> pieces;
-        for (const std::string& entry : job.m_PieceList) {
+        for (const std::string& entry : job.GetPieceList()) {
             pieces.emplace_back(engine::FileNamePart(engine::kNativeStyle, entry));
         }
         refused = check.UsePieces(pieces);
@@ -137,7 +137,7 @@ int CheckRecovery(const CAppendFile& job, CJsonWriter* json) {
         return status;
     }
     recovery_report::PrintProblems(report);
-    std::printf("%s\n", recovery_report::Summary(job.m_strName, report).c_str());
+    std::printf("%s\n", recovery_report::Summary(job.GetName(), report).c_str());
     return status;
 }
 
@@ -147,8 +147,8 @@ int CheckPieces(const CAppendFile& job, int recovery, CJsonWriter* json) {
     const std::string sidecarPath = CChecksumCheck::SidecarFor(job);
     CChecksumFile sidecar;
     // Recovery data alone checks the pieces: no checksum file is then no fault.
-    if (recovery >= 0 &&
-        sidecar.Read(sidecarPath, job.m_PieceList.size()) == CChecksumFile::ReadResult::kMissing) {
+    if (recovery >= 0 && sidecar.Read(sidecarPath, job.GetPieceList().size()) ==
+                             CChecksumFile::ReadResult::kMissing) {
         if (json) {
             json->Key("checksum");
             json->Null();
@@ -166,7 +166,7 @@ int CheckPieces(const CAppendFile& job, int recovery, CJsonWriter* json) {
         }
         return std::max(recovery, 1);
     }
-    const std::string whole = report.wholeName.empty() ? job.m_strName : report.wholeName;
+    const std::string whole = report.wholeName.empty() ? job.GetName() : report.wholeName;
     const int status = std::max(recovery, report.AllOk() ? 0 : 1);
     if (json) {
         json->Key("checksum");
@@ -249,7 +249,7 @@ int RunVerifyCommand(const std::vector<std::string>& args) {
             writer->Key("log");
             writer->String(log);
             writer->Key("target");
-            job ? writer->String(job->m_strName) : writer->Null();
+            job ? writer->String(job->GetName()) : writer->Null();
         }
         if (job) {
             const int recovery = CheckRecovery(*job, writer ? &*writer : nullptr);

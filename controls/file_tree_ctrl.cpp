@@ -93,7 +93,8 @@ bool CFileTreeCtrl::AddTarget(const CAppendFile& job) {
         pTarget->setToolTip(
             0, framework::Utf8(res::FormatString(IDS_CHECKSUM_TIP, sidecar.toStdString())));
     }
-    for (const std::string& strPiece : job.m_PieceList) pTarget->addChild(NewPieceItem(strPiece));
+    for (const std::string& strPiece : job.GetPieceList())
+        pTarget->addChild(NewPieceItem(strPiece));
     addTopLevelItem(pTarget);
     pTarget->setExpanded(true);
     return true;

@@ -138,7 +138,7 @@ void CKestrupDoc::ApplySettings() {
     // Read by the next run of each job, as the user has just set them.
     for (const std::unique_ptr<CCutFile>& pJob : m_CutList) pJob->m_settings = m_cutSettings;
     for (const std::unique_ptr<CAppendFile>& pJob : m_AppendList) {
-        pJob->m_settings = m_joinSettings;
+        pJob->SetSettings(m_joinSettings);
     }
 }
 
@@ -270,7 +270,7 @@ void CKestrupDoc::AddTarget(std::unique_ptr<CAppendFile> pJob) {
         platform::MessageBox(IDP_ALREADY_ADDED, MB_OK);
         return;
     }
-    pJob->m_settings = m_joinSettings;
+    pJob->SetSettings(m_joinSettings);
     m_AppendList.push_back(std::move(pJob));
     if (CFileTreePort* pTree = GetFileTree()) pTree->AddTarget(*m_AppendList.back());
 }
@@ -332,7 +332,7 @@ void CKestrupDoc::RemoveAppendItem() {
 void CKestrupDoc::RenameAppendTarget(const std::string& strNewName, int nTarget) {
     // No check: an empty name, or one another target has, is the user's to give.
     const auto job = FindTarget(nTarget);
-    if (job != m_AppendList.end()) (*job)->m_strName = strNewName;
+    if (job != m_AppendList.end()) (*job)->SetName(strNewName);
 }
 
 std::list<std::unique_ptr<CAppendFile>>::iterator CKestrupDoc::FindTarget(int nTarget) {
@@ -442,20 +442,22 @@ bool CKestrupDoc::AppendChecked(CAppendFile& job) {
     // As kestrup-cli join does: a checksum file that cannot be read checks nothing.
     CChecksumFile sidecar;
     const std::string strSidecar = CChecksumCheck::SidecarFor(job);
-    job.m_bHashTarget =
-        sidecar.Read(strSidecar, job.m_PieceList.size()) == CChecksumFile::ReadResult::kRead;
+    job.SetHashTarget(sidecar.Read(strSidecar, job.GetPieceList().size()) ==
+                      CChecksumFile::ReadResult::kRead);
     job.Append();
-    if (!job.m_bHashTarget || job.GetRunEnd() != CAppendFile::RunEnd::kCompleted) return false;
+    if (!job.GetHashTarget() || job.GetRunEnd() != CAppendFile::RunEnd::kCompleted) return false;
     if (CChecksumCheck::CheckJoined(sidecar, job) != CChecksumCheck::State::kBad) return false;
     const std::string strJoined =
-        engine::JoinTargetPath(engine::kNativeStyle, job.m_strName, job.m_strLogDir,
-                               job.m_settings.writeDir)
+        engine::JoinTargetPath(engine::kNativeStyle, job.GetName(), job.GetLogDir(),
+                               job.GetSettings().writeDir)
             .path;
     std::string strFiles = res::FormatString2(IDS_CHECKSUM_FILES, strJoined, strSidecar);
     // Which piece to fetch again, when a piece's own line tells.
     std::string strPieces;
     for (const std::string& strName : CChecksumCheck::MismatchedPieces(sidecar, job)) {
-        strPieces += (strPieces.empty() ? std::string() : std::string(res::LoadString(IDS_LIST_SEPARATOR))) + strName;
+        strPieces +=
+            (strPieces.empty() ? std::string() : std::string(res::LoadString(IDS_LIST_SEPARATOR))) +
+            strName;
     }
     if (!strPieces.empty()) {
         strFiles += "\n" + res::FormatString(IDS_CHECKSUM_BAD_PIECES, strPieces);
@@ -490,7 +492,7 @@ void CKestrupDoc::OnUpdateAppend(CCmdUI& cmdUI) {
 void CKestrupDoc::OnAppendNew() {
     // No check: two targets may both be "New".
     m_AppendList.push_back(std::make_unique<CAppendFile>(std::string(kNewTargetName)));
-    m_AppendList.back()->m_settings = m_joinSettings;
+    m_AppendList.back()->SetSettings(m_joinSettings);
     if (CFileTreePort* pTree = GetFileTree()) pTree->AddTarget(*m_AppendList.back());
 }
 

@@ -51,11 +51,11 @@ bool IsOwnInput(const platform::File& target, const CAppendFile& job) {
         return input.GetId(id) == Error::kNone && id == targetId;
     };
     platform::File log;
-    if (!job.m_strLogFile.empty() && log.OpenForRead(job.m_strLogFile) == Error::kNone &&
+    if (!job.GetLogFile().empty() && log.OpenForRead(job.GetLogFile()) == Error::kNone &&
         isTarget(log)) {
         return true;
     }
-    for (const std::string& entry : job.m_PieceList) {
+    for (const std::string& entry : job.GetPieceList()) {
         platform::File piece;
         if (job.OpenPiece(entry, piece) == Error::kNone && isTarget(piece)) return true;
     }

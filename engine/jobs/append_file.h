@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/archive/piece_list.h"
@@ -62,6 +63,45 @@ public:
     // CArchiveException when the file ends early; the job is then not to be used).
     void Serialize(CArchive& ar);
     std::string GetName() const { return m_strName; }
+    // Renamed in the join tree, or named for a set found without a log.
+    void SetName(std::string strName) { m_strName = std::move(strName); }
+    const CPieceList& GetPieceList() const { return m_PieceList; }
+    // The pieces in place of those it has, as a set found without a log gives them.
+    void SetPieces(const std::vector<std::string>& pieces) {
+        m_PieceList.assign(pieces.begin(), pieces.end());
+    }
+    // The log file it was read from or is saved to; empty until it has one.
+    const std::string& GetLogFile() const { return m_strLogFile; }
+    void SetLogFile(std::string strLogFile) { m_strLogFile = std::move(strLogFile); }
+    // The folder its relative piece names and its target are taken from, with its separator.
+    const std::string& GetLogDir() const { return m_strLogDir; }
+    void SetLogDir(std::string strLogDir) { m_strLogDir = std::move(strLogDir); }
+    // Read by each run and by SaveLogFile as they start; changed only between runs.
+    const JoinSettings& GetSettings() const { return m_settings; }
+    void SetSettings(JoinSettings settings) { m_settings = std::move(settings); }
+    // Whether a run reads the joined file back and hashes it as it is written.
+    bool GetHashTarget() const { return m_bHashTarget; }
+    void SetHashTarget(bool bHashTarget) { m_bHashTarget = bHashTarget; }
+    // Whether a run writes the joined bytes to standard output, not to a file: nothing then
+    // can be taken back, so damaged pieces are only told, after the last byte (a repair
+    // offered before the join comes before the first).
+    void SetToStandardOutput(bool bToStandardOutput) { m_bToStandardOutput = bToStandardOutput; }
+    // When set, a log file being read hands it each entry in turn instead of keeping it in
+    // the piece list, so that a log of millions of entries is gone through without holding
+    // them. What it throws ends the reading.
+    void SetEachEntry(std::function<void(const std::string& entry)> fnEachEntry) {
+        m_fnEachEntry = std::move(fnEachEntry);
+    }
+    // How a front end tells of damage its own way, on the worker: given the set as verified
+    // when recovery data is beside the log (nullptr for a checksum file); true to rebuild the
+    // pieces, which it is asked only when the set is repairable. Unset: IDP_OFFER_REPAIR, or
+    // IDP_PIECE_DAMAGED when nothing can rebuild them.
+    void SetDamageHandler(
+        std::function<bool(const Damage&, const CRecoveryCheck::Report*)> fnDamageFound) {
+        m_fnDamageFound = std::move(fnDamageFound);
+    }
+    // The dialog of its runs, for a host that shows their figures by its own clock.
+    CProgressDlg& GetProgressDlg() { return m_dlgProgress; }
 
     // One run; returns once the progress dialog has closed. Always true.
     bool Append();
@@ -87,7 +127,7 @@ public:
     std::string PiecePath(const std::string& entry) const;
     // The checksum file beside its log, or for a set without one beside its first piece.
     std::string ChecksumFilePath() const;
-    // After a completed run with m_bHashTarget: the SHA-256 of the joined file as written.
+    // After a completed run that hashed its target: the SHA-256 of the joined file as written.
     const std::optional<CSha256::Digest>& GetTargetDigest() const { return m_targetDigest; }
     // After a run: what its check found wrong (no pieces when nothing was).
     const Damage& GetDamage() const { return m_damage; }
@@ -97,32 +137,6 @@ public:
 
     // True when a sorts strictly before b in the pieces' order.
     static bool SortsBefore(const std::string& a, const std::string& b);
-
-    std::string m_strName;
-    CPieceList m_PieceList;
-    std::string m_strLogFile;
-    std::string m_strLogDir;
-    CProgressDlg m_dlgProgress;
-    // Piece paths whose names the log file stored in bytes other than the entry's (CP932
-    // decoded to UTF-8): entry -> the path as stored.
-    std::map<std::string, std::string> m_RawPieceNames;
-    // Whether a run reads the joined file back and hashes it as it is written.
-    bool m_bHashTarget = false;
-    // Whether a run writes the joined bytes to standard output, not to a file: nothing then
-    // can be taken back, so damaged pieces are only told, after the last byte (a repair
-    // offered before the join comes before the first).
-    bool m_bToStandardOutput = false;
-    // When set, a log file being read hands it each entry in turn instead of keeping it in
-    // m_PieceList, so that a log of millions of entries is gone through without holding them.
-    // What it throws ends the reading.
-    std::function<void(const std::string& entry)> m_fnEachEntry;
-    // Read by each run and by SaveLogFile as they start; changed only between runs.
-    JoinSettings m_settings;
-    // How a front end tells of damage its own way, on the worker: given the set as verified
-    // when recovery data is beside the log (nullptr for a checksum file); true to rebuild the
-    // pieces, which it is asked only when the set is repairable. Unset: IDP_OFFER_REPAIR, or
-    // IDP_PIECE_DAMAGED when nothing can rebuild them.
-    std::function<bool(const Damage&, const CRecoveryCheck::Report*)> m_fnDamageFound;
 
 private:
     struct Run;
@@ -159,6 +173,19 @@ private:
     std::string WriteDir() const;
     bool WriteLogFile();
 
+    std::string m_strName;
+    CPieceList m_PieceList;
+    std::string m_strLogFile;
+    std::string m_strLogDir;
+    CProgressDlg m_dlgProgress;
+    // Piece paths whose names the log file stored in bytes other than the entry's (CP932
+    // decoded to UTF-8): entry -> the path as stored.
+    std::map<std::string, std::string> m_RawPieceNames;
+    bool m_bHashTarget = false;
+    bool m_bToStandardOutput = false;
+    std::function<void(const std::string& entry)> m_fnEachEntry;
+    JoinSettings m_settings;
+    std::function<bool(const Damage&, const CRecoveryCheck::Report*)> m_fnDamageFound;
     RunEnd m_runEnd = RunEnd::kNone;
     Damage m_damage;
     std::optional<CSha256::Digest> m_targetDigest;

@@ -33,9 +33,9 @@ const CChecksumFile::Line* CChecksumCheck::WholeLine(const CChecksumFile& sideca
     std::size_t others = 0;
     // Looked up once a line: a set of thousands of pieces has as many lines.
     std::unordered_set<std::string> pieces;
-    for (const std::string& entry : job.m_PieceList) pieces.insert(FileName(entry));
+    for (const std::string& entry : job.GetPieceList()) pieces.insert(FileName(entry));
     for (const CChecksumFile::Line& line : sidecar.GetLines()) {
-        if (line.name == job.m_strName) return &line;
+        if (line.name == job.GetName()) return &line;
         if (pieces.count(line.name) == 0) {
             other = &line;
             ++others;
@@ -58,7 +58,7 @@ std::vector<std::string> CChecksumCheck::MismatchedPieces(const CChecksumFile& s
     platform::ThreadBudget budget;
     CChecksumPool pool(budget.Take(budget.Left(), 1));
     std::vector<std::pair<std::string, std::size_t>> listed;  // name, item
-    for (const std::string& entry : job.m_PieceList) {
+    for (const std::string& entry : job.GetPieceList()) {
         std::string name = FileName(entry);
         if (sidecar.Find(name) == nullptr) continue;
         const std::string path = job.PiecePath(entry);
@@ -82,7 +82,7 @@ std::vector<std::string> CChecksumCheck::MismatchedPieces(const CChecksumFile& s
 CChecksumCheck::Report CChecksumCheck::VerifyPieces(const CAppendFile& job) {
     Report report;
     CChecksumFile sidecar;
-    report.sidecar = sidecar.Read(SidecarFor(job), job.m_PieceList.size());
+    report.sidecar = sidecar.Read(SidecarFor(job), job.GetPieceList().size());
     report.errorLine = sidecar.GetErrorLine();
     if (report.sidecar != CChecksumFile::ReadResult::kRead) return report;
 
@@ -94,7 +94,7 @@ CChecksumCheck::Report CChecksumCheck::VerifyPieces(const CAppendFile& job) {
     CChecksumPool pool(budget.Take(2));
     bool wholeReadable = true;
     std::vector<std::size_t> items;  // per piece: its item, or SIZE_MAX when not hashed
-    for (const std::string& entry : job.m_PieceList) {
+    for (const std::string& entry : job.GetPieceList()) {
         report.pieces.push_back({entry, State::kMissing});
         const std::string path = job.PiecePath(entry);
         platform::File piece;

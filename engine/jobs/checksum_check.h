@@ -37,7 +37,7 @@ public:
     // Hashes every piece that is there (several at once) and, when none is missing, the whole.
     static Report VerifyPieces(const CAppendFile& job);
 
-    // A completed join of job (run with m_bHashTarget) against the whole's line: kOk, kBad,
+    // A completed join of job (run with SetHashTarget(true)) against the whole's line: kOk, kBad,
     // kUnlisted (no line fits) or kNotChecked (no digest).
     static State CheckJoined(const CChecksumFile& sidecar, const CAppendFile& job);
 

@@ -13,15 +13,10 @@
 #include <utility>
 #include <vector>
 
-#include "engine/archive/archive.h"
-#include "engine/archive/archive_exception.h"
-#include "engine/archive/log_file_store.h"
 #include "engine/archive/path_rules.h"
 #include "engine/checksums/checksum_file.h"
 #include "engine/checksums/checksum_pool.h"
 #include "engine/jobs/join_script.h"
-#include "engine/jobs/piece_set.h"
-#include "engine/recovery/par2_names.h"
 #include "engine/recovery/recovery_feed.h"
 #include "platform/file_system.h"
 #include "platform/prompt.h"
@@ -31,26 +26,6 @@
 #include "res/string_table.h"
 
 using platform::Error;
-
-namespace {
-
-// Whether a folder entry is a temporary file of a run over the pieces stem.NNN, stem.kpl,
-// stem.sha256, stem.join.sh, or the recovery files stem.par2 and stem.volNNN+MM.par2.
-bool IsTemporaryOfSet(std::string_view entry, const std::string& stem) {
-    bool shortened = false;
-    const std::optional<std::string_view> name = platform::File::TemporaryFor(entry, shortened);
-    if (!name || !name->starts_with(stem + ".")) return false;
-    const std::string_view extension = name->substr(stem.size() + 1);
-    if (shortened) return true;
-    if (extension == "kpl" || extension == "sha256" || extension == "join.sh" ||
-        extension == "par2") {
-        return true;
-    }
-    if (CPar2Names::IsVolumeOf(*name, stem)) return true;
-    return engine::PieceNumber(extension).has_value();
-}
-
-}  // namespace
 
 CCutFile::CCutFile(std::string strPathName, CutSettings settings)
     : m_settings(std::move(settings)), m_strPathName(std::move(strPathName)) {
@@ -169,7 +144,7 @@ unsigned CCutFile::CutThreadProc(void* pParam) {
 }
 
 unsigned CCutFile::Run() {
-    m_bEarlierLogRemoved = false;
+    m_earlierSet.Reset();
     m_nNamedPieces = 0;
     m_nNamedBytes = 0;
     // Made afresh by this run, should it have gone since the last one.
@@ -210,36 +185,9 @@ unsigned CCutFile::Run() {
         m_source,
         std::string(engine::FolderPart(engine::kNativeStyle, GetPieceName(m_settings.extStart))),
         m_settings.textCutMode ? 0 : CutSize());
-    // Two runs over one set of pieces (two cuts of a source, or of two sources of one name, or
-    // a join reading them) would spoil each other's files: the second is told and writes
-    // nothing. The set goes by its log's name, which every run over it knows.
-    const platform::FileLock::Result locked = m_runLock.Lock(m_strLogFile, false);
-    if (locked == platform::FileLock::Result::kBusy) {
-        const std::string first = GetPieceName(m_settings.extStart);
-        platform::MessageBox(IDP_IN_USE, MB_OK | MB_ICONEXCLAMATION, first,
-                             platform::PromptSubject{first});
-        return EndRun(RunEnd::kFailed);
-    }
-    if (locked == platform::FileLock::Result::kBlocked) {
-        // Going on without the lock would let any other run in beside this one.
-        const std::string lock = platform::FileLock::PathFor(m_strLogFile);
-        platform::MessageBox(IDP_LOCK_BLOCKED, MB_OK | MB_ICONEXCLAMATION, lock,
-                             platform::PromptSubject{lock});
-        return EndRun(RunEnd::kFailed);
-    }
+    if (!LockSet() || !FitsOutput()) return EndRun(RunEnd::kFailed);
 
-    // Pieces larger than the output's file system holds in one file would each fail at its
-    // limit, after a disk's worth of bytes: refused before the first.
-    if (OutputFileLimit() != 0) {
-        const std::string first = GetPieceName(m_settings.extStart);
-        const std::string_view part = engine::FolderPart(engine::kNativeStyle, first);
-        const std::string folder = part.empty() ? std::string(".") : std::string(part);
-        platform::MessageBox(IDP_PIECE_TOO_LARGE, MB_OK | MB_ICONEXCLAMATION, folder,
-                             platform::PromptSubject{folder});
-        return EndRun(RunEnd::kFailed);
-    }
-
-    RemoveStaleTemporaries();
+    m_earlierSet.RemoveStaleTemporaries();
 
     // Hashed on other cores while the pieces are written: each piece from the range of the
     // source it was cut from, and the whole source from its start, through the descriptor the
@@ -267,10 +215,45 @@ unsigned CCutFile::Run() {
     return EndRun(end);
 }
 
+bool CCutFile::LockSet() {
+    // Two runs over one set of pieces (two cuts of a source, or of two sources of one name, or
+    // a join reading them) would spoil each other's files: the second is told and writes
+    // nothing. The set goes by its log's name, which every run over it knows.
+    const platform::FileLock::Result locked = m_runLock.Lock(m_strLogFile, false);
+    if (locked == platform::FileLock::Result::kBusy) {
+        const std::string first = GetPieceName(m_settings.extStart);
+        platform::MessageBox(IDP_IN_USE, MB_OK | MB_ICONEXCLAMATION, first,
+                             platform::PromptSubject{first});
+        return false;
+    }
+    if (locked == platform::FileLock::Result::kBlocked) {
+        // Going on without the lock would let any other run in beside this one.
+        const std::string lock = platform::FileLock::PathFor(m_strLogFile);
+        platform::MessageBox(IDP_LOCK_BLOCKED, MB_OK | MB_ICONEXCLAMATION, lock,
+                             platform::PromptSubject{lock});
+        return false;
+    }
+    return true;
+}
+
+bool CCutFile::FitsOutput() const {
+    // Pieces larger than the output's file system holds in one file would each fail at its
+    // limit, after a disk's worth of bytes: refused before the first.
+    if (OutputFileLimit() != 0) {
+        const std::string first = GetPieceName(m_settings.extStart);
+        const std::string_view part = engine::FolderPart(engine::kNativeStyle, first);
+        const std::string folder = part.empty() ? std::string(".") : std::string(part);
+        platform::MessageBox(IDP_PIECE_TOO_LARGE, MB_OK | MB_ICONEXCLAMATION, folder,
+                             platform::PromptSubject{folder});
+        return false;
+    }
+    return true;
+}
+
 RunEnd CCutFile::CutAndSeal(CChecksumPool* checksums, unsigned jobs,
                             platform::ThreadBudget& budget) {
     m_pChecksums = checksums;
-    m_recoveryFiles.clear();
+    m_seal.Reset();
     m_joinScript.Reset(std::string(engine::FileNamePart(engine::kNativeStyle, m_strPathName)),
                        std::string(engine::FileNamePart(engine::kNativeStyle,
                                                         CChecksumFile::PathFor(m_strLogFile))));
@@ -284,7 +267,8 @@ RunEnd CCutFile::CutAndSeal(CChecksumPool* checksums, unsigned jobs,
             return RunEnd::kFailed;
         }
     }
-    if (const RunEnd refused = SortEarlierRecovery(recovery.get()); refused != RunEnd::kNone) {
+    if (const RunEnd refused = m_seal.SortEarlierRecovery(recovery.get());
+        refused != RunEnd::kNone) {
         m_pChecksums = nullptr;
         return refused;
     }
@@ -310,87 +294,7 @@ RunEnd CCutFile::CutAndSeal(CChecksumPool* checksums, unsigned jobs,
     m_pChecksums = nullptr;
     m_pRecovery = nullptr;
     if (end != RunEnd::kNone) return end;
-
-    // Every piece is read from the source by now: pieces of a source changed meanwhile may
-    // mix its old bytes and new ones, and nothing may vouch for them.
-    if (SourceChanged()) return RunEnd::kFailed;
-    // Every piece's name on the disk before the files that name them.
-    if (const RunEnd synced = SyncNames(); synced != RunEnd::kNone) return synced;
-    // The pieces go to the disk while the hashing finishes, rather than after it.
-    const bool sums = checksums != nullptr || m_streamWhole.has_value();
-    if ((sums || recovery) && FlushPieces(false) != Error::kNone) {
-        platform::MessageBox(IDP_WRITE_FAILED, MB_OK);
-        return RunEnd::kFailed;
-    }
-    // A side file that cannot be written leaves the pieces whole: they keep their log, and the
-    // run ends as failed, its message having named the side file that is missing.
-    bool sideFileMissing = false;
-    if (recovery) {
-        bool piecesWhole = false;
-        const RunEnd written = WriteRecovery(*recovery, piecesWhole);
-        if (written == RunEnd::kFailed && piecesWhole) {
-            sideFileMissing = true;
-        } else if (written != RunEnd::kNone) {
-            return written;
-        }
-    }
-    if (sums) {
-        // The checksums read the source until they finish; the recovery data, from the pieces,
-        // goes with a checksum file that cannot be right.
-        if (m_streamWhole) m_streamSums.whole = m_streamWhole->Final();
-        const CChecksumPool::Result digests =
-            checksums != nullptr ? checksums->Finish() : std::move(m_streamSums);
-        if (SourceChanged()) {
-            for (const std::string& path : m_recoveryFiles) platform::DeleteFile(path);
-            m_recoveryFiles.clear();
-            return RunEnd::kFailed;
-        }
-        // The checksum file before the log: a log is never there with the earlier one beside
-        // it.
-        if (!WriteChecksumFile(digests)) sideFileMissing = true;
-    }
-    if (m_settings.joinScript) {
-        // As for the log: a source named movie.join.sh is not replaced by it.
-        const std::string script = CJoinScript::PathFor(m_strLogFile);
-        if (NamesSource(script) || !m_joinScript.Write(script)) {
-            platform::MessageBox(IDP_CANNOT_WRITE_JOIN_SCRIPT, MB_OK, platform::FailureOf(script));
-            sideFileMissing = true;
-        }
-    }
-    if (m_settings.logging && !WriteLogFile()) {
-        platform::MessageBox(IDP_CANNOT_WRITE_LOG, MB_OK, platform::FailureOf(m_strLogFile));
-        return RunEnd::kFailed;
-    }
-    return sideFileMissing ? RunEnd::kFailed : RunEnd::kCompleted;
-}
-
-bool CCutFile::WriteChecksumFile(const CChecksumPool::Result& digests) const {
-    // A digest missing for want of memory, or because the source could not be read, is told
-    // as such, about the source: the checksum file itself is not at fault.
-    const auto missing = [&] {
-        platform::MessageBox(
-            digests.outOfMemory ? IDP_OUT_OF_MEMORY : IDP_CANNOT_OPEN, MB_OK,
-            platform::PromptSubject{m_strPathName, digests.outOfMemory ? ENOMEM : 0});
-        return false;
-    };
-    CChecksumFile file;
-    auto name = m_PieceList.begin();
-    for (const std::optional<CSha256::Digest>& digest : digests.items) {
-        if (!digest) return missing();
-        file.Add(*name++, *digest);
-    }
-    if (!digests.whole) return missing();
-    file.Add(std::string(engine::FileNamePart(engine::kNativeStyle, m_strPathName)),
-             *digests.whole);
-    const engine::OutputPath out = engine::CutOutputPath(
-        engine::kNativeStyle,
-        engine::ReplaceExtension(engine::kNativeStyle, m_strPathName, ".sha256"), WriteDir());
-    // As for the log: a source named movie.sha256 must not be replaced by its checksums.
-    if (NamesSource(out.path) || !file.Write(out.path)) {
-        platform::MessageBox(IDP_CANNOT_WRITE_CHECKSUMS, MB_OK, platform::FailureOf(out.path));
-        return false;
-    }
-    return true;
+    return m_seal.Seal(checksums, recovery.get());
 }
 
 std::unique_ptr<CRecoveryFeed> CCutFile::PlanRecovery(platform::ThreadBudget& budget) {
@@ -423,109 +327,6 @@ std::unique_ptr<CRecoveryFeed> CCutFile::PlanRecovery(platform::ThreadBudget& bu
     settings.syncBeforeName = m_flush.Flushes();
     settings.threads = budget.Take(budget.Left(), 1);
     return std::make_unique<CRecoveryFeed>(std::move(plans), std::move(paths), settings);
-}
-
-std::string CCutFile::RecoveryBase() const {
-    const engine::OutputPath index = engine::CutOutputPath(
-        engine::kNativeStyle,
-        engine::ReplaceExtension(engine::kNativeStyle, m_strPathName, ".par2"), WriteDir());
-    return index.path.substr(0, index.path.size() - std::string_view(".par2").size());
-}
-
-CCutFile::RunEnd CCutFile::SortEarlierRecovery(const CRecoveryFeed* recovery) {
-    m_earlierRecovery.clear();
-    m_acceptedRecovery.clear();
-    const std::string base = RecoveryBase();
-    const std::string stem(engine::FileNamePart(engine::kNativeStyle, base));
-    const std::vector<std::string> names =
-        recovery != nullptr ? recovery->Names(base) : std::vector<std::string>();
-    for (const std::string& path : CRecoveryFeed::Beside(base)) {
-        // The source (which the index's name may be) and what is not a file are never ours;
-        // writing over them fails as it would for a piece.
-        if (NamesSource(path) || !platform::IsFileOrLink(path)) continue;
-        if (CRecoveryCreator::WrittenFor(path, stem)) {
-            m_earlierRecovery.push_back(path);
-        } else if (std::find(names.begin(), names.end(), path) != names.end()) {
-            if (platform::MessageBox(IDP_OVERWRITE, MB_YESNO | MB_ICONEXCLAMATION,
-                                     platform::PromptSubject{path}) != IDYES) {
-                return RunEnd::kRefused;
-            }
-            m_acceptedRecovery.push_back(path);
-        }
-    }
-    return RunEnd::kNone;
-}
-
-CCutFile::RunEnd CCutFile::WriteRecovery(CRecoveryFeed& recovery, bool& bPiecesWhole) {
-    const std::string base = RecoveryBase();
-    // Unless told otherwise below, the failure is of the recovery data alone.
-    bPiecesWhole = true;
-    // As for the log: a source named movie.par2 is not replaced by its recovery data.
-    if (NamesSource(base + ".par2")) {
-        platform::MessageBox(IDP_CANNOT_WRITE_RECOVERY, MB_OK,
-                             platform::PromptSubject{base + ".par2"});
-        return RunEnd::kFailed;
-    }
-    const auto stopped = [] {
-        return platform::TerminationRequested() ? RunEnd::kTerminated : RunEnd::kCancelled;
-    };
-    try {
-        CRecoveryFeed::Outcome outcome = recovery.Finish(m_dlgProgress);
-        if (outcome == CRecoveryFeed::Outcome::kDone) {
-            // Pieces not as planned give other names: those there now are asked about too.
-            for (const std::string& path : recovery.Names(base)) {
-                // A folder is never replaced: writing over it fails and says so.
-                if (!platform::NameTaken(path) || platform::IsFolder(path) ||
-                    std::find(m_acceptedRecovery.begin(), m_acceptedRecovery.end(), path) !=
-                        m_acceptedRecovery.end()) {
-                    continue;
-                }
-                FlushPieces(true);
-                if (platform::MessageBox(IDP_OVERWRITE, MB_YESNO | MB_ICONEXCLAMATION,
-                                         platform::PromptSubject{path}) != IDYES) {
-                    return RunEnd::kRefused;
-                }
-                m_acceptedRecovery.push_back(path);
-            }
-            if (m_dlgProgress.Stopped()) return stopped();
-            outcome = recovery.Write(base, m_dlgProgress, m_recoveryFiles);
-        }
-        if (outcome == CRecoveryFeed::Outcome::kStopped) return stopped();
-        if (outcome == CRecoveryFeed::Outcome::kFailed) {
-            bPiecesWhole = RecoveryFailed(recovery.Problem(), base);
-            return RunEnd::kFailed;
-        }
-    } catch (const std::bad_alloc&) {
-        platform::MessageBox(IDP_OUT_OF_MEMORY, MB_OK, platform::PromptSubject{m_strPathName});
-        return RunEnd::kFailed;
-    }
-    return RunEnd::kNone;
-}
-
-bool CCutFile::RecoveryFailed(const CRecoveryCreator::Problem& problem,
-                              const std::string& base) const {
-    using Kind = CRecoveryCreator::Problem::Kind;
-    switch (problem.kind) {
-        case Kind::kOutOfMemory:
-            platform::MessageBox(IDP_OUT_OF_MEMORY, MB_OK,
-                                 platform::PromptSubject{m_strPathName, ENOMEM});
-            return true;
-        case Kind::kUnreadable:
-            // A piece that does not read back is not known to be whole.
-            platform::MessageBox(problem.error == EMFILE || problem.error == ENFILE
-                                     ? IDP_TOO_MANY_FILES
-                                     : IDP_CANNOT_OPEN,
-                                 MB_OK, platform::PromptSubject{problem.path, problem.error});
-            return false;
-        case Kind::kUnwritable:
-            platform::MessageBox(IDP_CANNOT_WRITE_RECOVERY, MB_OK,
-                                 platform::PromptSubject{problem.path, problem.error});
-            return true;
-        default:
-            // The pieces changed under the run while it read them back.
-            platform::MessageBox(IDP_WRITE_FAILED, MB_OK, platform::PromptSubject{base + ".par2"});
-            return false;
-    }
 }
 
 unsigned CCutFile::Writers() const {
@@ -637,7 +438,7 @@ CCutFile::RunEnd CCutFile::Dispatch(Piece piece, platform::TaskPool& writers) {
         if (fits && !platform::NameTaken(piece.path) &&
             piece.file.CreateTemporaryBeside(piece.path, piece.temporary) == Error::kNone) {
             try {
-                RemoveEarlierLog();
+                m_earlierSet.RemoveEarlierLog();
                 piece.state = Piece::State::kWriting;
                 m_nBytesInFlight += piece.length;
                 m_nDispatchedSinceFree += piece.length;
@@ -845,7 +646,7 @@ CCutFile::RunEnd CCutFile::WritePiece(Piece& piece) {
             accepted = true;
         }
         try {
-            RemoveEarlierLog();
+            m_earlierSet.RemoveEarlierLog();
         } catch (const std::bad_alloc&) {
             Discard(piece);
             throw;
@@ -1133,62 +934,6 @@ bool CCutFile::PieceLength(std::uint64_t nOffset, std::uint64_t nRemaining, std:
     return true;
 }
 
-void CCutFile::RemoveEarlierLog() {
-    if (std::exchange(m_bEarlierLogRemoved, true)) return;
-    // Read before the log goes, which alone names them.
-    RemoveEarlierPieces();
-    // Not when the log's path is the source itself: that ends the run at the log instead.
-    if (!NamesSource(m_strLogFile)) platform::DeleteFile(m_strLogFile);
-    // Nor may an earlier checksum file describe pieces this run changes: a run without one
-    // would leave it to fail a right join, and an early end would leave it beside them.
-    const std::string checksums = CChecksumFile::PathFor(m_strLogFile);
-    if (!NamesSource(checksums)) platform::DeleteFile(checksums);
-    // Nor a join script, which would join them by the earlier sizes.
-    const std::string script = CJoinScript::PathFor(m_strLogFile);
-    if (!NamesSource(script)) platform::DeleteFile(script);
-    // Nor the recovery data an earlier cut wrote for them: a join would "repair" the new pieces
-    // back into the old ones.
-    for (const std::string& path : m_earlierRecovery) {
-        if (!NamesSource(path)) platform::DeleteFile(path);
-    }
-}
-
-void CCutFile::RemoveEarlierPieces() const {
-    if (NamesSource(m_strLogFile)) return;
-    // The set goes by the first piece's name, its log beside it: the log this run replaces.
-    const std::optional<CPieceSet> set = CPieceSet::Named(GetPieceName(m_settings.extStart));
-    const std::optional<std::vector<std::string>> logged = set ? set->LoggedPieces() : std::nullopt;
-    if (!logged) return;
-    // Counted only should an earlier piece lie where a text cut may or may not reach.
-    std::optional<std::uint64_t> written;
-    for (const std::string& path : *logged) {
-        const std::optional<int> number = set->NumberOf(path);
-        if (!number) continue;
-        if (*number >= m_settings.extStart) {
-            const auto nth = static_cast<std::uint64_t>(*number - m_settings.extStart);
-            if (nth < GetPieceCount()) {
-                if (!written) written = m_settings.textCutMode ? CountPieces() : GetPieceCount();
-                // Replaced in its turn, asked about as any piece there.
-                if (nth < *written) continue;
-            }
-        }
-        if (!NamesSource(path) && platform::IsFileOrLink(path)) platform::DeleteFile(path);
-    }
-}
-
-void CCutFile::RemoveStaleTemporaries() const {
-    const std::string folder(engine::FolderPart(engine::kNativeStyle, m_strLogFile));
-    const std::string_view log = engine::FileNamePart(engine::kNativeStyle, m_strLogFile);
-    const std::string stem(engine::SetNameOfLog(log));
-    std::vector<std::string> names;
-    if (platform::ListDirectory(folder.empty() ? "." : folder, names) != Error::kNone) return;
-    for (const std::string& name : names) {
-        if (IsTemporaryOfSet(name, stem) && platform::IsFileOrLink(folder + name)) {
-            platform::DeleteFile(folder + name);
-        }
-    }
-}
-
 bool CCutFile::NamesSource(const std::string& strPath) const {
     platform::File::Id id;
     return platform::GetLinkId(strPath, id) == Error::kNone && id == m_sourceStamp.id;
@@ -1230,21 +975,4 @@ unsigned CCutFile::EndRun(RunEnd end) {
 
 std::string CCutFile::WriteDir() const {
     return engine::NormalizeWriteDir(engine::kNativeStyle, m_settings.writeDir);
-}
-
-bool CCutFile::WriteLogFile() {
-    // A log path that is the source (by name or a hard link) is refused: putting the log in
-    // its place would take the source's name. A symbolic link there is simply replaced.
-    if (NamesSource(m_strLogFile)) return false;
-    CNameCodec codec;
-    return engine::StoreLogFile(m_strLogFile, [&](CArchive& ar) {
-        auto write = [&](std::string_view name) {
-            const std::optional<std::string> stored = codec.Encode(name, m_settings.logEncoding);
-            if (!stored) throw CArchiveException(CArchiveException::writeFailed);
-            ar.WriteString(*stored);
-        };
-        write(engine::FileNamePart(engine::kNativeStyle, m_strPathName));
-        ar.WriteCount(m_PieceList.size());
-        for (const std::string& piece : m_PieceList) write(piece);
-    });
 }

@@ -12,7 +12,9 @@
 #include "engine/archive/name_codec.h"
 #include "engine/checksums/checksum_pool.h"
 #include "engine/checksums/sha256.h"
+#include "engine/jobs/cut_seal.h"
 #include "engine/jobs/cut_settings.h"
+#include "engine/jobs/earlier_set.h"
 #include "engine/jobs/join_script.h"
 #include "engine/jobs/output_flush.h"
 #include "engine/jobs/piece_clone.h"
@@ -33,7 +35,9 @@ class CRecoveryFeed;
 // exists, cannot be created or does not fit. The worker decides each piece and asks in piece
 // order; a pool of writer threads (m_settings.jobs) writes the pieces it hands on. The source may
 // change under the job: bytes are never read from the mapping in user space (where a shortened file
-// raises SIGBUS), and a source found shorter ends the run as a failed read.
+// raises SIGBUS), and a source found shorter ends the run as a failed read. This file holds the
+// piece scheduler; what a run writes once its pieces are in place is CCutSeal's, and what an
+// earlier cut of the same set left is cleared by CEarlierSet.
 class CCutFile {
 public:
     // Thrown by the constructor once the user has been told why the source cannot be used.
@@ -78,7 +82,7 @@ public:
     // The pieces the last run put in place, as its progress dialog counted them.
     std::size_t GetPiecesWritten() const { return m_dlgProgress.GetStepsShown(); }
     // After a completed run with recovery data: the files it wrote, the index first.
-    const std::vector<std::string>& GetRecoveryFiles() const { return m_recoveryFiles; }
+    const std::vector<std::string>& GetRecoveryFiles() const { return m_seal.RecoveryFiles(); }
 
     // The worker of one run: 1 when it completed, 0 when it ended early.
     static unsigned CutThreadProc(void* pParam);
@@ -94,6 +98,10 @@ public:
     CutSettings m_settings;
 
 private:
+    // The parts of a run in files of their own, on the job's state.
+    friend class CCutSeal;
+    friend class CEarlierSet;
+
     // One piece of a run on its way to the disk.
     struct Piece {
         enum class State {
@@ -112,6 +120,12 @@ private:
     };
 
     unsigned Run();
+    // Takes the set's lock for the run; false, once the user has been told, when another run
+    // holds it or it cannot be taken.
+    bool LockSet();
+    // False, once the user has been told, when a piece would be larger than the output's file
+    // system holds in one file.
+    bool FitsOutput() const;
     // The pieces, then the recovery, checksum and log files; checksums may be null. jobs
     // writers are already taken from budget, the recovery data takes what is left.
     RunEnd CutAndSeal(CChecksumPool* checksums, unsigned jobs, platform::ThreadBudget& budget);
@@ -166,15 +180,6 @@ private:
     // than the job's size.
     bool PieceLength(std::uint64_t nOffset, std::uint64_t nRemaining, std::uint64_t nWritten,
                      std::uint64_t& nLength) const;
-    // Removes this run's log path and checksum file path once, before the run first changes a
-    // piece, so that neither ever describes pieces a later run has changed.
-    void RemoveEarlierLog();
-    // With it, the pieces its log names that this run does not write: left beside the new
-    // ones, a join without the log would take them for one set.
-    void RemoveEarlierPieces() const;
-    // Removes what a run over the same names left under temporary names when it was killed
-    // (its pieces, log and checksum file in the making).
-    void RemoveStaleTemporaries() const;
     // Brings what the run wrote so far to the disk: before a question that invites changing
     // the disk always, before the end where the run's rule says so.
     platform::Error FlushPieces(bool bQuestion) const;
@@ -191,25 +196,9 @@ private:
     bool NamesSource(const std::string& strPath) const;
     // The output folder in its stored form, with its separator.
     std::string WriteDir() const;
-    bool WriteLogFile();
-    // False, once the user has been told why, when the checksum file was not written.
-    bool WriteChecksumFile(const CChecksumPool::Result& digests) const;
     // The pieces a run will write, planned from the source, for recovery data computed while
     // they are written; nullptr when the source cannot be read.
     std::unique_ptr<CRecoveryFeed> PlanRecovery(platform::ThreadBudget& budget);
-    // The recovery data's path without ".par2": beside the log, named as it is.
-    std::string RecoveryBase() const;
-    // Before the run changes anything: the recovery files beside that an earlier cut of this
-    // set wrote (removed with the earlier log), and the others this run's recovery data would
-    // replace, each asked about as a piece is. No ends the run (kRefused) with nothing changed;
-    // the other files are not this run's to touch.
-    RunEnd SortEarlierRecovery(const CRecoveryFeed* recovery);
-    // After the pieces: the blocks finished and the recovery files written; kNone when they
-    // were, else how the run ends, the user told why. bPiecesWhole: a failure that leaves the
-    // pieces as written, so that they keep their log.
-    RunEnd WriteRecovery(CRecoveryFeed& recovery, bool& bPiecesWhole);
-    // Tells why; true when the pieces are as written.
-    bool RecoveryFailed(const CRecoveryCreator::Problem& problem, const std::string& base) const;
 
     std::string m_strPathName;
     platform::FileMapping m_hFileMap;
@@ -229,7 +218,6 @@ private:
     // Whether the run's pieces go to the disk before it ends, decided by where they go.
     COutputFlush m_flush;
     CPieceClone m_pieceClone;
-    bool m_bEarlierLogRemoved = false;
     // The pieces renamed into place since the folder was last synced, and their bytes.
     std::uint64_t m_nNamedPieces = 0;
     std::uint64_t m_nNamedBytes = 0;
@@ -254,13 +242,10 @@ private:
     CChecksumPool* m_pChecksums = nullptr;
     // During a run with recovery data: where each finished piece is read back.
     CRecoveryFeed* m_pRecovery = nullptr;
-    std::vector<std::string> m_recoveryFiles;
-    // During a run: the recovery files an earlier cut of this set wrote, and those of others
-    // the user gave up to this run's.
-    std::vector<std::string> m_earlierRecovery;
-    std::vector<std::string> m_acceptedRecovery;
     // During a run with a join script: the pieces written so far, with their sizes.
     CJoinScript m_joinScript;
+    CCutSeal m_seal{*this};
+    CEarlierSet m_earlierSet{*this};
     // A stream's job: what it reads from, the bytes read and not yet written
     // (m_streamBuffer[m_nStreamAt, m_nStreamHeld)), whether its end was met, and with checksums
     // the digests of its pieces and of the whole, hashed as the bytes pass.

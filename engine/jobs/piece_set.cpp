@@ -72,7 +72,7 @@ std::optional<std::vector<std::string>> CPieceSet::LoggedPieces() const {
     } catch (const CArchiveException&) {
         return std::nullopt;
     }
-    return std::vector<std::string>(log.m_PieceList.begin(), log.m_PieceList.end());
+    return std::vector<std::string>(log.GetPieceList().begin(), log.GetPieceList().end());
 }
 
 std::pair<platform::StringId, std::string> CPieceSet::Doubt() const {
@@ -146,8 +146,8 @@ CPieceSet::Status CPieceSet::Gather() {
 
 std::unique_ptr<CAppendFile> CPieceSet::MakeJob(const std::string& name) const {
     auto job = std::make_unique<CAppendFile>();
-    job->m_strName = name;
-    job->m_strLogDir = m_strFolder;
-    job->m_PieceList.assign(m_pieces.begin(), m_pieces.end());
+    job->SetName(name);
+    job->SetLogDir(m_strFolder);
+    job->SetPieces(m_pieces);
     return job;
 }

@@ -9,6 +9,7 @@
 #include <new>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "engine/archive/path_rules.h"
 #include "engine/recovery/par2_names.h"
@@ -449,6 +450,80 @@ void CRecoveryCheck::CheckFile(std::size_t index, FileReport& report,
     report.state = wholeOk ? FileState::kOk : FileState::kDamaged;
 }
 
+namespace {
+
+using FileReport = CRecoveryCheck::FileReport;
+using FileState = CRecoveryCheck::FileState;
+
+// Why no repair can start: the set is not of these pieces, or a piece there cannot be read
+// (and must never be rebuilt over). None when one can.
+std::optional<CRecoveryReason> RepairRefusal(bool disagrees, const CRecoveryCheck::Report& report) {
+    if (disagrees) return CRecoveryReason(CRecoveryReason::Id::kNotThisSet);
+    for (const FileReport& file : report.files) {
+        if (file.state == FileState::kUnreadable) {
+            return CRecoveryReason(CRecoveryReason::Id::kCannotRead, {file.path}, file.error);
+        }
+    }
+    return std::nullopt;
+}
+
+// The input slice numbers a repair rebuilds, in order across the set's files.
+std::vector<std::size_t> MissingSlices(const CRecoveryCheck::Report& report) {
+    std::vector<std::size_t> missing;
+    for (std::size_t slice = 0; const FileReport& file : report.files) {
+        for (std::size_t s = 0; s < file.good.size(); ++s, ++slice) {
+            if (!file.good[s]) missing.push_back(slice);
+        }
+    }
+    return missing;
+}
+
+// The bytes the rebuilding phase counts: the good slices read, the missing ones computed and
+// every file written again.
+std::uint64_t RebuildBytes(const CPar2Index& index, const CRecoveryCheck::Report& report,
+                           std::size_t missing) {
+    const std::size_t sliceSize = static_cast<std::size_t>(index.m_nSliceSize);
+    std::uint64_t total = 0;
+    for (std::size_t i = 0; i < report.files.size(); ++i) {
+        const FileReport& file = report.files[i];
+        total += std::uint64_t{file.goodSlices} * sliceSize;
+        if (file.state != FileState::kOk && !file.foreign) total += index.m_files[i].length;
+    }
+    return total + missing * sliceSize;
+}
+
+// Puts a rebuilt file (whole under temporary) in its place. The bytes there are kept, never
+// overwritten: the recovery data may be the one that is wrong.
+bool PutInPlace(FileReport& report, const std::string& temporary, CRecoveryReason& why) {
+    if (report.state == FileState::kDamaged) {
+        for (unsigned n = 1;; ++n) {
+            report.backup = report.path + "." + std::to_string(n);
+            const platform::Error moved = platform::RenameNoReplace(report.path, report.backup);
+            if (moved == platform::Error::kNone) break;
+            if (moved != platform::Error::kAlreadyExists) {
+                platform::DeleteFile(temporary);
+                why = CRecoveryReason(CRecoveryReason::Id::kCannotKeep,
+                                      {report.path, report.backup}, platform::GetLastError());
+                report.backup.clear();
+                return false;
+            }
+        }
+    }
+    if (platform::RenameNoReplace(temporary, report.path) != platform::Error::kNone) {
+        const int reason = platform::GetLastError();
+        platform::DeleteFile(temporary);
+        if (!report.backup.empty()) platform::RenameNoReplace(report.backup, report.path);
+        why = CRecoveryReason(CRecoveryReason::Id::kCannotPut, {report.path}, reason);
+        return false;
+    }
+    report.state = FileState::kOk;
+    report.good.assign(report.good.size(), true);
+    report.goodSlices = report.good.size();
+    return true;
+}
+
+}  // namespace
+
 bool CRecoveryCheck::Fail(CRecoveryReason why, std::string& error) {
     m_problem = std::move(why);
     error = m_problem.English();
@@ -458,21 +533,10 @@ bool CRecoveryCheck::Fail(CRecoveryReason why, std::string& error) {
 bool CRecoveryCheck::Repair(unsigned threads, std::string& error, CRunProgress* progress) {
     CRunProgress quiet;
     CRunProgress& shown = progress != nullptr ? *progress : quiet;
-    if (m_bDisagrees) {
-        return Fail(CRecoveryReason(CRecoveryReason::Id::kNotThisSet), error);
+    if (std::optional<CRecoveryReason> refusal = RepairRefusal(m_bDisagrees, m_report)) {
+        return Fail(std::move(*refusal), error);
     }
-    for (const FileReport& file : m_report.files) {
-        if (file.state == FileState::kUnreadable) {
-            return Fail(CRecoveryReason(CRecoveryReason::Id::kCannotRead, {file.path}, file.error),
-                        error);
-        }
-    }
-    std::vector<std::size_t> missing;  // input slice numbers
-    for (std::size_t i = 0, slice = 0; i < m_index.m_files.size(); ++i) {
-        for (std::size_t s = 0; s < m_report.files[i].good.size(); ++s, ++slice) {
-            if (!m_report.files[i].good[s]) missing.push_back(slice);
-        }
-    }
+    const std::vector<std::size_t> missing = MissingSlices(m_report);
     const bool damaged = std::any_of(
         m_report.files.begin(), m_report.files.end(),
         [](const FileReport& file) { return file.state != FileState::kOk && !file.foreign; });
@@ -481,15 +545,8 @@ bool CRecoveryCheck::Repair(unsigned threads, std::string& error, CRunProgress* 
         return Fail(CRecoveryReason(CRecoveryReason::Id::kNotEnoughBlocks), error);
     }
     const std::size_t sliceSize = static_cast<std::size_t>(m_index.m_nSliceSize);
-    std::uint64_t total = 0;
-    for (const FileReport& file : m_report.files) {
-        total += std::uint64_t{file.goodSlices} * sliceSize;
-        if (file.state != FileState::kOk && !file.foreign) {
-            total +=
-                m_index.m_files[static_cast<std::size_t>(&file - m_report.files.data())].length;
-        }
-    }
-    shown.BeginPhase(CRunProgress::Phase::kRebuilding, total + missing.size() * sliceSize);
+    shown.BeginPhase(CRunProgress::Phase::kRebuilding,
+                     RebuildBytes(m_index, m_report, missing.size()));
     try {
         CRegionCombiner rebuilt(missing.size(), sliceSize, threads);
         if (!missing.empty()) {
@@ -511,41 +568,12 @@ bool CRecoveryCheck::Repair(unsigned threads, std::string& error, CRunProgress* 
                 if (!temporary.empty()) platform::DeleteFile(temporary);
                 return Fail(why, error);
             }
-            // The bytes there are kept, never overwritten: the recovery data may be the one
-            // that is wrong.
-            if (report.state == FileState::kDamaged) {
-                for (unsigned n = 1;; ++n) {
-                    report.backup = report.path + "." + std::to_string(n);
-                    const platform::Error moved =
-                        platform::RenameNoReplace(report.path, report.backup);
-                    if (moved == platform::Error::kNone) break;
-                    if (moved != platform::Error::kAlreadyExists) {
-                        platform::DeleteFile(temporary);
-                        CRecoveryReason why(CRecoveryReason::Id::kCannotKeep,
-                                            {report.path, report.backup}, platform::GetLastError());
-                        report.backup.clear();
-                        return Fail(why, error);
-                    }
-                }
-            }
-            if (platform::RenameNoReplace(temporary, report.path) != platform::Error::kNone) {
-                const int reason = platform::GetLastError();
-                platform::DeleteFile(temporary);
-                if (!report.backup.empty()) platform::RenameNoReplace(report.backup, report.path);
-                return Fail(CRecoveryReason(CRecoveryReason::Id::kCannotPut, {report.path}, reason),
-                            error);
-            }
-            report.state = FileState::kOk;
-            report.good.assign(report.good.size(), true);
-            report.goodSlices = report.good.size();
+            if (CRecoveryReason why; !PutInPlace(report, temporary, why)) return Fail(why, error);
         }
     } catch (const std::bad_alloc&) {
         return Fail(CRecoveryReason(CRecoveryReason::Id::kOutOfMemory), error);
     }
-    m_report.missingSlices = 0;
-    for (const FileReport& file : m_report.files) {
-        for (std::size_t s = 0; s < file.good.size(); ++s) m_report.missingSlices += !file.good[s];
-    }
+    m_report.missingSlices = MissingSlices(m_report).size();
     return true;
 }
 

@@ -62,8 +62,8 @@ protected:
     // A target as the document hands it over.
     void Add(const std::string& name, const Texts& pieces) {
         CAppendFile job;
-        job.m_strName = name;
-        job.m_PieceList.assign(pieces.begin(), pieces.end());
+        job.SetName(name);
+        job.SetPieces(pieces);
         EXPECT_TRUE(m_pTree->AddTarget(job));
     }
 
@@ -220,15 +220,15 @@ TEST_F(FileTreeCtrlTest, SortGivesTheJobsOrder) {
     m_pTree->SortSelectedItem();
 
     CAppendFile job;
-    job.m_PieceList.assign(pieces.begin(), pieces.end());
+    job.SetPieces(pieces);
     job.Sort();
     const Texts sorted = Pieces(0);
-    EXPECT_EQ(sorted, Texts(job.m_PieceList.begin(), job.m_PieceList.end()));
+    EXPECT_EQ(sorted, Texts(job.GetPieceList().begin(), job.GetPieceList().end()));
     EXPECT_EQ(Texts(sorted.begin(), sorted.begin() + 3), (Texts{"a.000", "A.001", "a.002"}));
     // A selected piece has no children: nothing changes.
     m_pTree->setCurrentItem(Piece(0, 0));
     m_pTree->SortSelectedItem();
-    EXPECT_EQ(Pieces(0), Texts(job.m_PieceList.begin(), job.m_PieceList.end()));
+    EXPECT_EQ(Pieces(0), Texts(job.GetPieceList().begin(), job.GetPieceList().end()));
 }
 
 // A right-click on an item selects it first; on empty space the selection stays.

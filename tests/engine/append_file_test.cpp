@@ -52,7 +52,7 @@ void ReadLog(CAppendFile& job, const std::string& path) {
 }
 
 std::vector<std::string> Pieces(const CAppendFile& job) {
-    return {job.m_PieceList.begin(), job.m_PieceList.end()};
+    return {job.GetPieceList().begin(), job.GetPieceList().end()};
 }
 
 // Counts the bytes written into a named pipe at path, and keeps the last few, from a thread of
@@ -123,8 +123,8 @@ TEST_F(AppendFileTest, ReadingTheWorkedExampleGivesPiecesInTheLogFolder) {
     CAppendFile job;
     ReadLog(job, m_dir / "movie.kpl");
     EXPECT_EQ(job.GetName(), "movie.avi");
-    EXPECT_EQ(job.m_strLogFile, m_dir / "movie.kpl");
-    EXPECT_EQ(job.m_strLogDir, m_dir.Path() + "/");
+    EXPECT_EQ(job.GetLogFile(), m_dir / "movie.kpl");
+    EXPECT_EQ(job.GetLogDir(), m_dir.Path() + "/");
     EXPECT_EQ(Pieces(job), (std::vector<std::string>{m_dir / "movie.000", m_dir / "movie.001",
                                                      m_dir / "movie.002"}));
 }
@@ -139,8 +139,8 @@ TEST_F(AppendFileTest, ALogNamedRelativeToTheCurrentFolderJoinsFromItsFolder) {
     CAppendFile job;
     ReadLog(job, "cut/movie.kpl");
     std::filesystem::current_path(saved);
-    EXPECT_EQ(job.m_strLogFile, m_dir / "cut/movie.kpl");
-    EXPECT_EQ(job.m_strLogDir, m_dir / "cut/");
+    EXPECT_EQ(job.GetLogFile(), m_dir / "cut/movie.kpl");
+    EXPECT_EQ(job.GetLogDir(), m_dir / "cut/");
     job.Append();
     EXPECT_EQ(job.GetRunEnd(), CAppendFile::RunEnd::kCompleted);
     EXPECT_EQ(ReadFile(m_dir / "cut/movie.avi"), "abcde");
@@ -248,7 +248,7 @@ TEST_F(AppendFileTest, SavedTargetsReadBackWithTheirPiecesInTheLogFolder) {
     CAppendFile job("joined.bin");
     job.InsertFile(m_dir / "a/part.000", -1);
     job.InsertFile(other / "part.001", -1);
-    job.m_strLogFile = m_dir / "joined.kpl";
+    job.SetLogFile(m_dir / "joined.kpl");
     {
         ScriptedPrompt prompt;
         job.SaveLogFile();
@@ -265,25 +265,25 @@ TEST_F(AppendFileTest, ATargetMadeByHandLivesInTheCurrentFolderUntilAJoinFolderI
     std::filesystem::current_path(m_dir.Path());
     CAppendFile job("joined.bin");
     job.InsertFile("/elsewhere/p.000", -1);
-    EXPECT_EQ(job.m_strLogDir, m_dir.Path() + "/");
-    EXPECT_TRUE(job.m_strLogFile.empty());
+    EXPECT_EQ(job.GetLogDir(), m_dir.Path() + "/");
+    EXPECT_TRUE(job.GetLogFile().empty());
 
     TempDir later;
     std::filesystem::current_path(later.Path());
     job.SaveLogFile();
-    EXPECT_EQ(job.m_strLogFile, "joined.kpl");
+    EXPECT_EQ(job.GetLogFile(), "joined.kpl");
     EXPECT_EQ(ReadFile(later / "joined.kpl"), LogBytes("joined.bin", {"p.000"}));
     std::filesystem::current_path(saved);
-    EXPECT_EQ(job.m_strLogDir, m_dir.Path() + "/");
+    EXPECT_EQ(job.GetLogDir(), m_dir.Path() + "/");
 
     // The folder is not made for the log: the save fails with its message, keeping the path.
     CAppendFile other("archive");  // no dot: the whole name
-    other.m_settings.writeDir = m_dir / "restore";
+    other.SetSettings({.writeDir = m_dir / "restore"});
     {
         ScriptedPrompt prompt({{IDP_CANNOT_WRITE_LOG, MB_OK, IDOK}});
         other.SaveLogFile();
     }
-    EXPECT_EQ(other.m_strLogFile, m_dir / "restore/archive.kpl");
+    EXPECT_EQ(other.GetLogFile(), m_dir / "restore/archive.kpl");
     EXPECT_FALSE(Exists(m_dir / "restore"));
     std::filesystem::create_directory(m_dir / "restore");
     other.SaveLogFile();
@@ -310,7 +310,7 @@ TEST(AppendFileEdit, RemoveFile) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         CAppendFile job("t");
-        job.m_PieceList.assign(c.pieces.begin(), c.pieces.end());
+        job.SetPieces(c.pieces);
         ScriptedPrompt prompt;  // asks nothing, saves nothing without the flag
         EXPECT_EQ(job.RemoveFile(c.piece, false), c.result);
         EXPECT_EQ(Pieces(job), c.left);
@@ -321,8 +321,8 @@ TEST(AppendFileEdit, RemovingTheTargetSavesItOnlyWhenAsked) {
     TempDir dir;
     for (bool save : {false, true}) {
         CAppendFile job("t.bin");
-        job.m_PieceList = {"/x/p.000"};
-        job.m_strLogFile = dir / "t.kpl";
+        job.SetPieces({"/x/p.000"});
+        job.SetLogFile(dir / "t.kpl");
         EXPECT_EQ(job.RemoveFile(-1, save), CAppendFile::kDestroyed);
         EXPECT_EQ(Exists(dir / "t.kpl"), save);
     }
@@ -337,15 +337,15 @@ TEST(AppendFileEdit, SavingALogReplacesALinkAndIsWholeOrAbsent) {
     WriteFile(outside / "victim", "keep");
     ASSERT_EQ(::symlink((outside / "victim").c_str(), (dir / "t.kpl").c_str()), 0);
     CAppendFile job("t.bin");
-    job.m_PieceList = {"/x/p.000", "/x/p.001"};
-    job.m_strLogFile = dir / "t.kpl";
+    job.SetPieces({"/x/p.000", "/x/p.001"});
+    job.SetLogFile(dir / "t.kpl");
     job.SaveLogFile();
     EXPECT_EQ(ReadFile(outside / "victim"), "keep");
     EXPECT_FALSE(std::filesystem::is_symlink(dir / "t.kpl"));
     const std::string saved = LogBytes("t.bin", {"p.000", "p.001"});
     EXPECT_EQ(ReadFile(dir / "t.kpl"), saved);
 
-    job.m_PieceList.push_back("/x/p.002");
+    job.InsertFile("/x/p.002", -1);
     {
         test_support::FileSizeLimit limit(20);
         ScriptedPrompt prompt({{IDP_CANNOT_WRITE_LOG, MB_OK, IDOK}});
@@ -376,7 +376,7 @@ TEST(AppendFileEdit, InsertFile) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         CAppendFile job("t");
-        job.m_PieceList.assign(c.pieces.begin(), c.pieces.end());
+        job.SetPieces(c.pieces);
         EXPECT_EQ(job.InsertFile("n", c.after), c.result);
         EXPECT_EQ(Pieces(job), c.pieces_after);
     }
@@ -400,7 +400,7 @@ TEST(AppendFileEdit, Sort) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.pieces));
         CAppendFile job("t");
-        job.m_PieceList.assign(c.pieces.begin(), c.pieces.end());
+        job.SetPieces(c.pieces);
         job.Sort();
         EXPECT_EQ(Pieces(job), c.sorted);
     }
@@ -442,7 +442,7 @@ TEST_F(AppendFileTest, JoinFolders) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.folder);
         std::filesystem::remove(c.written);
-        job.m_settings.writeDir = c.folder;
+        job.SetSettings({.writeDir = c.folder});
         job.Append();
         EXPECT_EQ(job.GetRunEnd(), CAppendFile::RunEnd::kCompleted);
         EXPECT_EQ(ReadFile(c.written), "abcde");
@@ -450,7 +450,7 @@ TEST_F(AppendFileTest, JoinFolders) {
     }
     EXPECT_FALSE(Exists(m_dir / "movie.avi"));
 
-    job.m_settings.writeDir = m_dir / "missing/set1";
+    job.SetSettings({.writeDir = m_dir / "missing/set1"});
     ScriptedPrompt prompt({{IDP_CANNOT_MAKE_FOLDER, MB_OK, IDOK}});
     job.Append();
     EXPECT_EQ(job.GetRunEnd(), CAppendFile::RunEnd::kFailed);
@@ -544,8 +544,7 @@ TEST_F(AppendFileTest, WhereTheJoinedFileGoesDecidesWhetherTheRunFlushesIt) {
         std::filesystem::remove(out / "movie.avi");
         CAppendFile job;
         MakeTarget(job, {"abc", "de", "f"});
-        job.m_settings = {out.Path(), c.mode};
-        job.m_settings.media = sysfs.Media();
+        job.SetSettings({.writeDir = out.Path(), .flush = c.mode, .media = sysfs.Media()});
         test_support::FlushRecorder recorder;
         job.Append();
         EXPECT_EQ(job.GetRunEnd(), CAppendFile::RunEnd::kCompleted);
@@ -561,7 +560,9 @@ TEST_F(AppendFileTest, WhereTheJoinedFileGoesDecidesWhetherTheRunFlushesIt) {
 TEST_F(AppendFileTest, AskingForAPieceFlushesTheTargetFirstEvenWithNever) {
     CAppendFile job;
     MakeTarget(job, {"abc", "de"});
-    job.m_settings.flush = COutputFlush::Mode::kNever;
+    JoinSettings never;
+    never.flush = COutputFlush::Mode::kNever;
+    job.SetSettings(never);
     std::filesystem::remove(m_dir / "movie.001");
     test_support::FlushRecorder recorder;
     std::size_t flushedAtQuestion = 0;
@@ -679,8 +680,8 @@ TEST_F(AppendFileTest, AFullDiskEndsTheRun) {
     CAppendFile job;
     MakeTarget(job, {"abc", "de"});
     // A link to /dev/full would be replaced; the device itself is written.
-    job.m_strName = "full";
-    job.m_settings.writeDir = "/dev";
+    job.SetName("full");
+    job.SetSettings({.writeDir = "/dev"});
     ScriptedPrompt prompt({{IDP_OVERWRITE, kYesNo, IDYES}, {IDP_DISK_FULL, kStopped, IDOK}});
     job.Append();
     EXPECT_EQ(job.GetRunEnd(), CAppendFile::RunEnd::kFailed);

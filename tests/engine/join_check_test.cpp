@@ -80,8 +80,8 @@ protected:
         EXPECT_EQ(file.OpenForRead(Path("m.kpl")), platform::Error::kNone);
         CArchive ar(file, CArchive::load, Path("m.kpl"));
         job->Serialize(ar);
-        job->m_settings.writeDir = Path("joined");
-        job->m_bHashTarget = true;
+        job->SetSettings({.writeDir = Path("joined")});
+        job->SetHashTarget(true);
         ScriptedPrompt prompt(std::move(steps));
         job->Append();
         return job;

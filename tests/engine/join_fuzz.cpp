@@ -130,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::map<std::string, std::string> made = {{kLog, logBytes}};
     std::vector<std::string> order;
     std::size_t distinct = 0;
-    for (const std::string& entry : job.m_PieceList) {
+    for (const std::string& entry : job.GetPieceList()) {
         const std::string name = LastComponent(entry);
         order.push_back(name);
         if (!CanName(name) || made.count(name)) continue;
@@ -153,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Inside: every file as it was, and at most the target added.
     const std::map<std::string, std::string> after = ListFiles(place.folder);
     // A target name holding a NUL names the file up to it, which is still in the folder.
-    const std::string targetName = job.m_strName.substr(0, job.m_strName.find('\0'));
+    const std::string targetName = job.GetName().substr(0, job.GetName().find('\0'));
     std::optional<std::string> target;
     for (const auto& [name, bytes] : after) {
         const auto was = before.find(name);

@@ -92,13 +92,13 @@ TEST_F(JoinRoundTripTest, CutThenJoinGivesTheSourceBack) {
             CArchive ar(file, CArchive::load, log);
             join.Serialize(ar);
         }
-        join.m_settings.writeDir = dir / "joined";
+        join.SetSettings({.writeDir = dir / "joined"});
         join.Append();
         ASSERT_EQ(join.GetRunEnd(), CAppendFile::RunEnd::kCompleted);
         EXPECT_TRUE(ReadFile(dir / "joined/data.bin") == source);
 
         // Written back, the log is byte for byte what the cut wrote.
-        join.m_strLogFile = dir / "again.kpl";
+        join.SetLogFile(dir / "again.kpl");
         join.SaveLogFile();
         EXPECT_TRUE(ReadFile(dir / "again.kpl") == ReadFile(log));
     }

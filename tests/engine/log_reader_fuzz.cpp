@@ -44,13 +44,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     CAppendFile job;
     if (!Read(job, input)) return 0;
-    if (job.m_strName.find('/') != std::string::npos) Fail("a target name leads out of its folder");
+    if (job.GetName().find('/') != std::string::npos) Fail("a target name leads out of its folder");
 
-    job.m_strLogFile = again;
+    job.SetLogFile(again);
     job.SaveLogFile();
     CAppendFile back;
     if (!Read(back, again)) Fail("a log written back cannot be read");
-    if (back.m_strName != job.m_strName) Fail("a log written back names another target");
-    if (back.m_PieceList != job.m_PieceList) Fail("a log written back names other pieces");
+    if (back.GetName() != job.GetName()) Fail("a log written back names another target");
+    if (back.GetPieceList() != job.GetPieceList()) Fail("a log written back names other pieces");
     return 0;
 }

@@ -82,8 +82,8 @@ TEST(PieceSet, NineHundredNinetyNineIsFollowedByOneThousand) {
     EXPECT_EQ(set->GetPieces()[1000], dir / "m.1000");
 
     const std::unique_ptr<CAppendFile> job = set->MakeJob("m.bin");
-    EXPECT_EQ(job->m_strName, "m.bin");
-    EXPECT_EQ(job->m_strLogDir, dir.Path() + "/");
-    EXPECT_EQ(job->m_PieceList.size(), 1002u);
-    EXPECT_EQ(job->m_PieceList.back(), dir / "m.1001");
+    EXPECT_EQ(job->GetName(), "m.bin");
+    EXPECT_EQ(job->GetLogDir(), dir.Path() + "/");
+    EXPECT_EQ(job->GetPieceList().size(), 1002u);
+    EXPECT_EQ(job->GetPieceList().back(), dir / "m.1001");
 }

@@ -189,16 +189,16 @@ TEST_F(ProgressWindowTest, CancelWhileTheWorkerAsksIsTakenBeforeTheNextPiece) {
 // done before the window shows its first step.)
 TEST_F(ProgressWindowTest, AJoinShowsItsFiguresUnderTheBar) {
     CAppendFile job("movie.bin");
-    job.m_strLogDir = m_dir.path().toStdString() + "/";
+    job.SetLogDir(m_dir.path().toStdString() + "/");
     for (const char* name : {"p.000", "p.001", "p.002"}) {
         QFile piece(m_dir.filePath(name));
         ASSERT_TRUE(piece.open(QIODevice::WriteOnly));
         piece.write(QByteArray(500000, 'p'));
-        job.m_PieceList.push_back(job.m_strLogDir + name);
+        job.InsertFile(job.GetLogDir() + name, -1);
     }
     // A second per reading: the start, the window's first figures, then one per piece.
     std::chrono::steady_clock::time_point now;
-    job.m_dlgProgress.m_rate = CTransferRate([&now] { return now += std::chrono::seconds(1); });
+    job.GetProgressDlg().m_rate = CTransferRate([&now] { return now += std::chrono::seconds(1); });
     ProgressWatcher watcher;
     QString shown;
     watcher.onPosition = [&] {

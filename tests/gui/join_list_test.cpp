@@ -130,7 +130,7 @@ protected:
     }
     Paths JobPieces(int n) const {
         const auto& pJob = *std::next(Doc().m_AppendList.begin(), n);
-        return {pJob->m_PieceList.begin(), pJob->m_PieceList.end()};
+        return {pJob->GetPieceList().begin(), pJob->GetPieceList().end()};
     }
     // The tree shows the join list exactly: targets in order, each with its pieces in order.
     void ExpectInStep() const {

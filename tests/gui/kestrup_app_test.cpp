@@ -164,7 +164,7 @@ TEST_F(KestrupAppTest, ALogFileMadeFromTheTemplateComesUpAsAnEmptyTargetOfItsNam
     const auto& targets = app.GetDocument()->m_AppendList;
     ASSERT_EQ(targets.size(), 1u);
     EXPECT_EQ(targets.front()->GetName(), "backup");
-    EXPECT_TRUE(targets.front()->m_PieceList.empty());
+    EXPECT_TRUE(targets.front()->GetPieceList().empty());
     app.ExitInstance();
 }
 
