@@ -24,25 +24,28 @@ void MakeBasis(std::uint16_t factor, Basis& basis) {
     }
 }
 
-std::uint16_t Product(const Basis& basis, unsigned word) {
-    std::uint16_t product = 0;
-    for (int i = 0; i < 16; ++i) {
-        if ((word >> i & 1) != 0) product ^= basis[i];
+// The products of f with each nibble value at nibble p of a word, built by linearity.
+void NibbleTable(const Basis& basis, unsigned p, std::uint16_t (&table)[16]) {
+    table[0] = 0;
+    for (unsigned bit = 0, step = 1; bit < 4; ++bit, step <<= 1) {
+        for (unsigned i = 0; i < step; ++i) table[i + step] = table[i] ^ basis[4 * p + bit];
     }
-    return product;
 }
 
 // The 8x8 bit matrix taking the input byte at bit `from` of a word to the output byte at bit
 // `to` of its product, in the affine instruction's form (output bit i is row 7 - i).
 std::uint64_t ByteMatrix(const Basis& basis, int from, int to) {
-    std::uint64_t matrix = 0;
-    for (int i = 0; i < 8; ++i) {
-        std::uint64_t row = 0;
-        for (int j = 0; j < 8; ++j)
-            row |= static_cast<std::uint64_t>(basis[from + j] >> (to + i) & 1) << j;
-        matrix |= row << (8 * (7 - i));
-    }
-    return matrix;
+    // Column j (the image of input bit j) in byte j, then transposed and the rows reversed.
+    std::uint64_t x = 0;
+    for (int j = 0; j < 8; ++j)
+        x |= static_cast<std::uint64_t>((basis[from + j] >> to) & 0xFF) << (8 * j);
+    std::uint64_t t = (x ^ (x >> 7)) & 0x00AA00AA00AA00AAULL;
+    x ^= t ^ (t << 7);
+    t = (x ^ (x >> 14)) & 0x0000CCCC0000CCCCULL;
+    x ^= t ^ (t << 14);
+    t = (x ^ (x >> 28)) & 0x00000000F0F0F0F0ULL;
+    x ^= t ^ (t << 28);
+    return __builtin_bswap64(x);
 }
 
 // Portable: four tables of 16 products, one per nibble of the source word.
@@ -209,19 +212,18 @@ CRegionKernel::Factor CRegionKernel::Prepare(std::uint16_t factor) const {
     Factor prepared{};
     switch (m_path) {
         case EPath::Portable: {
-            std::uint16_t table[64];
-            for (unsigned p = 0; p < 4; ++p) {
-                for (unsigned v = 0; v < 16; ++v) table[16 * p + v] = Product(basis, v << (4 * p));
-            }
+            std::uint16_t table[4][16];
+            for (unsigned p = 0; p < 4; ++p) NibbleTable(basis, p, table[p]);
             std::memcpy(prepared.bytes, table, sizeof table);
             break;
         }
         case EPath::Avx2:
             for (unsigned p = 0; p < 4; ++p) {
+                std::uint16_t table[16];
+                NibbleTable(basis, p, table);
                 for (unsigned v = 0; v < 16; ++v) {
-                    const std::uint16_t product = Product(basis, v << (4 * p));
-                    prepared.bytes[32 * p + v] = static_cast<unsigned char>(product & 0xFF);
-                    prepared.bytes[32 * p + 16 + v] = static_cast<unsigned char>(product >> 8);
+                    prepared.bytes[32 * p + v] = static_cast<unsigned char>(table[v] & 0xFF);
+                    prepared.bytes[32 * p + 16 + v] = static_cast<unsigned char>(table[v] >> 8);
                 }
             }
             break;
