@@ -11,9 +11,10 @@ extern "C" {
 }
 
 // GF(2^16) with the generator x^16 + x^12 + x^3 + x + 1 (0x1100B), the field of the PAR2
-// Reed-Solomon code. Region arithmetic comes from GF-Complete; single products use log tables
-// built once from it. Regions are 16-bit little-endian words, and a region and its
-// destination must share their alignment modulo 16.
+// Reed-Solomon code. Single products use log tables built once from GF-Complete; its region
+// product (MultiplyRegion) is the reference the faster CRegionKernel is checked and timed
+// against. Regions are 16-bit little-endian words, and a region and its destination must
+// share their alignment modulo 16.
 class CGf16 {
 public:
     static constexpr std::uint32_t kPolynomial = 0x1100B;

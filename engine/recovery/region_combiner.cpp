@@ -8,7 +8,7 @@
 #include <system_error>
 #include <utility>
 
-#include "engine/recovery/gf16.h"
+#include "engine/recovery/region_kernel.h"
 #include "engine/recovery/run_progress.h"
 
 namespace {
@@ -18,8 +18,8 @@ namespace {
 constexpr std::size_t kBatchInputs = 16;
 constexpr std::size_t kBatchesInFlight = 3;
 // A stripe is worked in runs of this many bytes: a batch's runs and one output's run fit in
-// a core's level-2 cache.
-constexpr std::size_t kRun = std::size_t{16} << 10;
+// a core's level-2 cache, and each output's run is read and written once for the batch.
+constexpr std::size_t kRun = std::size_t{32} << 10;
 constexpr std::size_t kAlign = 64;
 // How often a wait with progress tells of the inputs done and looks whether to stop.
 constexpr std::chrono::milliseconds kPoll{20};
@@ -225,17 +225,24 @@ void CRegionCombiner::StripeLoop(unsigned stripe) {
 }
 
 void CRegionCombiner::Work(const Batch& batch, std::size_t from, std::size_t to) {
-    const CGf16& field = CGf16::Field();
+    const CRegionKernel& kernel = CRegionKernel::Best();
+    // Made here, on every stripe's thread, rather than once by the caller: a batch's factors
+    // for every output would cost the caller more time than the inputs take to read.
+    CRegionKernel::Factor factors[kBatchInputs];
+    CRegionKernel::Term terms[kBatchInputs];
     // A run of all the outputs' bytes takes some milliseconds: a stop is seen between them.
     for (std::size_t run = from; run < to && !m_stop.load(std::memory_order_relaxed); run += kRun) {
         const std::size_t size = std::min(kRun, to - run);
         for (std::size_t k = 0; k < m_outputs.size(); ++k) {
-            unsigned char* output = m_outputs[k].get() + run;
+            std::size_t count = 0;
             for (const Input& input : batch.inputs) {
                 const std::uint16_t factor = input.coefficients[k];
-                if (factor != 0)
-                    field.MultiplyRegion(input.block.get() + run, output, factor, size, true);
+                if (factor == 0) continue;
+                factors[count] = kernel.Prepare(factor);
+                terms[count] = {input.block.get() + run, &factors[count]};
+                ++count;
             }
+            kernel.MultiplyAccumulate(terms, count, m_outputs[k].get() + run, size);
         }
     }
 }
