@@ -172,8 +172,8 @@ bool CutJob(CCutFile& job, const CutOptions& options, CTerminalSession& session)
     if (end == CCutFile::RunEnd::kCompleted && options.progress.quiet) return true;
     const std::string count = pieces == 1 ? std::string(GetText(Text::kOnePiece))
                                           : FormatText(Text::kPieces, {std::to_string(pieces)});
-    session.Line("kestrup-cli: " + Printable(job.GetPathName()) + ": " + count + ", " +
-                 std::string(Describe(end)));
+    session.Line("kestrup-cli: " + Printable(job.GetPathName()) + ": " + count +
+                 std::string(GetText(Text::kListSeparator)) + std::string(Describe(end)));
     const std::vector<std::string>& recovery = job.GetRecoveryFiles();
     if (end == CCutFile::RunEnd::kCompleted && !recovery.empty()) {
         session.Line("kestrup-cli: " + Printable(recovery.front()) + ": " +
