@@ -223,6 +223,13 @@ ParseResult ParseCutArguments(const std::vector<std::string>& args, CutOptions& 
         blocksGiven = true;
         return {};
     });
+    parser.AddValue("--recovery-block-size", [&](const std::string& value) -> std::string {
+        std::string reason;
+        const auto size = ParseCutSize(value, reason);
+        if (!size) return "--recovery-block-size takes a size as --size does: " + reason;
+        options.settings.recoveryBlockSize = *size;
+        return {};
+    });
     if (const ParseResult result = parser.Parse(args, options.files, error);
         result != ParseResult::kRun) {
         return result;
