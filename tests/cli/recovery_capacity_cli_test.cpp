@@ -183,3 +183,21 @@ TEST(CliRecoveryCapacity, PPercentWritesAboutPPercent) {
         EXPECT_LE(total, set * (c.percent + 1) / 100);
     }
 }
+
+// --recovery-block-size sets the size par2 reads back; a size --size would refuse is refused.
+TEST(CliRecoveryCapacity, TheBlockSizeCanBeChosen) {
+    TempDir dir;
+    WriteFile(dir / "m.bin", RandomBytes(std::size_t{1} << 20, 4));
+    Result r = RunCli(dir, {"cut", "--size", "256K", "--recovery", "10%", "--recovery-block-size",
+                            "12x", dir / "m.bin"});
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.err.find("--recovery-block-size"), std::string::npos) << r.err;
+    r = RunCli(dir, {"cut", "--size", "256K", "--recovery", "10%", "--recovery-block-size", "8K",
+                     dir / "m.bin"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    if (!HavePar2()) GTEST_SKIP() << "par2 is not installed (scripts/install-deps installs it)";
+    ASSERT_EQ(Shell(dir.Path(), "OMP_NUM_THREADS=1 par2 verify m.par2"), 0);
+    const std::string out = ReadFile(dir / "out.txt");
+    EXPECT_NE(out.find("The block size used was 8192 bytes"), std::string::npos) << out;
+    EXPECT_NE(out.find("There are a total of 128 data blocks"), std::string::npos) << out;
+}
