@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -82,13 +84,22 @@ void Spoil(const std::vector<std::string>& folders, const Case& c, std::uint64_t
             }
             break;
         }
-        case Damage::kInsertions:
-            for (std::size_t n = 0; n < 3; ++n) {
-                const std::size_t piece = n * c.pieces / 3;
-                pieces[piece].insert(7 + n, 1, 'x');
+        case Damage::kInsertions: {
+            // A byte inserted or deleted near the start of as many pieces as par2 has blocks,
+            // short of half of them (more of other lengths would be taken for another cut's
+            // set): found shifted, the slices after it cost nothing.
+            const std::size_t count = std::min((c.pieces - 1) / 2, blocks * 4 / 5);
+            for (std::size_t n = 0; n < count; ++n) {
+                const std::size_t piece = n * c.pieces / count;
+                if (n % 2 == 0) {
+                    pieces[piece].insert(7 + n % 50, 1, 'x');
+                } else {
+                    pieces[piece].erase(7 + n % 50, 1);
+                }
                 touched[piece] = true;
             }
             break;
+        }
     }
     for (const std::string& folder : folders) {
         for (std::size_t i = 0; i < c.pieces; ++i) {
@@ -97,64 +108,92 @@ void Spoil(const std::vector<std::string>& folders, const Case& c, std::uint64_t
     }
 }
 
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.pieces << " pieces of " << c.pieceSize << " at " << c.percent << " %";
+}
+
+std::string CaseName(const testing::TestParamInfo<Case>& info) {
+    const char* const damage[] = {"Flips", "Sectors", "Insertions"};
+    return std::to_string(info.param.pieces) + "PiecesAt" + std::to_string(info.param.percent) +
+           "Percent" + damage[static_cast<int>(info.param.damage)];
+}
+
 }  // namespace
 
 // Cut with recovery data at P %, and the same pieces given to par2 at P % with its defaults:
-// whatever damage par2's set survives, ours does, every piece rebuilt as it was; each reads
-// the other's set.
-TEST(CliRecoveryCapacity, RepairsWhatPar2RepairsAtTheSamePercentage) {
-    if (!HavePar2()) GTEST_SKIP() << "par2 is not installed (scripts/install-deps installs it)";
-    const Case cases[] = {
-        {20, 512 << 10, 5, Damage::kFlips},        {20, 512 << 10, 5, Damage::kSectors},
-        {100, 128 << 10, 10, Damage::kFlips},      {100, 128 << 10, 10, Damage::kSectors},
-        {100, 128 << 10, 10, Damage::kInsertions}, {1000, 8 << 10, 30, Damage::kFlips},
-        {1000, 8 << 10, 30, Damage::kSectors},     {1000, 8 << 10, 30, Damage::kInsertions},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.pieces) + " pieces at " + std::to_string(c.percent) +
-                     " %, damage " + std::to_string(static_cast<int>(c.damage)));
-        TempDir dir;
-        const std::string ours = dir / "ours";
-        const std::string theirs = dir / "theirs";
-        std::filesystem::create_directory(ours);
-        std::filesystem::create_directory(theirs);
-        const std::string bytes = RandomBytes(c.pieces * c.pieceSize, 5);
-        WriteFile(ours + "/m.bin", bytes);
-        ASSERT_EQ(RunCli(dir, {"cut", "--size", std::to_string(c.pieceSize), "--recovery",
-                               std::to_string(c.percent) + "%", ours + "/m.bin"})
-                      .status,
-                  0);
-        for (std::size_t i = 0; i < c.pieces; ++i) {
-            std::filesystem::copy_file(ours + "/" + Piece(i), theirs + "/" + Piece(i));
-        }
-        std::filesystem::copy_file(ours + "/m.kpl", theirs + "/m.kpl");
-        ASSERT_EQ(Shell(theirs, "OMP_NUM_THREADS=2 par2 create -q -q -r" +
-                                    std::to_string(c.percent) + " m.par2 m.[0-9]*"),
-                  0);
-        ASSERT_EQ(Shell(ours, "OMP_NUM_THREADS=2 par2 verify -q -q m.par2"), 0)
-            << ReadFile(ours + "/out.txt");
-        ASSERT_EQ(RunCli(dir, {"verify", theirs + "/m.kpl"}).status, 0);
+// whatever damage par2's set survives, ours does, every piece rebuilt as it was, by us and by
+// par2 from our recovery data; we read par2's set.
+class CliRecoveryCapacityVsPar2 : public testing::TestWithParam<Case> {};
 
-        const std::uint64_t slice = Par2SliceSize(theirs + "/m.par2");
-        std::size_t par2Blocks = 0;
-        for (const auto& entry : std::filesystem::directory_iterator(theirs)) {
-            const std::string name = entry.path().filename();
-            const std::size_t plus = name.find('+');
-            if (name.starts_with("m.vol") && plus != std::string::npos) {
-                par2Blocks += std::stoul(name.substr(plus + 1));
-            }
+TEST_P(CliRecoveryCapacityVsPar2, RepairsWhatPar2RepairsAtTheSamePercentage) {
+    if (!HavePar2()) GTEST_SKIP() << "par2 is not installed (scripts/install-deps installs it)";
+    const Case& c = GetParam();
+    TempDir dir;
+    const std::string ours = dir / "ours";
+    const std::string theirs = dir / "theirs";
+    std::filesystem::create_directory(ours);
+    std::filesystem::create_directory(theirs);
+    const std::string bytes = RandomBytes(c.pieces * c.pieceSize, 5);
+    WriteFile(ours + "/m.bin", bytes);
+    ASSERT_EQ(RunCli(dir, {"cut", "--size", std::to_string(c.pieceSize), "--recovery",
+                           std::to_string(c.percent) + "%", ours + "/m.bin"})
+                  .status,
+              0);
+    for (std::size_t i = 0; i < c.pieces; ++i) {
+        std::filesystem::copy_file(ours + "/" + Piece(i), theirs + "/" + Piece(i));
+    }
+    std::filesystem::copy_file(ours + "/m.kpl", theirs + "/m.kpl");
+    ASSERT_EQ(Shell(theirs, "OMP_NUM_THREADS=2 par2 create -q -q -r" + std::to_string(c.percent) +
+                                " m.par2 m.[0-9]*"),
+              0);
+    ASSERT_EQ(Shell(ours, "OMP_NUM_THREADS=2 par2 verify -q -q m.par2"), 0)
+        << ReadFile(ours + "/out.txt");
+    ASSERT_EQ(RunCli(dir, {"verify", theirs + "/m.kpl"}).status, 0);
+
+    const std::uint64_t slice = Par2SliceSize(theirs + "/m.par2");
+    std::size_t par2Blocks = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(theirs)) {
+        const std::string name = entry.path().filename();
+        const std::size_t plus = name.find('+');
+        if (name.starts_with("m.vol") && plus != std::string::npos) {
+            par2Blocks += std::stoul(name.substr(plus + 1));
         }
-        Spoil({ours, theirs}, c, slice, par2Blocks);
-        ASSERT_EQ(Shell(theirs, "OMP_NUM_THREADS=2 par2 repair -q -q m.par2"), 0)
-            << "par2 itself cannot repair this: the case shows nothing";
-        const Result repaired = RunCli(dir, {"repair", ours + "/m.kpl"});
-        EXPECT_EQ(repaired.status, 0) << repaired.out << repaired.err;
+    }
+    // Our recovery data, repaired by par2.
+    const std::string mixed = dir / "mixed";
+    std::filesystem::create_directory(mixed);
+    for (const auto& entry : std::filesystem::directory_iterator(ours)) {
+        if (entry.path().extension() != ".bin" && entry.path().extension() != ".kpl") {
+            std::filesystem::copy_file(entry.path(), mixed / entry.path().filename());
+        }
+    }
+    Spoil({ours, theirs, mixed}, c, slice, par2Blocks);
+    ASSERT_EQ(Shell(theirs, "OMP_NUM_THREADS=2 par2 repair -q -q m.par2"), 0)
+        << "par2 itself cannot repair this: the case shows nothing";
+    const Result repaired = RunCli(dir, {"repair", ours + "/m.kpl"});
+    EXPECT_EQ(repaired.status, 0) << repaired.out << repaired.err;
+    EXPECT_EQ(Shell(mixed, "OMP_NUM_THREADS=2 par2 repair -q -q m.par2"), 0)
+        << ReadFile(mixed + "/out.txt");
+    for (const std::string& folder : {ours, theirs, mixed}) {
         for (std::size_t i = 0; i < c.pieces; ++i) {
-            ASSERT_EQ(ReadFile(ours + "/" + Piece(i)), bytes.substr(i * c.pieceSize, c.pieceSize))
-                << Piece(i);
+            ASSERT_TRUE(ReadFile(folder + "/" + Piece(i)) ==
+                        bytes.substr(i * c.pieceSize, c.pieceSize))
+                << folder << "/" << Piece(i);
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Sets, CliRecoveryCapacityVsPar2,
+                         testing::Values(Case{20, 512 << 10, 5, Damage::kFlips},
+                                         Case{20, 512 << 10, 5, Damage::kSectors},
+                                         Case{20, 512 << 10, 5, Damage::kInsertions},
+                                         Case{100, 128 << 10, 10, Damage::kFlips},
+                                         Case{100, 128 << 10, 10, Damage::kSectors},
+                                         Case{100, 128 << 10, 10, Damage::kInsertions},
+                                         Case{1000, 8 << 10, 30, Damage::kFlips},
+                                         Case{1000, 8 << 10, 30, Damage::kSectors},
+                                         Case{1000, 8 << 10, 30, Damage::kInsertions}),
+                         CaseName);
 
 // The recovery files of P % stay within P % + 1 % of the set where the index is small beside
 // it, and each volume fits in a piece.
