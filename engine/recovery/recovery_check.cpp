@@ -518,9 +518,13 @@ void CRecoveryCheck::FindShifted(platform::File& input, std::uint64_t length,
     // Bytes [at, end) into the buffer; false when they cannot be read.
     const auto hold = [&](std::uint64_t at, std::uint64_t end) {
         if (end <= base + filled) return true;
-        const auto keep = static_cast<std::size_t>(at - base);
-        std::memmove(buffer.data(), buffer.data() + keep, filled - keep);
-        filled -= keep;
+        if (at >= base + filled) {
+            filled = 0;
+        } else {
+            const auto keep = static_cast<std::size_t>(at - base);
+            std::memmove(buffer.data(), buffer.data() + keep, filled - keep);
+            filled -= keep;
+        }
         base = at;
         const auto want =
             static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), length - base));
@@ -538,6 +542,16 @@ void CRecoveryCheck::FindShifted(platform::File& input, std::uint64_t length,
     };
     bool fresh = true;
     for (std::uint64_t at = 0; at + sliceSize <= length && !wanted.empty();) {
+        // A slice intact in its place holds none moved: a flipped byte costs a search around
+        // its own slice only.
+        const std::uint64_t own = at / sliceSize;
+        if (at % sliceSize == 0 && own < file.slices.size() &&
+            report.good[static_cast<std::size_t>(own)] &&
+            report.at[static_cast<std::size_t>(own)] == at) {
+            at += sliceSize;
+            fresh = true;
+            continue;
+        }
         if (!hold(at, at + sliceSize)) return;
         const unsigned char* window = buffer.data() + (at - base);
         if (fresh) crc.Start(window, width);
