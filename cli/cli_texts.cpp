@@ -211,6 +211,8 @@ constexpr std::array<Texts, static_cast<std::size_t>(Text::kCount)> kTexts{{
      "               (now %5%)\n"
      "  --recovery-blocks N\n"
      "               as --recovery, with N recovery blocks\n"
+     "  --recovery-block-size SIZE\n"
+     "               recovery blocks of SIZE (as --size) in place of the size chosen\n"
      "  --log-encoding ENC\n"
      "               names in the log file as utf-8 (the default) or cp932, for a log\n"
      "               that goes to a Windows user; a FILE whose name cp932 cannot hold\n"
@@ -278,6 +280,8 @@ constexpr std::array<Texts, static_cast<std::size_t>(Text::kCount)> kTexts{{
      "               (現在 %5%)\n"
      "  --recovery-blocks N\n"
      "               --recovery と同じですが、復元用ﾌﾞﾛｯｸを N 個にします\n"
+     "  --recovery-block-size SIZE\n"
+     "               復元用ﾌﾞﾛｯｸの大きさを SIZE (--size と同じ書き方) にします\n"
      "  --log-encoding ENC\n"
      "               ﾛｸﾞﾌｧｲﾙに名前を utf-8 (既定) か cp932 で書きます。cp932 は\n"
      "               Windows の利用者に渡すﾛｸﾞ用で、cp932 で書けない名前の FILE は\n"
@@ -571,6 +575,8 @@ constexpr std::array<Texts, static_cast<std::size_t>(Text::kCount)> kTexts{{
      "--recovery-blocks は 1 から %1 までです (%2 ではありません)"},
     {"--recovery and --recovery-blocks cannot be used together",
      "--recovery と --recovery-blocks は同時に指定できません"},
+    {"--recovery-block-size takes a size as --size does: %1",
+     "--recovery-block-size には --size と同じくｻｲｽﾞを指定します: %1"},
 }};
 
 // The engine's reasons in Japanese, in the order of CRecoveryReason::Id (their English is the

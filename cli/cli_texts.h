@@ -159,6 +159,7 @@ enum class Text {
     kBadRecoveryPercent,
     kBadRecoveryBlocks,
     kRecoveryAndBlocks,
+    kBadRecoveryBlockSize,
     kCount,
 };
 

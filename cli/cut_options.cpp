@@ -235,6 +235,13 @@ void AddRecoveryValues(CArgumentParser& parser, CutSettings& settings, bool& blo
         blocksGiven = true;
         return {};
     });
+    parser.AddValue("--recovery-block-size", [&](const std::string& value) -> std::string {
+        std::string reason;
+        const auto size = ParseCutSize(value, reason);
+        if (!size) return FormatText(Text::kBadRecoveryBlockSize, {reason});
+        settings.recoveryBlockSize = *size;
+        return {};
+    });
 }
 
 // What the options ask for together that cannot be had, as a usage error; empty when nothing.

@@ -37,6 +37,9 @@ struct CutSettings {
     // recovery blocks in its place.
     unsigned recoveryPercent = 0;
     std::size_t recoveryBlocks = 0;
+    // When not 0, the size of the recovery blocks (CRecoveryCreator::ChooseSliceSize's
+    // wanted); 0 chooses it from the pieces.
+    std::uint64_t recoveryBlockSize = 0;
     // How many threads write pieces at once; 1 writes them one after another on the worker,
     // 0 takes CCutFile::DefaultJobs(), or 1 for pieces under 256 KiB.
     unsigned jobs = 0;

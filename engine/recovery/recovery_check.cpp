@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <map>
 #include <new>
+#include <optional>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 
 #include "engine/archive/path_rules.h"
@@ -59,6 +62,48 @@ bool ForEach(std::size_t count, unsigned threads, Work work) {
     for (std::thread& thread : pool) thread.join();
     return !failed;
 }
+
+// The largest slice looked for shifted: the search holds one and a chunk in memory.
+constexpr std::uint64_t kLargestShiftedSlice = std::uint64_t{16} << 20;
+
+// A CRC-32 (zlib's) of a window of width bytes, rolled on a byte at a time: kept without its
+// start and end inversions, which for a given width add a constant.
+class CRollingCrc {
+public:
+    explicit CRollingCrc(std::size_t width) {
+        for (std::uint32_t n = 0; n < 256; ++n) {
+            std::uint32_t c = n;
+            for (int k = 0; k < 8; ++k) c = (c & 1) != 0 ? 0xEDB88320U ^ (c >> 1) : c >> 1;
+            m_step[n] = c;
+        }
+        const std::vector<unsigned char> zeros(width, 0);
+        const uLong none = crc32_z(0, nullptr, 0);
+        m_zeros = static_cast<std::uint32_t>(crc32_z(none, zeros.data(), zeros.size()));
+        const auto length = static_cast<z_off_t>(width);
+        const uLong zero = crc32_z(none, zeros.data(), 1);
+        const uLong base = crc32_combine(zero, m_zeros, length);
+        for (std::uint32_t b = 0; b < 256; ++b) {
+            const auto byte = static_cast<unsigned char>(b);
+            // A byte that leaves the window: its part in the CRC, width bytes on.
+            m_out[b] = static_cast<std::uint32_t>(
+                crc32_combine(crc32_z(none, &byte, 1), m_zeros, length) ^ base);
+        }
+    }
+    void Start(const unsigned char* window, std::size_t width) {
+        m_raw =
+            static_cast<std::uint32_t>(crc32_z(crc32_z(0, nullptr, 0), window, width)) ^ m_zeros;
+    }
+    void Roll(unsigned char out, unsigned char in) {
+        m_raw = ((m_raw >> 8) ^ m_step[(m_raw ^ in) & 0xFF]) ^ m_out[out];
+    }
+    std::uint32_t Crc() const { return m_raw ^ m_zeros; }
+
+private:
+    std::uint32_t m_step[256];
+    std::uint32_t m_out[256];
+    std::uint32_t m_zeros = 0;  // the CRC of width zeros: the inversions' part
+    std::uint32_t m_raw = 0;
+};
 
 // A name that a file description gives with a folder in it.
 bool NamesASubfolder(const std::vector<CPar2Packet::Found>& packets) {
@@ -384,6 +429,10 @@ void CRecoveryCheck::CheckFile(std::size_t index, FileReport& report,
     report.name = file.name;
     report.path = m_strFolder + file.name;
     report.good.assign(file.slices.size(), false);
+    report.at.resize(file.slices.size());
+    for (std::size_t s = 0; s < file.slices.size(); ++s) {
+        report.at[s] = std::uint64_t{s} * m_index.m_nSliceSize;
+    }
     report.goodSlices = 0;
     report.state = FileState::kMissing;
     platform::File input;
@@ -445,6 +494,7 @@ void CRecoveryCheck::CheckFile(std::size_t index, FileReport& report,
             ++report.goodSlices;
         }
     }
+    if (report.goodSlices < file.slices.size()) FindShifted(input, length, file, report, progress);
     const bool wholeOk = length == file.length && report.goodSlices == file.slices.size() &&
                          whole.Final() == file.md5;
     report.state = wholeOk ? FileState::kOk : FileState::kDamaged;
@@ -530,6 +580,94 @@ bool CRecoveryCheck::Fail(CRecoveryReason why, std::string& error) {
     return false;
 }
 
+void CRecoveryCheck::FindShifted(platform::File& input, std::uint64_t length,
+                                 const CPar2Index::File& file, FileReport& report,
+                                 CRunProgress& progress) const {
+    const std::uint64_t sliceSize = m_index.m_nSliceSize;
+    if (sliceSize > kLargestShiftedSlice || length < sliceSize) return;
+    const auto width = static_cast<std::size_t>(sliceSize);
+    // Whole slices only: a short last one is padded in its checksums.
+    std::unordered_multimap<std::uint32_t, std::size_t> wanted;
+    for (std::size_t s = 0; s < file.slices.size(); ++s) {
+        if (!report.good[s] && (std::uint64_t{s} + 1) * sliceSize <= file.length) {
+            wanted.emplace(file.slices[s].crc, s);
+        }
+    }
+    if (wanted.empty()) return;
+    CRollingCrc crc(width);
+    std::vector<unsigned char> buffer(width + kChunk);
+    std::uint64_t base = 0;  // the file's offset of buffer[0]
+    std::size_t filled = 0;
+    // Bytes [at, end) into the buffer; false when they cannot be read.
+    const auto hold = [&](std::uint64_t at, std::uint64_t end) {
+        if (end <= base + filled) return true;
+        if (at >= base + filled) {
+            filled = 0;
+        } else {
+            const auto keep = static_cast<std::size_t>(at - base);
+            std::memmove(buffer.data(), buffer.data() + keep, filled - keep);
+            filled -= keep;
+        }
+        base = at;
+        const auto want =
+            static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), length - base));
+        while (filled < want) {
+            std::size_t part = 0;
+            if (progress.Stopped() ||
+                input.ReadUpTo(buffer.data() + filled, want - filled, base + filled, part) !=
+                    platform::Error::kNone ||
+                part == 0) {
+                return false;
+            }
+            filled += part;
+        }
+        return end <= base + filled;
+    };
+    bool fresh = true;
+    for (std::uint64_t at = 0; at + sliceSize <= length && !wanted.empty();) {
+        // A slice intact in its place holds none moved: a flipped byte costs a search around
+        // its own slice only.
+        const std::uint64_t own = at / sliceSize;
+        if (at % sliceSize == 0 && own < file.slices.size() &&
+            report.good[static_cast<std::size_t>(own)] &&
+            report.at[static_cast<std::size_t>(own)] == at) {
+            at += sliceSize;
+            fresh = true;
+            continue;
+        }
+        if (!hold(at, at + sliceSize)) return;
+        const unsigned char* window = buffer.data() + (at - base);
+        if (fresh) crc.Start(window, width);
+        fresh = false;
+        bool found = false;
+        const auto [first, last] = wanted.equal_range(crc.Crc());
+        if (first != last) {
+            const CMd5::Digest md5 = CMd5::Of(window, width);
+            for (auto it = first; it != last;) {
+                if (file.slices[it->second].md5 != md5) {
+                    ++it;
+                    continue;
+                }
+                // Slices of the same bytes are all found here.
+                report.good[it->second] = true;
+                report.at[it->second] = at;
+                ++report.goodSlices;
+                it = wanted.erase(it);
+                found = true;
+            }
+        }
+        if (found) {
+            at += sliceSize;
+            fresh = true;
+            continue;
+        }
+        if (at + sliceSize >= length || !hold(at, at + sliceSize + 1)) return;
+        window = buffer.data() + (at - base);
+        crc.Roll(window[0], window[width]);
+        ++at;
+    }
+}
+
 bool CRecoveryCheck::Repair(unsigned threads, std::string& error, CRunProgress* progress) {
     CRunProgress quiet;
     CRunProgress& shown = progress != nullptr ? *progress : quiet;
@@ -551,7 +689,9 @@ bool CRecoveryCheck::Repair(unsigned threads, std::string& error, CRunProgress* 
         CRegionCombiner rebuilt(missing.size(), sliceSize, threads);
         if (!missing.empty()) {
             std::vector<CSliceSolver::Source> files;
-            for (const FileReport& file : m_report.files) files.push_back({file.path, file.good});
+            for (const FileReport& file : m_report.files) {
+                files.push_back({file.path, file.good, file.at});
+            }
             CRecoveryReason why;
             if (!CSliceSolver::Solve(m_index, files, m_recovery, missing, threads, rebuilt, shown,
                                      why)) {
@@ -609,7 +749,7 @@ bool CRecoveryCheck::WriteFile(std::size_t index, const std::vector<std::size_t>
             static_cast<std::size_t>(std::min<std::uint64_t>(sliceSize, file.length - at));
         const unsigned char* data = nullptr;
         if (report.good[s]) {
-            if (!input.ReadExactly(buffer.data(), size, at)) {
+            if (!input.ReadExactly(buffer.data(), size, report.at[s])) {
                 error =
                     CRecoveryReason(CRecoveryReason::Id::kCannotRead, {report.path},
                                     platform::GetLastError() != 0 ? platform::GetLastError() : EIO);

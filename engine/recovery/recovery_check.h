@@ -10,6 +10,7 @@
 #include "engine/recovery/recovery_reason.h"
 #include "engine/recovery/run_progress.h"
 #include "engine/recovery/slice_solver.h"
+#include "platform/file.h"
 
 // Verifies the files of a PAR2 recovery set against its index and rebuilds the missing or
 // damaged ones from the recovery blocks of the volumes beside it. A file's slices are checked
@@ -36,6 +37,9 @@ public:
         bool foreign = false;
         std::size_t goodSlices = 0;
         std::vector<bool> good;  // per slice
+        // Where each intact slice starts in the file: its own place, or where an inserted or
+        // deleted byte moved it.
+        std::vector<std::uint64_t> at;
         // After a repair of a file that was there: where its bytes were kept.
         std::string backup;
     };
@@ -107,6 +111,10 @@ private:
     // Keeps why as the problem and gives its English as error; false.
     bool Fail(CRecoveryReason why, std::string& error);
     void CheckFile(std::size_t index, FileReport& report, CRunProgress& progress) const;
+    // The slices of report not found in their place looked for at every other offset of
+    // input, as par2 does: a rolling CRC-32 of a slice's length, confirmed by the MD5.
+    void FindShifted(platform::File& input, std::uint64_t length, const CPar2Index::File& file,
+                     FileReport& report, CRunProgress& progress) const;
     bool WriteFile(std::size_t index, const std::vector<std::size_t>& missing,
                    const class CRegionCombiner& rebuilt, CRunProgress& progress,
                    std::string& temporary, CRecoveryReason& error) const;

@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -65,17 +66,54 @@ bool CRecoveryCreator::Plan(const std::string& path, const std::string& name, Pl
 }
 
 std::uint64_t CRecoveryCreator::ChooseSliceSize(const std::vector<std::uint64_t>& lengths,
-                                                std::uint64_t volumeLimit) {
+                                                std::uint64_t volumeLimit, std::uint64_t wanted) {
     std::uint64_t longest = 4;
-    for (const std::uint64_t length : lengths) longest = std::max(longest, length);
-    // One block per volume, with room left beside it.
-    std::uint64_t size =
-        (std::min(longest, std::max<std::uint64_t>(volumeLimit, 8)) / 2 + 3) / 4 * 4;
-    size = std::max<std::uint64_t>(size, 4);
+    std::uint64_t total = 0;
+    for (const std::uint64_t length : lengths) {
+        longest = std::max(longest, length);
+        total += length;
+    }
+    // One block per volume at the most, with room left beside it for a share of the index.
+    const std::uint64_t most = std::max<std::uint64_t>(
+        std::min(longest, std::max<std::uint64_t>(volumeLimit, 8)) / 2 / 4 * 4, 4);
+    std::uint64_t size = 0;
+    if (wanted != 0) {
+        size = std::min(most, (wanted + 3) / 4 * 4);
+    } else {
+        // No larger than par2's own choice for the set (its 2000 slices), so as many slices
+        // take damage; no smaller than a sector, below which the packets' own bytes and the
+        // index outgrow the percentage asked for.
+        const std::uint64_t cap =
+            std::min(most, std::max<std::uint64_t>(kSectorSize, (total / kPar2Slices + 3) / 4 * 4));
+        size = cap / 4 * 4;
+        // Whole slices to a piece, sectors whole in a slice, where a size within a factor two
+        // of the cap allows: a bad sector then takes one slice, and no slice spans two pieces.
+        const auto fits = [&](std::uint64_t candidate) {
+            return candidate >= 4 && candidate * 2 > cap && candidate <= cap &&
+                   longest % candidate == 0;
+        };
+        std::uint64_t aligned = 0;
+        for (std::uint64_t candidate = 4; candidate <= cap; candidate *= 2) {
+            if (fits(candidate) && kSectorSize % candidate == 0) aligned = candidate;
+        }
+        for (std::uint64_t k = cap / kSectorSize; aligned == 0 && k > 0; --k) {
+            if (fits(k * kSectorSize)) aligned = k * kSectorSize;
+        }
+        std::uint64_t divisor = 0;
+        for (std::uint64_t candidate = cap / 4 * 4; aligned == 0 && candidate * 2 > cap;
+             candidate -= 4) {
+            if (fits(candidate)) {
+                divisor = candidate;
+                break;
+            }
+        }
+        if (aligned != 0)
+            size = aligned;
+        else if (divisor != 0)
+            size = divisor;
+    }
     if (Slices(lengths, size) > kMostSlices) {
         // The smallest size that keeps to the limit.
-        std::uint64_t total = 0;
-        for (const std::uint64_t length : lengths) total += length;
         size = std::max<std::uint64_t>(size, (total / kMostSlices + 3) / 4 * 4);
         while (Slices(lengths, size) > kMostSlices) size += 4;
     }
@@ -221,30 +259,19 @@ bool CRecoveryCreator::Finish(CRunProgress& progress) {
 }
 
 std::vector<std::vector<std::size_t>> CRecoveryCreator::Shares(
-    const std::vector<std::string>& packets, std::size_t volumes) {
-    // The copies beyond the index stay under three times its size, plus a creator packet a
-    // volume: each description and checksum packet twice, and the main packet in every volume
-    // only while that costs no more than the index (else twice too). The packets are laid out
-    // twice over, end to end, and the row cut into as many even lengths as there are volumes:
-    // a packet's two copies lie half the row apart, so in two volumes some way apart, never
-    // both in one unless there is one volume only.
-    std::uint64_t size = 0;
-    for (const std::string& packet : packets) size += packet.size();
+    const std::vector<std::string>& packets, std::size_t volumes, std::size_t copies) {
+    // Every packet but the creator's (which each volume has) laid copies times over, end to
+    // end, and the row cut into as many even lengths as there are volumes: a packet's copies
+    // lie volumes / copies apart, so never two in one volume while copies <= volumes.
     const std::size_t creator = packets.size() - 1;
-    const bool mainEverywhere = volumes * packets.front().size() <= size;
-    std::vector<std::size_t> shared;
-    for (std::size_t i = mainEverywhere ? 1 : 0; i < creator; ++i) shared.push_back(i);
     std::uint64_t row = 0;
-    for (const std::size_t i : shared) row += packets[i].size();
+    for (std::size_t i = 0; i < creator; ++i) row += packets[i].size();
     std::vector<std::vector<std::size_t>> shares(volumes);
     if (volumes == 0) return shares;
-    for (std::vector<std::size_t>& share : shares) {
-        if (mainEverywhere) share.push_back(0);
-    }
-    for (int copy = 0; copy < 2 && row > 0; ++copy) {
-        std::uint64_t at = copy == 0 ? 0 : row;
-        for (const std::size_t i : shared) {
-            const auto volume = static_cast<std::size_t>(at * volumes / (2 * row));
+    for (std::size_t copy = 0; copy < copies && row > 0; ++copy) {
+        std::uint64_t at = copy * row;
+        for (std::size_t i = 0; i < creator; ++i) {
+            const auto volume = static_cast<std::size_t>(at * volumes / (copies * row));
             if (shares[volume].empty() || shares[volume].back() != i) shares[volume].push_back(i);
             at += packets[i].size();
         }
@@ -252,38 +279,92 @@ std::vector<std::vector<std::size_t>> CRecoveryCreator::Shares(
     return shares;
 }
 
-bool CRecoveryCreator::Write(const std::string& base, std::size_t blocksPerVolume, bool withIndex,
-                             std::vector<std::string>& written) {
-    CRunProgress termination;
-    return Write(base, blocksPerVolume, withIndex, written, termination);
+CRecoveryCreator::Volumes CRecoveryCreator::PlanVolumes(unsigned percent, std::uint64_t setBytes,
+                                                        std::uint64_t volumeLimit) const {
+    const std::size_t total = m_combiner.Outputs();
+    const std::uint64_t block = m_combiner.BlockSize() + kPacketOverhead;
+    const std::vector<std::string> packets = SplitPackets(m_index.Packets(kCreator));
+    std::uint64_t index = 0;
+    for (const std::string& packet : packets) index += packet.size();
+    const std::uint64_t creator = packets.back().size();
+    const std::uint64_t shared = std::max<std::uint64_t>(index - creator, 1);
+    Volumes volumes;
+    // Lowered until every volume fits, or holds one block only: the share of each shrinks as
+    // their number grows.
+    for (std::size_t most = std::max<std::size_t>(total, 1);;) {
+        volumes.blocks.clear();
+        for (std::size_t first = 0, next = 1; first < total; next = std::min(next * 2, most)) {
+            volumes.blocks.push_back(std::min({next, most, total - first}));
+            first += volumes.blocks.back();
+        }
+        const std::size_t count = volumes.blocks.size();
+        std::size_t copies = static_cast<std::size_t>(std::bit_width(count));
+        if (percent != 0) {
+            const std::uint64_t allowed = setBytes * (percent + 1) / 100;
+            const std::uint64_t fixed = total * block + index + count * creator;
+            const std::uint64_t spare = allowed > fixed ? allowed - fixed : 0;
+            // Never fewer than two: the index and any one volume lost leave the set whole.
+            copies = static_cast<std::size_t>(std::clamp<std::uint64_t>(
+                spare / shared, std::min<std::size_t>(2, copies), copies));
+        }
+        volumes.copies = std::min(copies, count);
+        const std::vector<std::vector<std::size_t>> shares = Shares(packets, count, volumes.copies);
+        std::size_t fit = most;
+        for (std::size_t v = 0; v < count; ++v) {
+            std::uint64_t head = creator;
+            for (const std::size_t i : shares[v]) head += packets[i].size();
+            if (volumes.blocks[v] > 1 && head + volumes.blocks[v] * block > volumeLimit) {
+                const std::uint64_t room = volumeLimit > head ? (volumeLimit - head) / block : 1;
+                fit = std::min(fit, static_cast<std::size_t>(
+                                        std::clamp<std::uint64_t>(room, 1, volumes.blocks[v] - 1)));
+            }
+        }
+        if (fit == most) return volumes;
+        most = fit;
+    }
 }
 
 bool CRecoveryCreator::Write(const std::string& base, std::size_t blocksPerVolume, bool withIndex,
+                             std::vector<std::string>& written) {
+    Volumes volumes;
+    volumes.copies = withIndex ? 0 : 2;
+    blocksPerVolume = std::max<std::size_t>(blocksPerVolume, 1);
+    for (std::size_t left = m_combiner.Outputs(); left > 0;) {
+        volumes.blocks.push_back(std::min(left, blocksPerVolume));
+        left -= volumes.blocks.back();
+    }
+    volumes.copies = std::min(volumes.copies, volumes.blocks.size());
+    CRunProgress termination;
+    return Write(base, volumes, written, termination);
+}
+
+bool CRecoveryCreator::Write(const std::string& base, const Volumes& volumes,
                              std::vector<std::string>& written, CRunProgress& progress) {
     if (!Finish(progress)) return false;
     const std::size_t total = m_combiner.Outputs();
-    blocksPerVolume = std::max<std::size_t>(blocksPerVolume, 1);
     std::vector<std::string> done;
     bool ok = true;
     try {
         const std::string index = m_index.Packets(kCreator);
         const std::vector<std::string> packets = SplitPackets(index);
-        const std::size_t volumes = (total + blocksPerVolume - 1) / blocksPerVolume;
+        const bool withIndex = volumes.copies == 0;
         const std::vector<std::vector<std::size_t>> shares =
-            withIndex ? std::vector<std::vector<std::size_t>>() : Shares(packets, volumes);
+            withIndex ? std::vector<std::vector<std::size_t>>()
+                      : Shares(packets, volumes.blocks.size(), volumes.copies);
         ok = WriteFile(base + ".par2", index, 0, 0, "", progress);
         if (ok) done.push_back(base + ".par2");
-        for (std::size_t first = 0; ok && first < total; first += blocksPerVolume) {
-            const std::size_t count = std::min(blocksPerVolume, total - first);
+        for (std::size_t v = 0, first = 0; ok && v < volumes.blocks.size(); ++v) {
+            const std::size_t count = volumes.blocks[v];
             const std::string path = CPar2Names::Volume(base, first, count, total);
             std::string head;
             if (withIndex) {
                 head = index;
             } else {
-                for (const std::size_t i : shares[first / blocksPerVolume]) head += packets[i];
+                for (const std::size_t i : shares[v]) head += packets[i];
             }
             ok = WriteFile(path, head, first, count, withIndex ? "" : packets.back(), progress);
             if (ok) done.push_back(path);
+            first += count;
         }
     } catch (const std::bad_alloc&) {
         Note({Problem::Kind::kOutOfMemory, base + ".par2", ENOMEM});

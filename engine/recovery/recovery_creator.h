@@ -43,16 +43,21 @@ public:
     // The bytes a recovery slice packet adds to its data.
     static constexpr std::size_t kPacketOverhead = 68;
     static constexpr std::size_t kMostSlices = 32768;
+    static constexpr std::uint64_t kSectorSize = 4096;
+    static constexpr std::uint64_t kPar2Slices = 2000;
     static const char kCreator[];
 
     // A plan of the file at path (reads its first 16 KiB); false when it cannot be read.
     static bool Plan(const std::string& path, const std::string& name, Planned& planned);
     // A slice size for files of these lengths whose volumes should each fit in volumeLimit
-    // bytes: half the longest file (rounded up to a multiple of 4), so that a volume holds one
-    // block and room beside it for a copy of the index, and larger when the set would have
-    // more than kMostSlices slices.
+    // bytes: wanted (rounded up to a multiple of 4) when not 0, else no larger than par2 picks
+    // for them by default (the size of kPar2Slices slices) nor smaller than a sector, and where
+    // it can, one that the longest file (a piece) is a whole number of and that is a whole
+    // number of sectors or of which a sector is. At most half the longest file and of
+    // volumeLimit, so that a volume holds a block and room beside it; larger when the set
+    // would have more than kMostSlices slices.
     static std::uint64_t ChooseSliceSize(const std::vector<std::uint64_t>& lengths,
-                                         std::uint64_t volumeLimit);
+                                         std::uint64_t volumeLimit, std::uint64_t wanted = 0);
     // Recovery blocks for percent of the slices, at least 1.
     static std::size_t BlocksFor(std::size_t slices, unsigned percent);
 
@@ -71,15 +76,27 @@ public:
     // Whether Write brings each file's data to the disk before its name (where the run
     // flushes).
     void SyncBeforeName(bool sync) { m_bSyncBeforeName = sync; }
-    // After every file: writes base.par2 and the volumes base.volNNN+MM.par2 of
-    // blocksPerVolume blocks each, each whole or not at all; names what it wrote. Every volume
-    // carries the creator packet and, with withIndex, the whole index; without it a share of
-    // the index, so that every packet of it is in two volumes (in the one volume beside the
-    // index when there is one). False, with nothing written, when a file could not be written
-    // or progress said to stop; progress is told the bytes of each block written.
-    bool Write(const std::string& base, std::size_t blocksPerVolume, bool withIndex,
-               std::vector<std::string>& written, CRunProgress& progress);
-    // The same, stopped only by termination.
+    // How the recovery blocks go into volumes: each volume's count in order, and in how many
+    // volumes each packet of the index is (0: the whole index in every volume).
+    struct Volumes {
+        std::vector<std::size_t> blocks;
+        std::size_t copies = 0;
+    };
+    // Volumes of 1, 2, 4... blocks, as par2 makes them, each within volumeLimit bytes with its
+    // share of the index where a block leaves room for one; each index packet in about log2 of
+    // their number of volumes, fewer (at least two) where the recovery files would then pass
+    // (percent + 1) % of setBytes; percent 0 sets no such bound.
+    Volumes PlanVolumes(unsigned percent, std::uint64_t setBytes, std::uint64_t volumeLimit) const;
+    // After every file: writes base.par2 and the volumes base.volNNN+MM.par2 as planned, each
+    // whole or not at all; names what it wrote. Every volume carries the creator packet and
+    // its share of the index: the packets laid end to end copies times over and the row cut
+    // evenly, so that a packet's copies are in that many volumes. False, with nothing
+    // written, when a file could not be written or progress said to stop; progress is told
+    // the bytes of each block written.
+    bool Write(const std::string& base, const Volumes& volumes, std::vector<std::string>& written,
+               CRunProgress& progress);
+    // The same, blocksPerVolume blocks a volume, each packet of the index in two volumes
+    // (withIndex: the whole index in each), stopped only by termination.
     bool Write(const std::string& base, std::size_t blocksPerVolume, bool withIndex,
                std::vector<std::string>& written);
     // The first problem met; kNone while there is none.
@@ -102,7 +119,7 @@ private:
     // Each volume's packets of the index besides the creator's: indexes into packets (main,
     // then each file's description and checksums, then the creator).
     static std::vector<std::vector<std::size_t>> Shares(const std::vector<std::string>& packets,
-                                                        std::size_t volumes);
+                                                        std::size_t volumes, std::size_t copies);
     bool WriteFile(const std::string& path, const std::string& head, std::size_t first,
                    std::size_t count, const std::string& tail, CRunProgress& progress);
     void Note(Problem problem);

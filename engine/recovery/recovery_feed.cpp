@@ -65,7 +65,9 @@ void CRecoveryFeed::MakeCreator(const std::vector<CRecoveryCreator::Planned>& pl
     std::vector<std::uint64_t> lengths;
     for (const CRecoveryCreator::Planned& plan : plans) lengths.push_back(plan.length);
     const std::uint64_t sliceSize =
-        CRecoveryCreator::ChooseSliceSize(lengths, m_settings.volumeLimit);
+        CRecoveryCreator::ChooseSliceSize(lengths, m_settings.volumeLimit, m_settings.blockSize);
+    std::uint64_t bytes = 0;
+    for (const std::uint64_t length : lengths) bytes += length;
     std::size_t slices = 0;
     for (const std::uint64_t length : lengths) {
         slices += static_cast<std::size_t>((length + sliceSize - 1) / sliceSize);
@@ -79,6 +81,8 @@ void CRecoveryFeed::MakeCreator(const std::vector<CRecoveryCreator::Planned>& pl
         plans, sliceSize, blocks,
         m_settings.threads - std::min(Readers(m_settings.threads), m_settings.threads));
     m_creator->SyncBeforeName(m_settings.syncBeforeName);
+    m_volumes = m_creator->PlanVolumes(m_settings.blocks != 0 ? 0 : m_settings.percent, bytes,
+                                       m_settings.volumeLimit);
 }
 
 void CRecoveryFeed::Written(const std::string& path) {
@@ -210,20 +214,16 @@ CRecoveryFeed::Outcome CRecoveryFeed::Failed() {
 std::vector<std::string> CRecoveryFeed::Names(const std::string& base) const {
     std::vector<std::string> names = {base + ".par2"};
     const std::size_t total = RecoveryBlocks();
-    for (std::size_t r = 0; r < total; ++r) {
-        names.push_back(CPar2Names::Volume(base, r, 1, total));
+    for (std::size_t v = 0, first = 0; v < m_volumes.blocks.size();
+         first += m_volumes.blocks[v++]) {
+        names.push_back(CPar2Names::Volume(base, first, m_volumes.blocks[v], total));
     }
     return names;
 }
 
 CRecoveryFeed::Outcome CRecoveryFeed::Write(const std::string& base, CRunProgress& progress,
                                             std::vector<std::string>& written) {
-    // One block a volume; the whole index copied into each where it fits beside the block,
-    // else a share of it.
-    const std::uint64_t block = m_creator->Index().m_nSliceSize + CRecoveryCreator::kPacketOverhead;
-    const std::uint64_t index = m_creator->Index().Packets(CRecoveryCreator::kCreator).size();
-    const bool withIndex = block + index <= m_settings.volumeLimit;
-    if (m_creator->Write(base, 1, withIndex, written, progress)) return Outcome::kDone;
+    if (m_creator->Write(base, m_volumes, written, progress)) return Outcome::kDone;
     return Failed();
 }
 

@@ -22,10 +22,11 @@ class CRunProgress;
 class CRecoveryFeed {
 public:
     struct Settings {
-        unsigned percent = 0;       // of the input slices
-        std::size_t blocks = 0;     // when not 0, in place of percent
-        std::uint64_t volumeLimit;  // the size each volume should fit in: a piece's
-        unsigned threads = 1;       // the readers and the combiner's stripes together
+        unsigned percent = 0;         // of the input slices
+        std::size_t blocks = 0;       // when not 0, in place of percent
+        std::uint64_t volumeLimit;    // the size each volume should fit in: a piece's
+        std::uint64_t blockSize = 0;  // when not 0, the recovery block size asked for
+        unsigned threads = 1;         // the readers and the combiner's stripes together
         // Each file's data on the disk before its name.
         bool syncBeforeName = false;
     };
@@ -80,6 +81,7 @@ private:
     std::vector<std::string> m_paths;
     Settings m_settings;
     std::unique_ptr<CRecoveryCreator> m_creator;
+    CRecoveryCreator::Volumes m_volumes;  // as planned for m_creator
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_idle;  // a reader ended

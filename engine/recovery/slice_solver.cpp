@@ -62,20 +62,17 @@ bool CSliceSolver::Solve(const CPar2Index& index, const std::vector<Source>& fil
             if (stopped()) return false;
             CRegionCombiner::Block block = sums.TakeBlock();
             std::size_t got = 0;
-            if (input.ReadUpTo(block.get(), sliceSize, std::uint64_t{s} * sliceSize, got) !=
+            if (input.ReadUpTo(block.get(), sliceSize, report.at[s], got) !=
                 platform::Error::kNone) {
                 error = CRecoveryReason(CRecoveryReason::Id::kCannotRead, {report.path},
                                         platform::GetLastError());
                 return false;
             }
             progress.AddBytes(sliceSize);
-            // Bytes past the file's length are the zeros of the padding.
-            const std::uint64_t end = std::uint64_t{s} * sliceSize + got;
-            if (end > index.m_files[i].length) {
-                const std::size_t keep =
-                    got - static_cast<std::size_t>(end - index.m_files[i].length);
-                std::fill(block.get() + keep, block.get() + sliceSize, 0);
-            }
+            // Bytes past the slice's length in the file are the zeros of the padding.
+            const auto valid = static_cast<std::size_t>(std::min<std::uint64_t>(
+                sliceSize, index.m_files[i].length - std::uint64_t{s} * sliceSize));
+            std::fill(block.get() + std::min(got, valid), block.get() + sliceSize, 0);
             std::vector<std::uint16_t> coefficients(m);
             for (std::size_t r = 0; r < m; ++r) {
                 coefficients[r] = CPar2Index::Coefficient(bases[first + s], blocks[r].exponent);

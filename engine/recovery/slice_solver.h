@@ -22,10 +22,12 @@ public:
         std::uint64_t dataOffset = 0;
         std::uint32_t exponent = 0;
     };
-    // A file of the set where it stands, and which of its slices are intact.
+    // A file of the set where it stands, which of its slices are intact and where each
+    // intact one starts in it (its own place, or where shifted bytes moved it).
     struct Source {
         std::string path;
         std::vector<bool> good;
+        std::vector<std::uint64_t> at;
     };
 
     // missing: the input slices lost, ascending; blocks: at least as many, by exponent; files:

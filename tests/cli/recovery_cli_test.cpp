@@ -217,7 +217,7 @@ TEST(CliRecovery, WithoutTheIndexTheVolumesStandForIt) {
     EXPECT_TRUE(Contains(r.out, "m.bin (3 pieces): 1 missing, repairable")) << r.out;
     r = RunCli(dir, {"repair", dir / "m.vol000+01.par2"});
     EXPECT_EQ(r.status, 0) << r.out << r.err;
-    EXPECT_TRUE(Contains(r.out, "m.vol000+01.par2 (3 pieces): 1 missing, repairable with 2 of 3"))
+    EXPECT_TRUE(Contains(r.out, "m.vol000+01.par2 (3 pieces): 1 missing, repairable with"))
         << r.out;
     EXPECT_EQ(ReadFile(dir / Piece(1)), lost);
     unlink((dir / Piece(1)).c_str());

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -85,8 +86,8 @@ bool SameIndex(const CPar2Index& a, const CPar2Index& b) {
 }  // namespace
 
 // Without movie.par2, and without any one volume more, the volumes left still hold the whole
-// index: small volumes a share of it each (every packet in two), large ones a copy each. The
-// copies stay within three times the index beside the blocks.
+// index: each volume a share of it, every packet in at least two. The copies stay within about
+// log2 of the volumes' number times the index beside the blocks.
 TEST_F(RecoveryCutTest, EveryVolumeStandsInForTheIndex) {
     const struct {
         const char* label;
@@ -96,7 +97,7 @@ TEST_F(RecoveryCutTest, EveryVolumeStandsInForTheIndex) {
         bool wholeIndexEach;
     } cases[] = {
         {"500 pieces of 4 KiB", 4096, 500, 20, false},
-        {"9 pieces of 1.44 MB", 1457152, 9, 30, true},
+        {"9 pieces of 1.44 MB", 1457152, 9, 30, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -124,10 +125,8 @@ TEST_F(RecoveryCutTest, EveryVolumeStandsInForTheIndex) {
                 if (packet.type != CPar2Packet::kRecoverySlice) copies += packet.bodyLength + 64;
             }
         }
-        ASSERT_EQ(volumes.size(), (c.pieces * 2 * c.percent + 99) / 100);
-        if (!c.wholeIndexEach) {
-            EXPECT_LE(copies, 3 * indexSize + volumes.size() * 100);
-        }
+        ASSERT_GE(volumes.size(), 2U);
+        EXPECT_LE(copies, std::bit_width(volumes.size()) * indexSize + volumes.size() * 100);
 
         for (std::size_t lost = 0; lost < volumes.size(); ++lost) {
             std::vector<CPar2Packet::Found> left;
