@@ -40,7 +40,7 @@ std::string Text(const QTreeWidgetItem* pItem) {
 CFileTreeCtrl::CFileTreeCtrl(QWidget* pParent)
     : QTreeWidget(pParent),
       m_delegate(this),
-      m_drag(*this, m_delegate),
+      m_drag(*this, m_delegate, kScrollInterval, kScrollZone),
       m_strModuleName(QFileInfo(QCoreApplication::applicationFilePath()).fileName()) {
     setHeaderHidden(true);
     setColumnCount(1);
@@ -335,6 +335,5 @@ bool CFileTreeCtrl::AcceptFileDrag(QDropEvent* pEvent) const {
 }
 
 QTreeWidgetItem* CFileTreeCtrl::HitTest(const QPoint& ptViewport) const {
-    // Below the client area lie items scrolled out of view, which the pointer is not on.
-    return viewport()->rect().contains(ptViewport) ? itemAt(ptViewport) : nullptr;
+    return CPieceDrag::ItemUnder(*this, ptViewport);
 }

@@ -86,10 +86,6 @@ private:
     // The item under a point of the viewport; none outside it.
     QTreeWidgetItem* HitTest(const QPoint& ptViewport) const;
 
-    // The drag moves the tree's items by their model indexes, which QTreeWidget keeps to its
-    // subclasses.
-    friend class CPieceDrag;
-
     CFileTreeDelegate m_delegate;
     CPieceDrag m_drag;
     QIcon m_iconDefault;

@@ -2,24 +2,31 @@
 
 #include <QLabel>
 #include <QTimer>
+#include <QTreeWidget>
 #include <string>
 
-#include "controls/file_tree_ctrl.h"
 #include "controls/file_tree_delegate.h"
 #include "document/list_actions.h"
 
-CPieceDrag::CPieceDrag(CFileTreeCtrl& tree, CFileTreeDelegate& delegate)
-    : m_tree(tree), m_delegate(delegate), m_pTimer(new QTimer(&tree)) {
+CPieceDrag::CPieceDrag(QTreeWidget& tree, CFileTreeDelegate& delegate, int nScrollInterval,
+                       int nScrollZone)
+    : m_tree(tree), m_delegate(delegate), m_pTimer(new QTimer(&tree)), m_nScrollZone(nScrollZone) {
     m_pTimer->setObjectName("scrollTimer");
-    m_pTimer->setInterval(CFileTreeCtrl::kScrollInterval);
+    m_pTimer->setInterval(nScrollInterval);
     QObject::connect(m_pTimer, &QTimer::timeout, &tree, [this] { OnTimer(); });
+}
+
+QTreeWidgetItem* CPieceDrag::ItemUnder(const QTreeWidget& tree, const QPoint& ptViewport) {
+    // Below the client area lie items scrolled out of view, which the pointer is not on.
+    return tree.viewport()->rect().contains(ptViewport) ? tree.itemAt(ptViewport) : nullptr;
 }
 
 void CPieceDrag::Begin(QTreeWidgetItem* pItem, const QPoint& ptViewport) {
     m_dragIndex = m_tree.indexFromItem(pItem);
     m_dropIndex = QPersistentModelIndex();
     // While the drop target shows highlighted, no other row does.
-    m_selectionIndex = m_tree.indexFromItem(m_tree.GetSelectedItem());
+    const QList<QTreeWidgetItem*> selected = m_tree.selectedItems();
+    m_selectionIndex = selected.isEmpty() ? QModelIndex() : m_tree.indexFromItem(selected.front());
     m_tree.clearSelection();
     QWidget* pViewport = m_tree.viewport();
     m_pImage = new QLabel(pViewport);
@@ -36,7 +43,7 @@ void CPieceDrag::Begin(QTreeWidgetItem* pItem, const QPoint& ptViewport) {
 void CPieceDrag::Move(const QPoint& ptViewport) {
     m_ptPointer = ptViewport;
     MoveImage(ptViewport);
-    QTreeWidgetItem* pItem = m_tree.HitTest(ptViewport);
+    QTreeWidgetItem* pItem = ItemUnder(m_tree, ptViewport);
     m_dropIndex = m_tree.indexFromItem(pItem);
     // Over no item the highlight stays where it was.
     if (pItem) SetDropHilight(m_dropIndex);
@@ -87,14 +94,14 @@ QTreeWidgetItem* CPieceDrag::GetDropHilightItem() const {
 
 void CPieceDrag::OnTimer() {
     // On the timer, not on mouse moves, so a pointer at rest keeps scrolling at a fixed pace.
-    QTreeWidgetItem* pItem = m_tree.HitTest(m_ptPointer);
+    QTreeWidgetItem* pItem = ItemUnder(m_tree, m_ptPointer);
     m_dropIndex = m_tree.indexFromItem(pItem);
     if (!pItem) return;
     const int nHeight = m_tree.viewport()->height();
-    if (m_ptPointer.y() < CFileTreeCtrl::kScrollZone) {
+    if (m_ptPointer.y() < m_nScrollZone) {
         if (QTreeWidgetItem* pAbove = m_tree.itemAbove(pItem)) m_tree.scrollToItem(pAbove);
     }
-    if (m_ptPointer.y() >= nHeight - CFileTreeCtrl::kScrollZone) {
+    if (m_ptPointer.y() >= nHeight - m_nScrollZone) {
         if (QTreeWidgetItem* pBelow = m_tree.itemBelow(pItem)) m_tree.scrollToItem(pBelow);
     }
     SetDropHilight(m_dropIndex);

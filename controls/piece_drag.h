@@ -4,11 +4,11 @@
 #include <QPoint>
 #include <QPointer>
 
-class CFileTreeCtrl;
 class CFileTreeDelegate;
 class CListActions;
 class QLabel;
 class QTimer;
+class QTreeWidget;
 class QTreeWidgetItem;
 
 // A piece moved by dragging it in the Join tree, on the tree's own mouse events and timer: a
@@ -17,8 +17,13 @@ class QTreeWidgetItem;
 // document for the move as the delete and add commands would do it.
 class CPieceDrag {
 public:
-    // The autoscroll timer, the tree's child named "scrollTimer", ticks at the tree's pace.
-    CPieceDrag(CFileTreeCtrl& tree, CFileTreeDelegate& delegate);
+    // The autoscroll timer, the tree's child named "scrollTimer", ticks every nScrollInterval
+    // ms while the pointer is within nScrollZone px of the top or the bottom edge.
+    CPieceDrag(QTreeWidget& tree, CFileTreeDelegate& delegate, int nScrollInterval,
+               int nScrollZone);
+
+    // The item under a point of the tree's viewport; none outside it.
+    static QTreeWidgetItem* ItemUnder(const QTreeWidget& tree, const QPoint& ptViewport);
 
     void Begin(QTreeWidgetItem* pItem, const QPoint& ptViewport);
     void Move(const QPoint& ptViewport);
@@ -34,7 +39,7 @@ private:
     void SetDropHilight(const QModelIndex& index);
     void MoveImage(const QPoint& ptViewport);
 
-    CFileTreeCtrl& m_tree;
+    QTreeWidget& m_tree;
     CFileTreeDelegate& m_delegate;
     QPointer<QLabel> m_pImage;
     bool m_bDragging = false;
@@ -44,4 +49,5 @@ private:
     QPersistentModelIndex m_selectionIndex;
     QPoint m_ptPointer;
     QTimer* m_pTimer;
+    int m_nScrollZone;
 };
