@@ -1,11 +1,12 @@
 #pragma once
 
 #include "platform/prompt.h"
+#include "res/command_id.h"
 
 // Identifiers of the program's resources, controls, commands and prompts. Every number the
 // program and its data tables use is named here once, typed: the strings as
-// platform::StringId, other unsigned ids, int control ids (IDC_STATIC is -1), and the prompt
-// port's own types for its answers and styles.
+// platform::StringId, the commands as res::CommandId, other unsigned ids, int control ids
+// (IDC_STATIC is -1), and the prompt port's own types for its answers and styles.
 
 // Resources
 inline constexpr unsigned IDD_ABOUTBOX = 100;
@@ -59,18 +60,18 @@ inline constexpr int IDC_RECOVERY = 1027;
 inline constexpr int IDC_JOIN_SCRIPT = 1028;
 
 // The program's commands
-inline constexpr unsigned ID_CUT_ADD = 32772;
-inline constexpr unsigned ID_CUT_DELETE = 32773;
-inline constexpr unsigned ID_CUT_DELETEALL = 32774;
-inline constexpr unsigned ID_APPEND_OPENLOG = 32775;
-inline constexpr unsigned ID_APPEND_ADD = 32776;
-inline constexpr unsigned ID_APPEND_DELETE = 32777;
-inline constexpr unsigned ID_CUT = 32778;
-inline constexpr unsigned ID_APPEND = 32779;
-inline constexpr unsigned ID_OPTIONS = 32780;
-inline constexpr unsigned ID_APPEND_SORT = 32782;
-inline constexpr unsigned ID_APPEND_NEW = 32783;
-inline constexpr unsigned ID_APPEND_RENAME = 32786;
+inline constexpr res::CommandId ID_CUT_ADD{32772};
+inline constexpr res::CommandId ID_CUT_DELETE{32773};
+inline constexpr res::CommandId ID_CUT_DELETEALL{32774};
+inline constexpr res::CommandId ID_APPEND_OPENLOG{32775};
+inline constexpr res::CommandId ID_APPEND_ADD{32776};
+inline constexpr res::CommandId ID_APPEND_DELETE{32777};
+inline constexpr res::CommandId ID_CUT{32778};
+inline constexpr res::CommandId ID_APPEND{32779};
+inline constexpr res::CommandId ID_OPTIONS{32780};
+inline constexpr res::CommandId ID_APPEND_SORT{32782};
+inline constexpr res::CommandId ID_APPEND_NEW{32783};
+inline constexpr res::CommandId ID_APPEND_RENAME{32786};
 
 // Posted by a worker after each finished piece
 inline constexpr unsigned ID_PROGRESS_STEP = 34500;
@@ -80,26 +81,26 @@ inline constexpr unsigned ID_PROGRESS_PHASE = 34501;
 inline constexpr unsigned ID_PROGRESS_BYTES = 34502;
 
 // The framework's standard commands and window ids
-inline constexpr unsigned ID_SEPARATOR = 0;
-inline constexpr unsigned ID_MENU_DUMMY = 65535;
-inline constexpr unsigned ID_FILE_NEW = 57600;
-inline constexpr unsigned ID_APP_ABOUT = 57664;
-inline constexpr unsigned ID_APP_EXIT = 57665;
-inline constexpr unsigned ID_HELP_INDEX = 57666;
-inline constexpr unsigned ID_HELP_FINDER = 57667;
-inline constexpr unsigned ID_HELP_USING = 57668;
-inline constexpr unsigned ID_CONTEXT_HELP = 57669;
-inline constexpr unsigned ID_HELP = 57670;
-inline constexpr unsigned ID_DEFAULT_HELP = 57671;
-inline constexpr unsigned ID_INDICATOR_EXT = 59136;
-inline constexpr unsigned ID_INDICATOR_CAPS = 59137;
-inline constexpr unsigned ID_INDICATOR_NUM = 59138;
-inline constexpr unsigned ID_INDICATOR_SCRL = 59139;
-inline constexpr unsigned ID_INDICATOR_OVR = 59140;
-inline constexpr unsigned ID_INDICATOR_REC = 59141;
-inline constexpr unsigned ID_INDICATOR_KANA = 59142;
-inline constexpr unsigned ID_VIEW_TOOLBAR = 59392;
-inline constexpr unsigned ID_VIEW_STATUS_BAR = 59393;
+inline constexpr res::CommandId ID_SEPARATOR{0};
+inline constexpr res::CommandId ID_MENU_DUMMY{65535};
+inline constexpr res::CommandId ID_FILE_NEW{57600};
+inline constexpr res::CommandId ID_APP_ABOUT{57664};
+inline constexpr res::CommandId ID_APP_EXIT{57665};
+inline constexpr res::CommandId ID_HELP_INDEX{57666};
+inline constexpr res::CommandId ID_HELP_FINDER{57667};
+inline constexpr res::CommandId ID_HELP_USING{57668};
+inline constexpr res::CommandId ID_CONTEXT_HELP{57669};
+inline constexpr res::CommandId ID_HELP{57670};
+inline constexpr res::CommandId ID_DEFAULT_HELP{57671};
+inline constexpr res::CommandId ID_INDICATOR_EXT{59136};
+inline constexpr res::CommandId ID_INDICATOR_CAPS{59137};
+inline constexpr res::CommandId ID_INDICATOR_NUM{59138};
+inline constexpr res::CommandId ID_INDICATOR_SCRL{59139};
+inline constexpr res::CommandId ID_INDICATOR_OVR{59140};
+inline constexpr res::CommandId ID_INDICATOR_REC{59141};
+inline constexpr res::CommandId ID_INDICATOR_KANA{59142};
+inline constexpr res::CommandId ID_VIEW_TOOLBAR{59392};
+inline constexpr res::CommandId ID_VIEW_STATUS_BAR{59393};
 inline constexpr unsigned AFX_IDW_STATUS_BAR = 59393;
 
 // The framework's standard strings
