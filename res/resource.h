@@ -1,12 +1,14 @@
 #pragma once
 
+#include "platform/control_id.h"
 #include "platform/prompt.h"
 #include "res/command_id.h"
 
 // Identifiers of the program's resources, controls, commands and prompts. Every number the
 // program and its data tables use is named here once, typed: the strings as
-// platform::StringId, the commands as res::CommandId, other unsigned ids, int control ids
-// (IDC_STATIC is -1), and the prompt port's own types for its answers and styles.
+// platform::StringId, the commands as res::CommandId, the controls as platform::ControlId
+// (IDC_STATIC is -1), other unsigned ids, and the prompt port's own types for its answers and
+// styles.
 
 // Resources
 inline constexpr unsigned IDD_ABOUTBOX = 100;
@@ -29,35 +31,35 @@ inline constexpr unsigned IDR_POPUP_APPENDNOITEM = 145;
 inline constexpr unsigned IDD_ADVANCEDPROPPAGE = 146;
 
 // Controls
-inline constexpr int IDC_STATIC = -1;
-inline constexpr int IDC_FILELIST = 1000;
-inline constexpr int IDC_SIZE_640K = 1001;
-inline constexpr int IDC_SIZE_12M = 1002;
-inline constexpr int IDC_SIZE_720K = 1003;
-inline constexpr int IDC_SIZE_144M = 1004;
-inline constexpr int IDC_SIZE_FREE = 1005;
-inline constexpr int IDC_FREESIZE = 1006;
-inline constexpr int IDC_WRITEDIR = 1007;
-inline constexpr int IDC_TEXTCUTMODE = 1008;
-inline constexpr int IDC_LOGGING = 1009;
-inline constexpr int IDC_EXT_000 = 1010;
-inline constexpr int IDC_EXT_001 = 1011;
-inline constexpr int IDC_CUTSELECTONLY = 1012;
-inline constexpr int IDC_PROGRESS = 1013;
-inline constexpr int IDC_PROGRESS_TEXT = 1014;
-inline constexpr int IDC_FILETREE = 1015;
-inline constexpr int IDC_BROWSE = 1016;
-inline constexpr int IDC_LOGFILESAVE = 1018;
-inline constexpr int IDC_CHECKSUM = 1019;
-inline constexpr int IDC_LOGENC_UTF8 = 1020;
-inline constexpr int IDC_LOGENC_CP932 = 1021;
-inline constexpr int IDC_JOBS = 1022;
-inline constexpr int IDC_FLUSH_AUTO = 1023;
-inline constexpr int IDC_FLUSH_ALWAYS = 1024;
-inline constexpr int IDC_FLUSH_NEVER = 1025;
-inline constexpr int IDC_PROGRESS_FIGURES = 1026;
-inline constexpr int IDC_RECOVERY = 1027;
-inline constexpr int IDC_JOIN_SCRIPT = 1028;
+inline constexpr platform::ControlId IDC_STATIC{-1};
+inline constexpr platform::ControlId IDC_FILELIST{1000};
+inline constexpr platform::ControlId IDC_SIZE_640K{1001};
+inline constexpr platform::ControlId IDC_SIZE_12M{1002};
+inline constexpr platform::ControlId IDC_SIZE_720K{1003};
+inline constexpr platform::ControlId IDC_SIZE_144M{1004};
+inline constexpr platform::ControlId IDC_SIZE_FREE{1005};
+inline constexpr platform::ControlId IDC_FREESIZE{1006};
+inline constexpr platform::ControlId IDC_WRITEDIR{1007};
+inline constexpr platform::ControlId IDC_TEXTCUTMODE{1008};
+inline constexpr platform::ControlId IDC_LOGGING{1009};
+inline constexpr platform::ControlId IDC_EXT_000{1010};
+inline constexpr platform::ControlId IDC_EXT_001{1011};
+inline constexpr platform::ControlId IDC_CUTSELECTONLY{1012};
+inline constexpr platform::ControlId IDC_PROGRESS{1013};
+inline constexpr platform::ControlId IDC_PROGRESS_TEXT{1014};
+inline constexpr platform::ControlId IDC_FILETREE{1015};
+inline constexpr platform::ControlId IDC_BROWSE{1016};
+inline constexpr platform::ControlId IDC_LOGFILESAVE{1018};
+inline constexpr platform::ControlId IDC_CHECKSUM{1019};
+inline constexpr platform::ControlId IDC_LOGENC_UTF8{1020};
+inline constexpr platform::ControlId IDC_LOGENC_CP932{1021};
+inline constexpr platform::ControlId IDC_JOBS{1022};
+inline constexpr platform::ControlId IDC_FLUSH_AUTO{1023};
+inline constexpr platform::ControlId IDC_FLUSH_ALWAYS{1024};
+inline constexpr platform::ControlId IDC_FLUSH_NEVER{1025};
+inline constexpr platform::ControlId IDC_PROGRESS_FIGURES{1026};
+inline constexpr platform::ControlId IDC_RECOVERY{1027};
+inline constexpr platform::ControlId IDC_JOIN_SCRIPT{1028};
 
 // The program's commands
 inline constexpr res::CommandId ID_CUT_ADD{32772};
