@@ -214,27 +214,11 @@ bool OpenTargets(const CJoinList::Sources& sources, const std::string& name,
     return allOpened;
 }
 
-// One target joined and its result line; true when it gave the whole file.
-bool JoinTarget(CAppendFile& job, const JoinOptions& options, CTerminalSession& session) {
-    // With a checksum file beside it, the joined file is checked against it.
-    CChecksumFile sidecar;
-    const std::string sidecarPath = CChecksumCheck::SidecarFor(job);
-    const CChecksumFile::ReadResult read = sidecar.Read(sidecarPath, job.m_PieceList.size());
-    // A checksum file that cannot be read fails the command, yet leaves a quiet join quiet.
-    const bool sidecarRead =
-        read == CChecksumFile::ReadResult::kMissing || read == CChecksumFile::ReadResult::kRead;
-    if (!sidecarRead) session.Line(SidecarProblem(read, sidecar.GetErrorLine(), sidecarPath));
-    job.m_bHashTarget = read == CChecksumFile::ReadResult::kRead;
-    OfferRepair(job, session);
-    // Stopped in the check or the repair: no join is begun.
-    if (session.Interrupted()) return false;
-    job.m_settings = options.settings;
-    job.m_bToStandardOutput = options.toStandardOutput;
-    job.m_fnDamageFound = [&session, &job](const CAppendFile::Damage& damage,
-                                           const CRecoveryCheck::Report* report) {
-        return OnDamage(job, damage, report, session);
-    };
-    job.Append();
+// What the terminal says of a join that ran: the pieces rebuilt and the result line (quiet:
+// only for a join that did not give the whole file). True when it gave the whole file.
+bool ReportJoin(const CAppendFile& job, const CChecksumFile& sidecar,
+                const std::string& sidecarPath, const JoinOptions& options,
+                CTerminalSession& session) {
     // The pieces joined again after a repair count once.
     const int pieces = std::min(session.GetSteps(), static_cast<int>(job.m_PieceList.size()));
     const CAppendFile::Damage& damage = job.GetDamage();
@@ -266,7 +250,7 @@ bool JoinTarget(CAppendFile& job, const JoinOptions& options, CTerminalSession& 
         }
     }
     // Quiet tells only of a join that did not give the whole file.
-    if (whole && options.progress.quiet) return sidecarRead;
+    if (whole && options.progress.quiet) return true;
     session.Line("kestrup-cli: " + Printable(target) + ": " +
                  FormatText(Text::kPiecesJoined,
                             {std::to_string(pieces), std::to_string(job.m_PieceList.size())}) +
@@ -276,7 +260,31 @@ bool JoinTarget(CAppendFile& job, const JoinOptions& options, CTerminalSession& 
                       ? "; " + std::string(GetText(Text::kReaderHasBytes))
                       : std::string()) +
                  verdict);
-    return whole && sidecarRead;
+    return whole;
+}
+
+// One target joined, and said how; true when it gave the whole file.
+bool JoinTarget(CAppendFile& job, const JoinOptions& options, CTerminalSession& session) {
+    // With a checksum file beside it, the joined file is checked against it.
+    CChecksumFile sidecar;
+    const std::string sidecarPath = CChecksumCheck::SidecarFor(job);
+    const CChecksumFile::ReadResult read = sidecar.Read(sidecarPath, job.m_PieceList.size());
+    // A checksum file that cannot be read fails the command, yet leaves a quiet join quiet.
+    const bool sidecarRead =
+        read == CChecksumFile::ReadResult::kMissing || read == CChecksumFile::ReadResult::kRead;
+    if (!sidecarRead) session.Line(SidecarProblem(read, sidecar.GetErrorLine(), sidecarPath));
+    job.m_bHashTarget = read == CChecksumFile::ReadResult::kRead;
+    OfferRepair(job, session);
+    // Stopped in the check or the repair: no join is begun.
+    if (session.Interrupted()) return false;
+    job.m_settings = options.settings;
+    job.m_bToStandardOutput = options.toStandardOutput;
+    job.m_fnDamageFound = [&session, &job](const CAppendFile::Damage& damage,
+                                           const CRecoveryCheck::Report* report) {
+        return OnDamage(job, damage, report, session);
+    };
+    job.Append();
+    return ReportJoin(job, sidecar, sidecarPath, options, session) && sidecarRead;
 }
 
 }  // namespace
