@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <list>
 #include <memory>
-#include <optional>
 
 #include "cli/cli_texts.h"
 #include "cli/join_options.h"

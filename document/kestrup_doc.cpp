@@ -5,7 +5,6 @@
 #include <QGuiApplication>
 #include <algorithm>
 #include <filesystem>
-#include <iterator>
 #include <new>
 
 #include "document/advanced_prop_page.h"
