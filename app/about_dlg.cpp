@@ -18,7 +18,8 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     for (QLabel* label : findChildren<QLabel*>()) {
         if (label->text().contains("%1")) label->setText(label->text().arg(qVersion()));
     }
-    if (auto* ok = qobject_cast<QAbstractButton*>(CDialogBuilder::GetDlgItem(this, IDOK))) {
+    if (auto* ok = qobject_cast<QAbstractButton*>(
+            CDialogBuilder::GetDlgItem(this, platform::ControlId{IDOK}))) {
         connect(ok, &QAbstractButton::clicked, this, &QDialog::accept);
     }
 }

@@ -97,7 +97,7 @@ bool CKestrupApp::InitInstance() {
     // A launcher's "Cut a file..." or "Join a log file..." names no file: the page's own
     // dialog asks for them once the window is up.
     if (cmdInfo.m_files.empty() && cmdInfo.m_nFilePage != CCommandLineInfo::ByKind) {
-        const unsigned nCommand =
+        const res::CommandId nCommand =
             cmdInfo.m_nFilePage == CCommandLineInfo::Cut ? ID_CUT_ADD : ID_APPEND_OPENLOG;
         QTimer::singleShot(0, GetMainFrame(),
                            [this, nCommand] { GetMainFrame()->OnCommand(nCommand); });

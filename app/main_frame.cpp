@@ -16,7 +16,7 @@
 
 namespace {
 
-const unsigned indicators[] = {
+const res::CommandId indicators[] = {
     ID_SEPARATOR, ID_INDICATOR_KANA, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL,
 };
 

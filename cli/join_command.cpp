@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <list>
 #include <memory>
-#include <optional>
 
 #include "cli/cli_texts.h"
 #include "cli/join_options.h"
@@ -17,6 +16,7 @@
 #include "engine/checksums/checksum_file.h"
 #include "engine/jobs/append_file.h"
 #include "engine/jobs/checksum_check.h"
+#include "engine/jobs/join_list.h"
 #include "engine/jobs/piece_set.h"
 #include "engine/recovery/recovery_check.h"
 #include "platform/file_lock.h"
@@ -56,40 +56,6 @@ std::string Verdict(CChecksumCheck::State state, const std::string& sidecar, boo
         default:
             return std::string(GetText(Text::kJoinedNotReadBack));
     }
-}
-
-// What the files named on the command line are: log files, sets of pieces to join without
-// one, and the rest.
-struct JoinSources {
-    std::vector<std::string> logs;
-    std::vector<CPieceSet> sets;
-    std::vector<std::string> leftOut;  // a set's own log file, given beside its pieces
-    std::vector<std::string> unknown;
-};
-
-JoinSources SortSources(const std::vector<std::string>& files) {
-    JoinSources sources;
-    std::vector<std::string> others;
-    for (const std::string& file : files) {
-        const std::optional<CPieceSet> set = CPieceSet::Named(file);
-        if (!set) {
-            others.push_back(file);
-        } else if (std::find(sources.sets.begin(), sources.sets.end(), *set) ==
-                   sources.sets.end()) {
-            sources.sets.push_back(*set);
-        }
-    }
-    // movie.* also names movie.kpl and movie.avi: they belong to the set, and are no pieces.
-    for (const std::string& file : others) {
-        const bool ofASet = std::any_of(sources.sets.begin(), sources.sets.end(),
-                                        [&](const CPieceSet& set) { return set.SharesName(file); });
-        if (engine::HasLogExtension(file)) {
-            (ofASet ? sources.leftOut : sources.logs).push_back(file);
-        } else if (!ofASet) {
-            sources.unknown.push_back(file);
-        }
-    }
-    return sources;
 }
 
 // Gathers the set's pieces; false, once said why, when it cannot be joined.
@@ -207,6 +173,122 @@ bool OnDamage(const CAppendFile& job, const CAppendFile::Damage& damage,
                                std::string(GetText(Text::kRebuildAndRejoin)));
 }
 
+using Jobs = std::list<std::pair<std::string, std::unique_ptr<CAppendFile>>>;
+
+// As the document does: every log file becomes a target first, then each set; each with the
+// file a question about it names. False when a file named cannot be joined.
+bool OpenTargets(const CJoinList::Sources& sources, const std::string& name,
+                 CTerminalSession& session, Jobs& jobs) {
+    bool allOpened = true;
+    for (const CJoinList::File& file : sources.files) {
+        if (file.role != CJoinList::Role::kLog) continue;
+        std::string error;
+        std::unique_ptr<CAppendFile> job = ReadLogFile(file.path, error);
+        if (!job) {
+            session.Line("kestrup-cli: " + error);
+            allOpened = false;
+            continue;
+        }
+        jobs.emplace_back(file.path, std::move(job));
+    }
+    for (CPieceSet set : sources.sets) {
+        if (!GatherSet(set, session)) {
+            allOpened = false;
+            continue;
+        }
+        jobs.emplace_back(set.GetPieces().front(),
+                          set.MakeJob(name.empty() ? set.GetStem() : name));
+    }
+    for (const CJoinList::File& file : sources.files) {
+        if (file.role == CJoinList::Role::kSetsLog) {
+            session.Line("kestrup-cli: " + Printable(file.path) + ": " +
+                         std::string(GetText(Text::kLeftOut)));
+        }
+    }
+    for (const CJoinList::File& file : sources.files) {
+        if (file.role == CJoinList::Role::kOther) {
+            session.Line("kestrup-cli: " + Printable(file.path) + ": " +
+                         std::string(GetText(Text::kNeitherLogNorPiece)));
+            allOpened = false;
+        }
+    }
+    return allOpened;
+}
+
+// What the terminal says of a join that ran: the pieces rebuilt and the result line (quiet:
+// only for a join that did not give the whole file). True when it gave the whole file.
+bool ReportJoin(const CAppendFile& job, const CChecksumFile& sidecar,
+                const std::string& sidecarPath, const JoinOptions& options,
+                CTerminalSession& session) {
+    // The pieces joined again after a repair count once.
+    const int pieces = std::min(session.GetSteps(), static_cast<int>(job.GetPieceList().size()));
+    const CAppendFile::Damage& damage = job.GetDamage();
+    if (damage.rebuilt && !options.progress.quiet) {
+        for (const std::string& piece : damage.pieces) {
+            session.Line("kestrup-cli: " + Printable(piece) + ": " +
+                         std::string(GetText(Text::kRebuilt)));
+        }
+    }
+    const std::string target =
+        options.toStandardOutput
+            ? std::string(GetText(Text::kStandardOutput))
+            : engine::JoinTargetPath(engine::kNativeStyle, job.GetName(), job.GetLogDir(),
+                                     options.settings.writeDir)
+                  .path;
+    const CAppendFile::RunEnd end = session.Terminated() && job.GetRunEnd() != RunEnd::kCompleted
+                                        ? RunEnd::kTerminated
+                                        : job.GetRunEnd();
+    // Joined as it is: no run that holds bytes its set says are wrong reads as completed.
+    const bool damaged =
+        end == CAppendFile::RunEnd::kCompleted && !damage.pieces.empty() && !damage.rebuilt;
+    bool whole = end == CAppendFile::RunEnd::kCompleted && !damaged;
+    std::string verdict;
+    if (end == CAppendFile::RunEnd::kCompleted && job.GetHashTarget()) {
+        const CChecksumCheck::State state = CChecksumCheck::CheckJoined(sidecar, job);
+        verdict = Verdict(state, FileName(sidecarPath), options.toStandardOutput);
+        if (state == CChecksumCheck::State::kBad || state == CChecksumCheck::State::kNotChecked) {
+            whole = false;
+        }
+    }
+    // Quiet tells only of a join that did not give the whole file.
+    if (whole && options.progress.quiet) return true;
+    session.Line("kestrup-cli: " + Printable(target) + ": " +
+                 FormatText(Text::kPiecesJoined,
+                            {std::to_string(pieces), std::to_string(job.GetPieceList().size())}) +
+                 std::string(GetText(Text::kListSeparator)) +
+                 (damaged ? std::string(GetText(Text::kJoinedAsItIs)) : Describe(end)) +
+                 (damaged && options.toStandardOutput &&
+                          verdict.find(GetText(Text::kReaderHasBytes)) == std::string::npos
+                      ? "; " + std::string(GetText(Text::kReaderHasBytes))
+                      : std::string()) +
+                 verdict);
+    return whole;
+}
+
+// One target joined, and said how; true when it gave the whole file.
+bool JoinTarget(CAppendFile& job, const JoinOptions& options, CTerminalSession& session) {
+    // With a checksum file beside it, the joined file is checked against it.
+    CChecksumFile sidecar;
+    const std::string sidecarPath = CChecksumCheck::SidecarFor(job);
+    const CChecksumFile::ReadResult read = sidecar.Read(sidecarPath, job.GetPieceList().size());
+    // A checksum file that cannot be read fails the command, yet leaves a quiet join quiet.
+    const bool sidecarRead =
+        read == CChecksumFile::ReadResult::kMissing || read == CChecksumFile::ReadResult::kRead;
+    if (!sidecarRead) session.Line(SidecarProblem(read, sidecar.GetErrorLine(), sidecarPath));
+    job.SetHashTarget(read == CChecksumFile::ReadResult::kRead);
+    OfferRepair(job, session);
+    // Stopped in the check or the repair: no join is begun.
+    if (session.Interrupted()) return false;
+    job.SetSettings(options.settings);
+    job.SetToStandardOutput(options.toStandardOutput);
+    job.SetDamageHandler(
+        [&session, &job](const CAppendFile::Damage& damage, const CRecoveryCheck::Report* report) {
+            return OnDamage(job, damage, report, session);
+        });
+    job.Append();
+    return ReportJoin(job, sidecar, sidecarPath, options, session) && sidecarRead;
+}
+
 }  // namespace
 
 int RunJoinCommand(const std::vector<std::string>& args) {
@@ -215,13 +297,16 @@ int RunJoinCommand(const std::vector<std::string>& args) {
     std::string error;
     const ParseResult parsed = ParseJoinArguments(args, options, error);
     if (const auto status = ReportParse(parsed, "join", JoinUsage(defaults), error)) return *status;
-    const JoinSources sources = SortSources(options.files);
+    const CJoinList::Sources sources = CJoinList::SourcesOf(options.files);
     if (!options.name.empty() && sources.sets.size() != 1) {
         return *ReportParse(ParseResult::kUsageError, "join", JoinUsage(defaults),
                             std::string(GetText(Text::kNameNeedsOneSet)));
     }
+    const auto logs = std::count_if(
+        sources.files.begin(), sources.files.end(),
+        [](const CJoinList::File& file) { return file.role == CJoinList::Role::kLog; });
     // The bytes of two sets on one output would make neither.
-    if (options.toStandardOutput && sources.logs.size() + sources.sets.size() != 1) {
+    if (options.toStandardOutput && static_cast<std::size_t>(logs) + sources.sets.size() != 1) {
         return *ReportParse(ParseResult::kUsageError, "join", JoinUsage(defaults),
                             std::string(GetText(Text::kOutputOneSet)));
     }
@@ -231,36 +316,8 @@ int RunJoinCommand(const std::vector<std::string>& args) {
 
     CTerminalSession session(options.yesToOverwrite, options.progress.quiet,
                              options.progress.forceBar);
-
-    // As the document does: every log file becomes a target first, then each is joined.
-    bool allCompleted = true;
-    std::list<std::pair<std::string, std::unique_ptr<CAppendFile>>> jobs;
-    for (const std::string& log : sources.logs) {
-        std::unique_ptr<CAppendFile> job = ReadLogFile(log, error);
-        if (!job) {
-            session.Line("kestrup-cli: " + error);
-            allCompleted = false;
-            continue;
-        }
-        jobs.emplace_back(log, std::move(job));
-    }
-    for (CPieceSet set : sources.sets) {
-        if (!GatherSet(set, session)) {
-            allCompleted = false;
-            continue;
-        }
-        jobs.emplace_back(set.GetPieces().front(),
-                          set.MakeJob(options.name.empty() ? set.GetStem() : options.name));
-    }
-    for (const std::string& file : sources.leftOut) {
-        session.Line("kestrup-cli: " + Printable(file) + ": " +
-                     std::string(GetText(Text::kLeftOut)));
-    }
-    for (const std::string& file : sources.unknown) {
-        session.Line("kestrup-cli: " + Printable(file) + ": " +
-                     std::string(GetText(Text::kNeitherLogNorPiece)));
-        allCompleted = false;
-    }
+    Jobs jobs;
+    bool allCompleted = OpenTargets(sources, options.name, session, jobs);
     for (const auto& [subject, job] : jobs) {
         if (session.Interrupted()) {
             allCompleted = false;
@@ -268,74 +325,7 @@ int RunJoinCommand(const std::vector<std::string>& args) {
         }
         // A question may be about the target or a piece: the log file names both.
         session.SetSubject(subject);
-        // With a checksum file beside it, the joined file is checked against it.
-        CChecksumFile sidecar;
-        const std::string sidecarPath = CChecksumCheck::SidecarFor(*job);
-        const CChecksumFile::ReadResult read =
-            sidecar.Read(sidecarPath, job->GetPieceList().size());
-        if (read != CChecksumFile::ReadResult::kMissing &&
-            read != CChecksumFile::ReadResult::kRead) {
-            session.Line(SidecarProblem(read, sidecar.GetErrorLine(), sidecarPath));
-            allCompleted = false;
-        }
-        job->SetHashTarget(read == CChecksumFile::ReadResult::kRead);
-        OfferRepair(*job, session);
-        // Stopped in the check or the repair: no join is begun.
-        if (session.Interrupted()) {
-            allCompleted = false;
-            break;
-        }
-        job->SetSettings(options.settings);
-        job->SetToStandardOutput(options.toStandardOutput);
-        job->SetDamageHandler([&session, &job = *job](const CAppendFile::Damage& damage,
-                                                      const CRecoveryCheck::Report* report) {
-            return OnDamage(job, damage, report, session);
-        });
-        job->Append();
-        // The pieces joined again after a repair count once.
-        const int pieces =
-            std::min(session.GetSteps(), static_cast<int>(job->GetPieceList().size()));
-        const CAppendFile::Damage& damage = job->GetDamage();
-        if (damage.rebuilt && !options.progress.quiet) {
-            for (const std::string& piece : damage.pieces) {
-                session.Line("kestrup-cli: " + Printable(piece) + ": " +
-                             std::string(GetText(Text::kRebuilt)));
-            }
-        }
-        const std::string target =
-            options.toStandardOutput
-                ? std::string(GetText(Text::kStandardOutput))
-                : engine::JoinTargetPath(engine::kNativeStyle, job->GetName(), job->GetLogDir(),
-                                         options.settings.writeDir)
-                      .path;
-        const CAppendFile::RunEnd end =
-            session.Terminated() && job->GetRunEnd() != RunEnd::kCompleted ? RunEnd::kTerminated
-                                                                           : job->GetRunEnd();
-        // Joined as it is: no run that holds bytes its set says are wrong reads as completed.
-        const bool damaged =
-            end == CAppendFile::RunEnd::kCompleted && !damage.pieces.empty() && !damage.rebuilt;
-        bool whole = end == CAppendFile::RunEnd::kCompleted && !damaged;
-        std::string verdict;
-        if (end == CAppendFile::RunEnd::kCompleted && job->GetHashTarget()) {
-            const CChecksumCheck::State state = CChecksumCheck::CheckJoined(sidecar, *job);
-            verdict = Verdict(state, FileName(sidecarPath), options.toStandardOutput);
-            if (state == CChecksumCheck::State::kBad ||
-                state == CChecksumCheck::State::kNotChecked) {
-                whole = false;
-            }
-        }
-        if (!whole) allCompleted = false;
-        // Quiet tells only of a join that did not give the whole file.
-        if (whole && options.progress.quiet) continue;
-        session.Line("kestrup-cli: " + Printable(target) + ": " +
-                     FormatText(Text::kPiecesJoined, {std::to_string(pieces),
-                                                      std::to_string(job->GetPieceList().size())}) +
-                     ", " + (damaged ? std::string(GetText(Text::kJoinedAsItIs)) : Describe(end)) +
-                     (damaged && options.toStandardOutput &&
-                              verdict.find(GetText(Text::kReaderHasBytes)) == std::string::npos
-                          ? "; " + std::string(GetText(Text::kReaderHasBytes))
-                          : std::string()) +
-                     verdict);
+        if (!JoinTarget(*job, options, session)) allCompleted = false;
     }
     // A signal after the last piece of the last run changes nothing that was done: Ctrl+C and
     // SIGTERM alike leave the status to the outcomes.

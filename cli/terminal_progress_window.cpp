@@ -16,7 +16,7 @@ constexpr int kBarWidth = 30;
 CTerminalProgressWindow::CTerminalProgressWindow(CTerminalOutput& output, bool drawBar)
     : m_output(output), m_drawBar(drawBar) {}
 
-void CTerminalProgressWindow::SetItemText(int id, const std::string& text) {
+void CTerminalProgressWindow::SetItemText(platform::ControlId id, const std::string& text) {
     CHeadlessWindow::SetItemText(id, text);
     // The text names a file, whose control bytes must not reach the terminal.
     if (m_drawBar && id == IDC_PROGRESS_TEXT && !text.empty()) {
@@ -29,7 +29,7 @@ void CTerminalProgressWindow::SetItemText(int id, const std::string& text) {
     if (id == IDC_PROGRESS_FIGURES) m_figures = text;
 }
 
-void CTerminalProgressWindow::SetProgressPos(int id, int pos) {
+void CTerminalProgressWindow::SetProgressPos(platform::ControlId id, int pos) {
     CHeadlessWindow::SetProgressPos(id, pos);
     if (!m_drawBar || id != IDC_PROGRESS) return;
     // Past 100 the bar shows full, as the dialog's does.

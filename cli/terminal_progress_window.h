@@ -13,8 +13,8 @@ public:
     // Draws nothing unless drawBar: the bar is for a terminal only.
     CTerminalProgressWindow(CTerminalOutput& output, bool drawBar);
 
-    void SetItemText(int id, const std::string& text) override;
-    void SetProgressPos(int id, int pos) override;
+    void SetItemText(platform::ControlId id, const std::string& text) override;
+    void SetProgressPos(platform::ControlId id, int pos) override;
     bool ShowsFigures() const override { return m_drawBar; }
 
 private:

@@ -202,10 +202,11 @@ void CFileListCtrl::TrackPlainPopupMenu(unsigned nMenuId, const QPoint& ptScreen
         if (item.id == ID_SEPARATOR) {
             menu.addSeparator();
         } else {
-            menu.addAction(framework::Utf8(item.label))->setData(item.id);
+            menu.addAction(framework::Utf8(item.label))->setData(static_cast<unsigned>(item.id));
         }
     }
-    if (const QAction* pChosen = menu.exec(ptScreen)) emit CommandChosen(pChosen->data().toUInt());
+    if (const QAction* pChosen = menu.exec(ptScreen))
+        emit CommandChosen(res::CommandId{pChosen->data().toUInt()});
 }
 
 bool CFileListCtrl::AcceptFileDrag(QDropEvent* pEvent) const {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "document/file_list_port.h"
+#include "res/command_id.h"
 
 // The Cut page's list of files to cut: one row per file with its path, its size in bytes and
 // its file type's icon, in the order the document added them. The document keeps the rows in
@@ -41,7 +42,7 @@ public:
     void SetDropHandler(DropHandler handler);
 
 signals:
-    void CommandChosen(unsigned nID);
+    void CommandChosen(res::CommandId nID);
 
 protected:
     void contextMenuEvent(QContextMenuEvent* pEvent) override;

@@ -10,7 +10,6 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMimeData>
 #include <QMimeDatabase>
 #include <QMouseEvent>
@@ -41,8 +40,8 @@ std::string Text(const QTreeWidgetItem* pItem) {
 CFileTreeCtrl::CFileTreeCtrl(QWidget* pParent)
     : QTreeWidget(pParent),
       m_delegate(this),
-      m_strModuleName(QFileInfo(QCoreApplication::applicationFilePath()).fileName()),
-      m_pTimer(new QTimer(this)) {
+      m_drag(*this, m_delegate, kScrollInterval, kScrollZone),
+      m_strModuleName(QFileInfo(QCoreApplication::applicationFilePath()).fileName()) {
     setHeaderHidden(true);
     setColumnCount(1);
     // Hidden, yet read by a screen reader: named after its column, not by its number.
@@ -68,9 +67,6 @@ CFileTreeCtrl::CFileTreeCtrl(QWidget* pParent)
     header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     setTextElideMode(Qt::ElideNone);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_pTimer->setObjectName("scrollTimer");
-    m_pTimer->setInterval(kScrollInterval);
-    connect(m_pTimer, &QTimer::timeout, this, [this] { OnTimer(); });
 }
 
 CFileTreeCtrl::~CFileTreeCtrl() = default;
@@ -166,7 +162,7 @@ void CFileTreeCtrl::EndEditLabelNow() {
 }
 
 QTreeWidgetItem* CFileTreeCtrl::GetDropHilightItem() const {
-    return itemFromIndex(m_delegate.GetDropHilight());
+    return m_drag.GetDropHilightItem();
 }
 
 void CFileTreeCtrl::SetPopupMenuHandler(PopupMenuHandler handler) {
@@ -207,7 +203,7 @@ bool CFileTreeCtrl::viewportEvent(QEvent* pEvent) {
 
 void CFileTreeCtrl::contextMenuEvent(QContextMenuEvent* pEvent) {
     // A menu would take the mouse, and with it the release that ends the drag.
-    if (m_bDragging) {
+    if (m_drag.IsDragging()) {
         pEvent->accept();
         return;
     }
@@ -278,13 +274,8 @@ void CFileTreeCtrl::mousePressEvent(QMouseEvent* pEvent) {
 
 void CFileTreeCtrl::mouseMoveEvent(QMouseEvent* pEvent) {
     const QPoint pt = pEvent->position().toPoint();
-    if (m_bDragging) {
-        m_ptPointer = pt;
-        MoveDragImage(pt);
-        QTreeWidgetItem* pItem = HitTest(pt);
-        m_dropIndex = indexFromItem(pItem);
-        // Over no item the highlight stays where it was.
-        if (pItem) SetDropHilight(m_dropIndex);
+    if (m_drag.IsDragging()) {
+        m_drag.Move(pt);
         return;
     }
     if (!(pEvent->buttons() & Qt::LeftButton)) {
@@ -295,16 +286,16 @@ void CFileTreeCtrl::mouseMoveEvent(QMouseEvent* pEvent) {
     QTreeWidgetItem* pPressed = HitTest(m_ptPress);
     if (pPressed && pPressed->parent() &&
         (pt - m_ptPress).manhattanLength() >= QApplication::startDragDistance()) {
-        BeginDrag(pPressed, pt);
+        m_drag.Begin(pPressed, pt);
     }
 }
 
 void CFileTreeCtrl::mouseReleaseEvent(QMouseEvent* pEvent) {
-    const bool bEndsDrag = m_bDragging && pEvent->button() == Qt::LeftButton;
+    const bool bEndsDrag = m_drag.IsDragging() && pEvent->button() == Qt::LeftButton;
     // The base class first: after a press on a row that was selected, it selects the row under
     // the release, which once the piece has moved is some other row.
     QTreeWidget::mouseReleaseEvent(pEvent);
-    if (bEndsDrag) EndDrag(pEvent->position().toPoint());
+    if (bEndsDrag) m_drag.End(pEvent->position().toPoint(), GetDocument());
 }
 
 CListActions* CFileTreeCtrl::GetDocument() const {
@@ -346,90 +337,6 @@ bool CFileTreeCtrl::AcceptFileDrag(QDropEvent* pEvent) const {
     return m_fnFindDocument && controls::TakeFileDrop(pEvent);
 }
 
-void CFileTreeCtrl::BeginDrag(QTreeWidgetItem* pItem, const QPoint& ptViewport) {
-    m_dragIndex = indexFromItem(pItem);
-    m_dropIndex = QPersistentModelIndex();
-    // While the drop target shows highlighted, no other row does.
-    m_selectionIndex = indexFromItem(GetSelectedItem());
-    clearSelection();
-    m_pDragImage = new QLabel(viewport());
-    m_pDragImage->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_pDragImage->setPixmap(viewport()->grab(visualItemRect(pItem)));
-    m_pDragImage->adjustSize();
-    m_pDragImage->show();
-    MoveDragImage(ptViewport);
-    m_ptPointer = ptViewport;
-    m_bDragging = true;
-    m_pTimer->start();
-}
-
-void CFileTreeCtrl::EndDrag(const QPoint& ptViewport) {
-    delete m_pDragImage;
-    m_pTimer->stop();
-    m_bDragging = false;
-    SetDropHilight(QModelIndex());
-    const QPersistentModelIndex dragIndex = m_dragIndex;
-    const QPersistentModelIndex dropIndex = m_dropIndex;
-    m_dragIndex = m_dropIndex = QPersistentModelIndex();
-    // Where nothing moves, the selection is as before the drag.
-    if (QTreeWidgetItem* pSelected = itemFromIndex(m_selectionIndex)) setCurrentItem(pSelected);
-    m_selectionIndex = QPersistentModelIndex();
-
-    QTreeWidgetItem* pDrag = itemFromIndex(dragIndex);
-    CListActions* pDoc = GetDocument();
-    if (!pDrag || !pDoc) return;
-    QTreeWidgetItem* pDrop = itemFromIndex(dropIndex);
-    if (pDrop == pDrag) return;
-    if (!pDrop) {
-        // Dropped outside the client area: the piece is removed, as by the delete command.
-        if (!viewport()->rect().contains(ptViewport)) {
-            setCurrentItem(pDrag);
-            pDoc->RemoveAppendItem();
-        }
-        return;
-    }
-    // The only piece of a target dropped on that target: removing it would take the drop
-    // target with it, and putting it back leaves everything as it was.
-    if (pDrop == pDrag->parent() && pDrop->childCount() == 1) return;
-    const std::string strPiece = Text(pDrag);
-    setCurrentItem(pDrag);
-    pDoc->RemoveAppendItem();
-    // The dragged item is gone; the drop item is looked up afresh.
-    pDrop = itemFromIndex(dropIndex);
-    if (!pDrop) return;
-    setCurrentItem(pDrop);
-    pDoc->InsertPiece(strPiece);
-}
-
-void CFileTreeCtrl::OnTimer() {
-    // On the timer, not on mouse moves, so a pointer at rest keeps scrolling at a fixed pace.
-    QTreeWidgetItem* pItem = HitTest(m_ptPointer);
-    m_dropIndex = indexFromItem(pItem);
-    if (!pItem) return;
-    const int nHeight = viewport()->height();
-    if (m_ptPointer.y() < kScrollZone) {
-        if (QTreeWidgetItem* pAbove = itemAbove(pItem)) scrollToItem(pAbove);
-    }
-    if (m_ptPointer.y() >= nHeight - kScrollZone) {
-        if (QTreeWidgetItem* pBelow = itemBelow(pItem)) scrollToItem(pBelow);
-    }
-    SetDropHilight(m_dropIndex);
-    MoveDragImage(m_ptPointer);
-}
-
 QTreeWidgetItem* CFileTreeCtrl::HitTest(const QPoint& ptViewport) const {
-    // Below the client area lie items scrolled out of view, which the pointer is not on.
-    return viewport()->rect().contains(ptViewport) ? itemAt(ptViewport) : nullptr;
-}
-
-void CFileTreeCtrl::SetDropHilight(const QModelIndex& index) {
-    if (QPersistentModelIndex(index) == m_delegate.GetDropHilight()) return;
-    m_delegate.SetDropHilight(index);
-    viewport()->update();
-}
-
-void CFileTreeCtrl::MoveDragImage(const QPoint& ptViewport) {
-    if (!m_pDragImage) return;
-    m_pDragImage->move(ptViewport);
-    m_pDragImage->raise();
+    return CPieceDrag::ItemUnder(*this, ptViewport);
 }

@@ -2,19 +2,17 @@
 
 #include <QIcon>
 #include <QPersistentModelIndex>
-#include <QPointer>
-#include <QTimer>
 #include <QTreeWidget>
 #include <functional>
 #include <optional>
 #include <string>
 
 #include "controls/file_tree_delegate.h"
+#include "controls/piece_drag.h"
 #include "document/file_tree_port.h"
 
 class CAppendFile;
 class CListActions;
-class QLabel;
 
 // The Join page's tree: each join target a top-level item in the join list's order, its pieces
 // its children in piece-list order. The document keeps it in step with the join list and finds
@@ -56,7 +54,7 @@ public:
     void EndEditLabelNow() override;
     // The item shown as the drop target while a piece is dragged.
     QTreeWidgetItem* GetDropHilightItem() const;
-    bool IsDragging() const { return m_bDragging; }
+    bool IsDragging() const { return m_drag.IsDragging(); }
 
     void SetPopupMenuHandler(PopupMenuHandler handler);
     // Drops are refused and edits and drags reach no document while no finder is set.
@@ -85,15 +83,11 @@ private:
     void ShowContextMenu(const QPoint& ptViewport);
     bool AcceptFileDrag(QDropEvent* pEvent) const;
 
-    void BeginDrag(QTreeWidgetItem* pItem, const QPoint& ptViewport);
-    void EndDrag(const QPoint& ptViewport);
-    void OnTimer();
     // The item under a point of the viewport; none outside it.
     QTreeWidgetItem* HitTest(const QPoint& ptViewport) const;
-    void SetDropHilight(const QModelIndex& index);
-    void MoveDragImage(const QPoint& ptViewport);
 
     CFileTreeDelegate m_delegate;
+    CPieceDrag m_drag;
     QIcon m_iconDefault;
     QString m_strModuleName;
     PopupMenuHandler m_fnPopupMenu;
@@ -102,13 +96,4 @@ private:
     QPersistentModelIndex m_editIndex;
 
     QPoint m_ptPress;
-    QPointer<QLabel> m_pDragImage;
-    bool m_bDragging = false;
-    // Persistent, so that an item deleted during the drag is never touched again.
-    QPersistentModelIndex m_dragIndex;
-    QPersistentModelIndex m_dropIndex;
-    QPersistentModelIndex m_selectionIndex;
-    QPoint m_ptPointer;
-    // The autoscroll timer, named "scrollTimer"; it runs only during a drag.
-    QTimer* m_pTimer;
 };

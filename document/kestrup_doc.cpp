@@ -5,7 +5,6 @@
 #include <QGuiApplication>
 #include <algorithm>
 #include <filesystem>
-#include <iterator>
 #include <new>
 
 #include "document/advanced_prop_page.h"
@@ -49,8 +48,6 @@ constexpr const char* kAllFilesPattern = "(*)";
 constexpr const char* kLogFilesLabel = "Kestrup ﾛｸﾞﾌｧｲﾙ・分割したﾌｧｲﾙ(*.kpl;*.000)";
 constexpr const char* kLogFilesPattern =
     "(*.[kK][pP][lL] *.[0-9][0-9][0-9] *.[0-9][0-9][0-9][0-9]*)";
-
-constexpr std::string_view kNewTargetName = "New";
 
 // The framework's standard message for a file that cannot be read.
 platform::StringId FileErrorPrompt(const CArchiveException& e) {
@@ -120,6 +117,7 @@ void CKestrupDoc::LoadSettings() {
     m_joinSettings = settings::StoredJoinSettings();
     // The window's joins offer to rebuild lost pieces from recovery data beside the log.
     m_joinSettings.offerRepair = true;
+    m_AppendList.SetSettings(m_joinSettings);
 }
 
 void CKestrupDoc::SaveSettings() {
@@ -137,9 +135,7 @@ void CKestrupDoc::ApplySettings() {
     }
     // Read by the next run of each job, as the user has just set them.
     for (const std::unique_ptr<CCutFile>& pJob : m_CutList) pJob->m_settings = m_cutSettings;
-    for (const std::unique_ptr<CAppendFile>& pJob : m_AppendList) {
-        pJob->SetSettings(m_joinSettings);
-    }
+    m_AppendList.SetSettings(m_joinSettings);
 }
 
 CDocumentWindow* CKestrupDoc::GetWindow() const {
@@ -264,27 +260,24 @@ bool CKestrupDoc::OpenLogFile(const std::string& strPath) {
 }
 
 void CKestrupDoc::AddTarget(std::unique_ptr<CAppendFile> pJob) {
-    const std::string strName = pJob->GetName();
-    if (std::any_of(m_AppendList.begin(), m_AppendList.end(),
-                    [&strName](const auto& pOther) { return pOther->GetName() == strName; })) {
+    CAppendFile* pAdded = m_AppendList.Add(std::move(pJob));
+    if (!pAdded) {
         platform::MessageBox(IDP_ALREADY_ADDED, MB_OK);
         return;
     }
-    pJob->SetSettings(m_joinSettings);
-    m_AppendList.push_back(std::move(pJob));
-    if (CFileTreePort* pTree = GetFileTree()) pTree->AddTarget(*m_AppendList.back());
+    if (CFileTreePort* pTree = GetFileTree()) pTree->AddTarget(*pAdded);
 }
 
 void CKestrupDoc::OpenPieceSets(const std::vector<std::string>& paths) {
-    std::vector<CPieceSet> opened;
-    for (const std::string& strPath : paths) {
-        std::optional<CPieceSet> set = CPieceSet::Named(strPath);
-        if (!set || std::find(opened.begin(), opened.end(), *set) != opened.end()) continue;
-        opened.push_back(*set);
-        const std::string strStem = set->GetFolder() + set->GetStem();
-        switch (set->Gather()) {
+    OpenSets(CJoinList::SourcesOf(paths).sets);
+}
+
+void CKestrupDoc::OpenSets(std::vector<CPieceSet> sets) {
+    for (CPieceSet& set : sets) {
+        const std::string strStem = set.GetFolder() + set.GetStem();
+        switch (set.Gather()) {
             case CPieceSet::Status::kComplete:
-                if (set->ConfirmOneCut()) AddTarget(set->MakeJob(set->GetStem()));
+                if (set.ConfirmOneCut()) AddTarget(set.MakeJob(set.GetStem()));
                 break;
             case CPieceSet::Status::kNoFirst:
                 platform::MessageBox(IDP_NO_FIRST_PIECE, MB_OK, strStem);
@@ -292,11 +285,11 @@ void CKestrupDoc::OpenPieceSets(const std::vector<std::string>& paths) {
             case CPieceSet::Status::kGap:
                 platform::MessageBox(
                     IDP_PIECE_MISSING, MB_OK,
-                    res::FormatString2(IDS_PIECE_MISSING_DETAIL, set->PiecePath(set->GetNumber()),
-                                       set->PiecePath(set->GetHighest())));
+                    res::FormatString2(IDS_PIECE_MISSING_DETAIL, set.PiecePath(set.GetNumber()),
+                                       set.PiecePath(set.GetHighest())));
                 break;
             case CPieceSet::Status::kUnreadable:
-                platform::MessageBox(IDP_FOLDER_UNREADABLE, MB_OK, set->GetFolder());
+                platform::MessageBox(IDP_FOLDER_UNREADABLE, MB_OK, set.GetFolder());
                 break;
         }
     }
@@ -306,8 +299,7 @@ void CKestrupDoc::InsertPiece(const std::string& strPath) {
     CFileTreePort* pTree = GetFileTree();
     const auto pos = pTree ? pTree->GetSelectedPosition() : std::nullopt;
     if (!pos) return;
-    const auto job = FindTarget(pos->nTarget);
-    if (job == m_AppendList.end() || !(*job)->InsertFile(strPath, pos->nPiece)) return;
+    if (!m_AppendList.InsertPiece(pos->nTarget, pos->nPiece, strPath)) return;
     pTree->InsertPiece(strPath);
 }
 
@@ -315,31 +307,14 @@ void CKestrupDoc::RemoveAppendItem() {
     CFileTreePort* pTree = GetFileTree();
     const auto pos = pTree ? pTree->GetSelectedPosition() : std::nullopt;
     if (!pos) return;
-    const auto job = FindTarget(pos->nTarget);
-    if (job == m_AppendList.end()) return;
-    switch ((*job)->RemoveFile(pos->nPiece, m_bLogFileSave)) {
-        case CAppendFile::kDestroyed:
-            m_AppendList.erase(job);
-            break;
-        case CAppendFile::kNotFound:
-            return;
-        default:
-            break;
+    if (m_AppendList.Remove(pos->nTarget, pos->nPiece, m_bLogFileSave) == CAppendFile::kNotFound) {
+        return;
     }
     pTree->DeleteSelectedItem();
 }
 
 void CKestrupDoc::RenameAppendTarget(const std::string& strNewName, int nTarget) {
-    // No check: an empty name, or one another target has, is the user's to give.
-    const auto job = FindTarget(nTarget);
-    if (job != m_AppendList.end()) (*job)->SetName(strNewName);
-}
-
-std::list<std::unique_ptr<CAppendFile>>::iterator CKestrupDoc::FindTarget(int nTarget) {
-    if (nTarget < 0 || static_cast<std::size_t>(nTarget) >= m_AppendList.size()) {
-        return m_AppendList.end();
-    }
-    return std::next(m_AppendList.begin(), nTarget);
+    m_AppendList.Rename(nTarget, strNewName);
 }
 
 std::string CKestrupDoc::GetSelectedText() const {
@@ -351,10 +326,7 @@ void CKestrupDoc::DeleteContents() {
     m_CutList.clear();
     // Every job has ended by now; a SIGTERM that stopped one must not stop the write-back.
     platform::ClearTermination();
-    // In list order, each target to its own log file; one made by hand gets a new one.
-    if (m_bLogFileSave) {
-        for (const std::unique_ptr<CAppendFile>& pJob : m_AppendList) pJob->SaveLogFile();
-    }
+    if (m_bLogFileSave) m_AppendList.SaveLogFiles();
     m_AppendList.clear();
 }
 
@@ -490,10 +462,8 @@ void CKestrupDoc::OnUpdateAppend(CCmdUI& cmdUI) {
 }
 
 void CKestrupDoc::OnAppendNew() {
-    // No check: two targets may both be "New".
-    m_AppendList.push_back(std::make_unique<CAppendFile>(std::string(kNewTargetName)));
-    m_AppendList.back()->SetSettings(m_joinSettings);
-    if (CFileTreePort* pTree = GetFileTree()) pTree->AddTarget(*m_AppendList.back());
+    CAppendFile& job = m_AppendList.AddNew();
+    if (CFileTreePort* pTree = GetFileTree()) pTree->AddTarget(job);
 }
 
 void CKestrupDoc::OnUpdateAppendNew(CCmdUI& cmdUI) {
@@ -501,16 +471,13 @@ void CKestrupDoc::OnUpdateAppendNew(CCmdUI& cmdUI) {
 }
 
 void CKestrupDoc::OnAppendOpenLog() {
-    // Numbered pieces chosen become targets of their sets, after the log files.
-    std::vector<std::string> pieces;
-    for (const std::string& strPath : AskForFiles(m_fnChooseLogFiles)) {
-        if (CPieceSet::Named(strPath)) {
-            pieces.push_back(strPath);
-        } else if (!OpenLogFile(strPath)) {
-            return;
-        }
+    // Every other file chosen is opened as a log file.
+    const std::list<std::string> chosen = AskForFiles(m_fnChooseLogFiles);
+    CJoinList::Sources sources = CJoinList::SourcesOf({chosen.begin(), chosen.end()});
+    for (const CJoinList::File& file : sources.files) {
+        if (!OpenLogFile(file.path)) return;
     }
-    OpenPieceSets(pieces);
+    OpenSets(std::move(sources.sets));
 }
 
 void CKestrupDoc::OnUpdateAppendOpenLog(CCmdUI& cmdUI) {
@@ -551,10 +518,7 @@ void CKestrupDoc::OnAppendSort() {
     const auto pos = pTree ? pTree->GetSelectedPosition() : std::nullopt;
     // A piece has nothing to sort.
     if (!pos || pos->nPiece >= 0) return;
-    const auto job = FindTarget(pos->nTarget);
-    if (job == m_AppendList.end()) return;
-    (*job)->Sort();
-    pTree->SortSelectedItem();
+    if (m_AppendList.SortPieces(pos->nTarget)) pTree->SortSelectedItem();
 }
 
 void CKestrupDoc::OnUpdateAppendSort(CCmdUI& cmdUI) {

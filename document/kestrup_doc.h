@@ -10,6 +10,7 @@
 #include "document/list_actions.h"
 #include "engine/jobs/append_file.h"
 #include "engine/jobs/cut_file.h"
+#include "engine/jobs/join_list.h"
 #include "framework/desktop_notifier.h"
 #include "framework/document.h"
 #include "settings/stored_values.h"
@@ -73,7 +74,7 @@ public:
     void DeleteContents();
 
     std::list<std::unique_ptr<CCutFile>> m_CutList;
-    std::list<std::unique_ptr<CAppendFile>> m_AppendList;
+    CJoinList m_AppendList;
 
     // Index of the cut size preset, 0 to 4; 4 takes m_dwFreeSize.
     int m_nSize = settings::kSize.Default();
@@ -141,6 +142,8 @@ private:
     std::list<std::string> AskForFiles(const ChooseFiles& fnChoose) const;
     // Adds a target at the end unless its name is in the list (IDP_ALREADY_ADDED).
     void AddTarget(std::unique_ptr<CAppendFile> pJob);
+    // Each set gathered and added as a target named after it, or refused with its message.
+    void OpenSets(std::vector<CPieceSet> sets);
     // One target's run, checked against the checksum file beside its log when there is one: a
     // joined file that does not match is kept and named in a warning. True on a mismatch.
     bool AppendChecked(CAppendFile& job);
@@ -152,8 +155,6 @@ private:
     // The Cut page's list and the Join page's tree; nullptr without a view.
     CFileListPort* GetFileList() const;
     CFileTreePort* GetFileTree() const;
-    // The job of the nTarget-th target; end() when there is none.
-    std::list<std::unique_ptr<CAppendFile>>::iterator FindTarget(int nTarget);
     // The page the main frame shows: 0 the Cut page, 1 the Join page, -1 for none.
     int GetActivePage() const;
     bool IsCutPageShown() const { return GetActivePage() == 0; }

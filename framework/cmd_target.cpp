@@ -8,7 +8,7 @@ const MessageMap* CCmdTarget::GetMessageMap() const {
     return &messageMap;
 }
 
-bool CCmdTarget::OnCmdMsg(unsigned id, CCmdUI* pCmdUI) {
+bool CCmdTarget::OnCmdMsg(res::CommandId id, CCmdUI* pCmdUI) {
     for (const MessageMap* map = GetMessageMap(); map; map = map->base) {
         for (const MessageMapEntry& entry : map->entries) {
             if (entry.id != id) continue;

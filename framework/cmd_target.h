@@ -2,13 +2,15 @@
 
 #include <span>
 
+#include "res/command_id.h"
+
 class CCmdTarget;
 class CCmdUI;
 
 // One row of a message map: the command, its handler and its update handler. A row without an
 // update handler leaves its command enabled; a row without a handler only rules the state.
 struct MessageMapEntry {
-    unsigned id = 0;
+    res::CommandId id{};
     void (*command)(CCmdTarget&) = nullptr;
     void (*update)(CCmdTarget&, CCmdUI&) = nullptr;
 };
@@ -26,7 +28,7 @@ public:
 
     // With pCmdUI, runs the update rule of id; without, carries id out. True when this target
     // owns id, which ends the routing.
-    virtual bool OnCmdMsg(unsigned id, CCmdUI* pCmdUI);
+    virtual bool OnCmdMsg(res::CommandId id, CCmdUI* pCmdUI);
 
 protected:
     virtual const MessageMap* GetMessageMap() const;

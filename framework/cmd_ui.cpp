@@ -2,7 +2,7 @@
 
 #include <QAction>
 
-CCmdUI::CCmdUI(unsigned id, QAction* action) : m_nID(id), m_pAction(action) {}
+CCmdUI::CCmdUI(res::CommandId id, QAction* action) : m_nID(id), m_pAction(action) {}
 
 void CCmdUI::Enable(bool bOn) {
     m_bEnabled = bOn;

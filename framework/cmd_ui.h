@@ -1,5 +1,7 @@
 #pragma once
 
+#include "res/command_id.h"
+
 class QAction;
 
 // What an update handler may set on a command: enabled or not, and a check mark. Bound to the
@@ -7,13 +9,13 @@ class QAction;
 // whether the command may run.
 class CCmdUI {
 public:
-    explicit CCmdUI(unsigned id, QAction* action = nullptr);
+    explicit CCmdUI(res::CommandId id, QAction* action = nullptr);
 
     void Enable(bool bOn = true);
     // 0 clears the check mark, any other value sets it.
     void SetCheck(int nCheck = 1);
 
-    unsigned m_nID;
+    res::CommandId m_nID;
     bool m_bEnabled = true;
     bool m_bEnableChanged = false;
 

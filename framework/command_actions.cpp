@@ -25,7 +25,8 @@ constexpr unsigned kMenus[] = {IDR_MENU_CUT,       IDR_MENU_APPEND,      IDR_POP
 constexpr unsigned kToolBars[] = {IDR_TOOLBAR_CUT, IDR_TOOLBAR_APPEND};
 
 void CollectCommands(const std::vector<res::MenuItem>& items,
-                     std::map<unsigned, std::string_view>& labels, std::vector<unsigned>& order) {
+                     std::map<res::CommandId, std::string_view>& labels,
+                     std::vector<res::CommandId>& order) {
     for (const res::MenuItem& item : items) {
         if (!item.items.empty()) {
             CollectCommands(item.items, labels, order);
@@ -46,11 +47,11 @@ QString ButtonName(const QString& label) {
 
 }  // namespace
 
-CCommandActions::CCommandActions(QWidget* window, std::function<void(unsigned)> onCommand,
+CCommandActions::CCommandActions(QWidget* window, std::function<void(res::CommandId)> onCommand,
                                  std::function<void()> onUpdate)
     : m_onCommand(std::move(onCommand)), m_onUpdate(std::move(onUpdate)) {
-    std::map<unsigned, std::string_view> labels;
-    std::vector<unsigned> order;
+    std::map<res::CommandId, std::string_view> labels;
+    std::vector<res::CommandId> order;
     for (unsigned menuId : kMenus) {
         if (const res::Menu* menu = res::FindMenu(menuId)) {
             CollectCommands(menu->items, labels, order);
@@ -58,7 +59,7 @@ CCommandActions::CCommandActions(QWidget* window, std::function<void(unsigned)> 
     }
     for (unsigned toolBarId : kToolBars) {
         if (const res::ToolBar* toolBar = res::FindToolBar(toolBarId)) {
-            for (unsigned id : toolBar->buttons) {
+            for (res::CommandId id : toolBar->buttons) {
                 if (id != ID_SEPARATOR && labels.emplace(id, std::string_view{}).second) {
                     order.push_back(id);
                 }
@@ -74,7 +75,7 @@ CCommandActions::CCommandActions(QWidget* window, std::function<void(unsigned)> 
     // Menu items named without their accelerator labels, once for the process.
     [[maybe_unused]] static const bool bFactory =
         (QAccessible::installFactory(&CMenuItemAccessible::Create), true);
-    for (unsigned id : order) {
+    for (res::CommandId id : order) {
         QAction* action = Add(window, id);
         const std::string_view label = labels[id];
         action->setText(framework::Utf8(label.empty() ? res::ToolTipOf(id) : label));
@@ -89,9 +90,9 @@ CCommandActions::CCommandActions(QWidget* window, std::function<void(unsigned)> 
     }
 }
 
-QAction* CCommandActions::Add(QWidget* window, unsigned id) {
+QAction* CCommandActions::Add(QWidget* window, res::CommandId id) {
     auto* action = new QAction(window);
-    action->setData(id);
+    action->setData(static_cast<unsigned>(id));
     action->setStatusTip(framework::Utf8(res::PromptOf(id)));
     action->setToolTip(framework::Utf8(res::ToolTipOf(id)));
     action->setWhatsThis(framework::Utf8(res::PromptOf(id)));
@@ -105,7 +106,7 @@ QAction* CCommandActions::Add(QWidget* window, unsigned id) {
     return action;
 }
 
-QAction* CCommandActions::Find(unsigned id) const {
+QAction* CCommandActions::Find(res::CommandId id) const {
     const auto it = m_actions.find(id);
     return it == m_actions.end() ? nullptr : it->second;
 }

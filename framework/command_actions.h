@@ -4,6 +4,8 @@
 #include <functional>
 #include <map>
 
+#include "res/command_id.h"
+
 class QAction;
 class QKeySequence;
 class QWidget;
@@ -21,14 +23,14 @@ public:
     // The actions become children of window and are added to it, so that an accelerator stays
     // live whichever menu or tool bar is shown. onCommand receives the id of a triggered
     // action; onUpdate brings every action's state up to date.
-    CCommandActions(QWidget* window, std::function<void(unsigned)> onCommand,
+    CCommandActions(QWidget* window, std::function<void(res::CommandId)> onCommand,
                     std::function<void()> onUpdate);
     CCommandActions(const CCommandActions&) = delete;
     CCommandActions& operator=(const CCommandActions&) = delete;
 
     // nullptr for an id that no table names.
-    QAction* Find(unsigned id) const;
-    const std::map<unsigned, QAction*>& All() const { return m_actions; }
+    QAction* Find(res::CommandId id) const;
+    const std::map<res::CommandId, QAction*>& All() const { return m_actions; }
 
     // Runs the update handlers of every command.
     void Update() const;
@@ -36,9 +38,9 @@ public:
     static QKeySequence KeySequenceOf(const res::Accelerator& accelerator);
 
 private:
-    QAction* Add(QWidget* window, unsigned id);
+    QAction* Add(QWidget* window, res::CommandId id);
 
-    std::map<unsigned, QAction*> m_actions;
-    std::function<void(unsigned)> m_onCommand;
+    std::map<res::CommandId, QAction*> m_actions;
+    std::function<void(res::CommandId)> m_onCommand;
     std::function<void()> m_onUpdate;
 };

@@ -66,7 +66,7 @@ bool CDataExchange::UpdateData(QWidget* dialog, bool bSaveAndValidate,
     return true;
 }
 
-QWidget* CDataExchange::PrepareCtrl(int id) {
+QWidget* CDataExchange::PrepareCtrl(platform::ControlId id) {
     m_pLastControl = CDialogBuilder::GetDlgItem(m_pDlgWnd, id);
     return m_pLastControl;
 }
@@ -79,7 +79,7 @@ void CDataExchange::Fail() {
     throw Failure{};
 }
 
-void DDX_Radio(CDataExchange& dx, int id, int& value) {
+void DDX_Radio(CDataExchange& dx, platform::ControlId id, int& value) {
     auto* first = qobject_cast<QAbstractButton*>(dx.PrepareCtrl(id));
     QButtonGroup* group = first ? first->group() : nullptr;
     if (!group) return;
@@ -97,7 +97,7 @@ void DDX_Radio(CDataExchange& dx, int id, int& value) {
     group->setExclusive(true);
 }
 
-void DDX_Check(CDataExchange& dx, int id, bool& value) {
+void DDX_Check(CDataExchange& dx, platform::ControlId id, bool& value) {
     auto* button = qobject_cast<QAbstractButton*>(dx.PrepareCtrl(id));
     if (!button) return;
     if (dx.m_bSaveAndValidate) {
@@ -107,7 +107,7 @@ void DDX_Check(CDataExchange& dx, int id, bool& value) {
     }
 }
 
-void DDX_Text(CDataExchange& dx, int id, std::string& value) {
+void DDX_Text(CDataExchange& dx, platform::ControlId id, std::string& value) {
     QWidget* control = dx.PrepareCtrl(id);
     if (!control) return;
     if (dx.m_bSaveAndValidate) {
@@ -117,7 +117,7 @@ void DDX_Text(CDataExchange& dx, int id, std::string& value) {
     }
 }
 
-void DDX_Text(CDataExchange& dx, int id, int& value) {
+void DDX_Text(CDataExchange& dx, platform::ControlId id, int& value) {
     QWidget* control = dx.PrepareCtrl(id);
     if (!control) return;
     if (!dx.m_bSaveAndValidate) {

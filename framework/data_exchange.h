@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/control_id.h"
+
 // One exchange between a built dialog's controls and the fields of its object: into the
 // controls, or out of them with validation. A failed validation has shown its prompt and
 // focused the control; it ends the exchange by throwing Failure, which UpdateData catches.
@@ -18,7 +20,7 @@ public:
                            const std::function<void(CDataExchange&)>& exchange);
 
     // The control with id, remembered as the one a following validation refers to.
-    QWidget* PrepareCtrl(int id);
+    QWidget* PrepareCtrl(platform::ControlId id);
     [[noreturn]] void Fail();
     QWidget* LastControl() const { return m_pLastControl; }
 
@@ -31,15 +33,15 @@ private:
 
 // Ties pControl to the control with id, the first time.
 template <typename T>
-void DDX_Control(CDataExchange& dx, int id, T*& pControl) {
+void DDX_Control(CDataExchange& dx, platform::ControlId id, T*& pControl) {
     if (!pControl) pControl = qobject_cast<T*>(dx.PrepareCtrl(id));
 }
 // The index of the checked button of the radio group that starts with control id; -1 for none.
-void DDX_Radio(CDataExchange& dx, int id, int& value);
-void DDX_Check(CDataExchange& dx, int id, bool& value);
-void DDX_Text(CDataExchange& dx, int id, std::string& value);
+void DDX_Radio(CDataExchange& dx, platform::ControlId id, int& value);
+void DDX_Check(CDataExchange& dx, platform::ControlId id, bool& value);
+void DDX_Text(CDataExchange& dx, platform::ControlId id, std::string& value);
 // A whole number; anything else shows the framework's prompt AFX_IDP_PARSE_INT.
-void DDX_Text(CDataExchange& dx, int id, int& value);
+void DDX_Text(CDataExchange& dx, platform::ControlId id, int& value);
 // After the exchange of the same control: outside min..max shows AFX_IDP_PARSE_INT_RANGE.
 // Filling the dialog, an edit too narrow for the longest number of the range is widened to
 // fit it in its font (a template's dialog units are no measure of digits).

@@ -117,7 +117,7 @@ void CDialogBuilder::Build(QWidget* target) const {
         if (m_factory) widget = m_factory(control, parent);
         if (!widget) widget = CreateControl(control, parent);
         widget->setObjectName(framework::Utf8(control.name));
-        widget->setProperty(kIdProperty, control.id);
+        widget->setProperty(kIdProperty, static_cast<int>(control.id));
         widget->setGeometry(
             MapDialogRect(control.x, control.y, control.cx, control.cy).translated(-origin));
         // An icon static takes the size of its icon.
@@ -197,10 +197,10 @@ QWidget* CDialogBuilder::CreateControl(const res::DialogControl& control, QWidge
     return new QWidget(parent);
 }
 
-QWidget* CDialogBuilder::GetDlgItem(const QWidget* dialog, int id) {
+QWidget* CDialogBuilder::GetDlgItem(const QWidget* dialog, platform::ControlId id) {
     for (QWidget* child : dialog->findChildren<QWidget*>()) {
         const QVariant value = child->property(kIdProperty);
-        if (value.isValid() && value.toInt() == id) return child;
+        if (value.isValid() && value.toInt() == static_cast<int>(id)) return child;
     }
     return nullptr;
 }

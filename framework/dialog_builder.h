@@ -5,6 +5,7 @@
 #include <QSize>
 #include <functional>
 
+#include "platform/control_id.h"
 #include "res/dialog_template.h"
 
 class QWidget;
@@ -34,7 +35,7 @@ public:
     void Build(QWidget* target) const;
 
     // The control with the given id in a built dialog, or nullptr.
-    static QWidget* GetDlgItem(const QWidget* dialog, int id);
+    static QWidget* GetDlgItem(const QWidget* dialog, platform::ControlId id);
 
 private:
     QWidget* CreateControl(const res::DialogControl& control, QWidget* parent) const;

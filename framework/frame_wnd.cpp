@@ -57,7 +57,7 @@ const MessageMap* CFrameWnd::GetMessageMap() const {
 
 CFrameWnd::CFrameWnd()
     : m_actions(
-          this, [this](unsigned id) { OnCommand(id); }, [this] { UpdateCommandUI(); }) {
+          this, [this](res::CommandId id) { OnCommand(id); }, [this] { UpdateCommandUI(); }) {
     // Idle: keeps tool bar buttons current without polling.
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(thread())) {
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
@@ -136,7 +136,7 @@ CDocument* CFrameWnd::GetActiveDocument() const {
     return m_pActiveView ? m_pActiveView->GetDocument() : m_pDocument;
 }
 
-bool CFrameWnd::OnCmdMsg(unsigned id, CCmdUI* pCmdUI) {
+bool CFrameWnd::OnCmdMsg(res::CommandId id, CCmdUI* pCmdUI) {
     // The view passes on to its document itself.
     if (m_pActiveView) {
         if (m_pActiveView->OnCmdMsg(id, pCmdUI)) return true;
@@ -148,7 +148,7 @@ bool CFrameWnd::OnCmdMsg(unsigned id, CCmdUI* pCmdUI) {
     return app && app->OnCmdMsg(id, pCmdUI);
 }
 
-bool CFrameWnd::OnCommand(unsigned id) {
+bool CFrameWnd::OnCommand(res::CommandId id) {
     if (!IsWindow()) return false;
     CCmdUI state(id);
     if (!OnCmdMsg(id, &state) || !state.m_bEnabled) return false;
@@ -187,9 +187,9 @@ void CFrameWnd::ShowControlBar(QWidget* pBar, bool bShow) {
     RecalcLayout();
 }
 
-unsigned CFrameWnd::TrackPopupMenu(unsigned menuId, const QPoint& globalPos) {
+res::CommandId CFrameWnd::TrackPopupMenu(unsigned menuId, const QPoint& globalPos) {
     CMenu menu;
-    if (!menu.LoadMenu(menuId, m_actions, this)) return 0;
+    if (!menu.LoadMenu(menuId, m_actions, this)) return {};
     return menu.TrackPopupMenu(globalPos);
 }
 

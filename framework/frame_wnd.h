@@ -32,9 +32,9 @@ public:
     virtual bool DestroyWindow();
     bool IsWindow() const { return m_bCreated && !m_bDestroyed; }
 
-    bool OnCmdMsg(unsigned id, CCmdUI* pCmdUI) override;
+    bool OnCmdMsg(res::CommandId id, CCmdUI* pCmdUI) override;
     // Carries out id as a menu item would: only when its update rule allows. True when done.
-    bool OnCommand(unsigned id);
+    bool OnCommand(res::CommandId id);
     void UpdateCommandUI();
 
     CView* GetActiveView() const { return m_pActiveView; }
@@ -49,7 +49,7 @@ public:
     void SetMenu(const CMenu& menu);
     void ShowControlBar(QWidget* pBar, bool bShow);
     // Builds context menu menuId, shows it and carries out the choice; the chosen id or 0.
-    unsigned TrackPopupMenu(unsigned menuId, const QPoint& globalPos);
+    res::CommandId TrackPopupMenu(unsigned menuId, const QPoint& globalPos);
 
     // The page shown first by the help commands; topics are relative to it.
     void SetHelpBook(const QUrl& contents) { m_helpBook = contents; }

@@ -70,9 +70,9 @@ QMenu* CMenu::GetSubMenu(int nPos) const {
     return m_dropDowns[static_cast<std::size_t>(nPos)];
 }
 
-unsigned CMenu::TrackPopupMenu(const QPoint& globalPos) const {
+res::CommandId CMenu::TrackPopupMenu(const QPoint& globalPos) const {
     QMenu* popup = GetSubMenu(0);
-    if (!popup) return 0;
+    if (!popup) return {};
     const QAction* chosen = popup->exec(globalPos);
-    return chosen ? chosen->data().toUInt() : 0;
+    return chosen ? res::CommandId{chosen->data().toUInt()} : res::CommandId{};
 }

@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <vector>
 
+#include "res/command_id.h"
+
 class CCommandActions;
 class QMenu;
 class QPoint;
@@ -26,7 +28,7 @@ public:
 
     // Shows the first drop-down at globalPos and waits for the choice, which is carried out
     // like any command. Returns the chosen id, 0 when the menu was dismissed.
-    unsigned TrackPopupMenu(const QPoint& globalPos) const;
+    res::CommandId TrackPopupMenu(const QPoint& globalPos) const;
 
 private:
     std::vector<QPointer<QMenu>> m_dropDowns;

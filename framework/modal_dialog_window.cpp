@@ -34,7 +34,7 @@ void CModalDialogWindow::SetCaption(const std::string& caption) {
     setWindowTitle(QString::fromStdString(caption));
 }
 
-void CModalDialogWindow::SetItemText(int id, const std::string& text) {
+void CModalDialogWindow::SetItemText(platform::ControlId id, const std::string& text) {
     const QString value = QString::fromStdString(text);
     QWidget* item = CDialogBuilder::GetDlgItem(this, id);
     if (auto* label = qobject_cast<QLabel*>(item)) {
@@ -48,13 +48,13 @@ void CModalDialogWindow::SetItemText(int id, const std::string& text) {
     }
 }
 
-void CModalDialogWindow::SetProgressRange(int id, int lower, int upper) {
+void CModalDialogWindow::SetProgressRange(platform::ControlId id, int lower, int upper) {
     if (auto* bar = qobject_cast<QProgressBar*>(CDialogBuilder::GetDlgItem(this, id))) {
         bar->setRange(lower, upper);
     }
 }
 
-void CModalDialogWindow::SetProgressPos(int id, int pos) {
+void CModalDialogWindow::SetProgressPos(platform::ControlId id, int pos) {
     // A position past either end shows the bar at that end (QProgressBar would ignore it).
     if (auto* bar = qobject_cast<QProgressBar*>(CDialogBuilder::GetDlgItem(this, id))) {
         bar->setValue(std::clamp(pos, bar->minimum(), bar->maximum()));

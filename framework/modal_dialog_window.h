@@ -21,9 +21,9 @@ public:
     ~CModalDialogWindow() override;
 
     void SetCaption(const std::string& caption) override;
-    void SetItemText(int id, const std::string& text) override;
-    void SetProgressRange(int id, int lower, int upper) override;
-    void SetProgressPos(int id, int pos) override;
+    void SetItemText(platform::ControlId id, const std::string& text) override;
+    void SetProgressRange(platform::ControlId id, int lower, int upper) override;
+    void SetProgressPos(platform::ControlId id, int pos) override;
     void PostCommand(unsigned id) override;
     void PostCommands(unsigned id, std::size_t count) override;
     void EndDialog(int result) override;

@@ -45,7 +45,7 @@ bool CPropertyPage::UpdateData(bool bSaveAndValidate) {
                                      [this](CDataExchange& dx) { DoDataExchange(dx); });
 }
 
-QWidget* CPropertyPage::GetDlgItem(int id) const {
+QWidget* CPropertyPage::GetDlgItem(platform::ControlId id) const {
     return CDialogBuilder::GetDlgItem(this, id);
 }
 

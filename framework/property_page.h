@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include "platform/control_id.h"
+
 class CDataExchange;
 
 // One page of a property sheet, built from its dialog template. The sheet builds every page
@@ -28,7 +30,7 @@ public:
 
     // Runs DoDataExchange into the controls, or out of them with validation.
     bool UpdateData(bool bSaveAndValidate);
-    QWidget* GetDlgItem(int id) const;
+    QWidget* GetDlgItem(platform::ControlId id) const;
 
 protected:
     virtual void DoDataExchange(CDataExchange& dx);

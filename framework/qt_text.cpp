@@ -12,6 +12,10 @@ QString LoadText(platform::StringId id) {
     return Utf8(res::LoadString(id));
 }
 
+QString LoadText(res::CommandId id) {
+    return Utf8(res::ResourceString(static_cast<unsigned>(id)));
+}
+
 QString LoadText(unsigned resourceId) {
     return Utf8(res::ResourceString(resourceId));
 }

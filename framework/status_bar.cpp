@@ -10,7 +10,7 @@
 
 namespace {
 
-bool LockOn(unsigned id, const framework::KeyboardLocks& locks) {
+bool LockOn(res::CommandId id, const framework::KeyboardLocks& locks) {
     switch (id) {
         case ID_INDICATOR_KANA:
             return locks.kana;
@@ -32,10 +32,10 @@ CStatusBar::CStatusBar(QWidget* parent) : QStatusBar(parent) {
     setSizeGripEnabled(false);
 }
 
-bool CStatusBar::SetIndicators(const unsigned* lpIDArray, int nIDCount) {
+bool CStatusBar::SetIndicators(const res::CommandId* lpIDArray, int nIDCount) {
     if (!lpIDArray || nIDCount <= 0 || !m_panes.empty()) return false;
     for (int i = 0; i < nIDCount; ++i) {
-        const unsigned id = lpIDArray[i];
+        const res::CommandId id = lpIDArray[i];
         auto* pane = new QLabel(this);
         if (id == ID_SEPARATOR) {
             // No minimum width: the message pane only takes what the indicators leave.
@@ -58,7 +58,7 @@ bool CStatusBar::SetIndicators(const unsigned* lpIDArray, int nIDCount) {
     return true;
 }
 
-int CStatusBar::CommandToIndex(unsigned id) const {
+int CStatusBar::CommandToIndex(res::CommandId id) const {
     for (std::size_t i = 0; i < m_ids.size(); ++i) {
         if (m_ids[i] == id) return static_cast<int>(i);
     }

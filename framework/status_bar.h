@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "framework/keyboard_locks.h"
+#include "res/command_id.h"
 
 class QLabel;
 
@@ -16,9 +17,9 @@ class CStatusBar : public QStatusBar {
 public:
     explicit CStatusBar(QWidget* parent = nullptr);
 
-    bool SetIndicators(const unsigned* lpIDArray, int nIDCount);
+    bool SetIndicators(const res::CommandId* lpIDArray, int nIDCount);
     // -1 when no pane has id.
-    int CommandToIndex(unsigned id) const;
+    int CommandToIndex(res::CommandId id) const;
     // The message pane reads as the prompt while one is shown.
     QString GetPaneText(int nIndex) const;
     void SetPaneText(int nIndex, const QString& text);
@@ -31,6 +32,6 @@ public:
         framework::ReadKeyboardLocks;
 
 private:
-    std::vector<unsigned> m_ids;
+    std::vector<res::CommandId> m_ids;
     std::vector<QLabel*> m_panes;
 };

@@ -13,7 +13,7 @@ bool CToolBar::LoadToolBar(unsigned id, const CCommandActions& actions) {
     const res::ToolBar* toolBar = res::FindToolBar(id);
     if (!toolBar) return false;
     clear();
-    for (unsigned command : toolBar->buttons) {
+    for (res::CommandId command : toolBar->buttons) {
         if (command == ID_SEPARATOR) {
             addSeparator();
         } else if (QAction* action = actions.Find(command)) {

@@ -14,7 +14,7 @@ int CView::OnCreate() {
     return 0;
 }
 
-bool CView::OnCmdMsg(unsigned id, CCmdUI* pCmdUI) {
+bool CView::OnCmdMsg(res::CommandId id, CCmdUI* pCmdUI) {
     if (CCmdTarget::OnCmdMsg(id, pCmdUI)) return true;
     return m_pDocument && m_pDocument->OnCmdMsg(id, pCmdUI);
 }

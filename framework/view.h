@@ -18,7 +18,7 @@ public:
     // Called by the frame once the view is in place; 0, or -1 to fail the frame's creation.
     virtual int OnCreate();
 
-    bool OnCmdMsg(unsigned id, CCmdUI* pCmdUI) override;
+    bool OnCmdMsg(res::CommandId id, CCmdUI* pCmdUI) override;
 
 private:
     CDocument* m_pDocument;

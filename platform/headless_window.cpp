@@ -36,15 +36,15 @@ void CHeadlessWindow::SetCaption(const std::string& caption) {
     m_caption = caption;
 }
 
-void CHeadlessWindow::SetItemText(int id, const std::string& text) {
+void CHeadlessWindow::SetItemText(platform::ControlId id, const std::string& text) {
     m_itemText[id] = text;
 }
 
-void CHeadlessWindow::SetProgressRange(int id, int lower, int upper) {
+void CHeadlessWindow::SetProgressRange(platform::ControlId id, int lower, int upper) {
     m_progressRange[id] = {lower, upper};
 }
 
-void CHeadlessWindow::SetProgressPos(int id, int pos) {
+void CHeadlessWindow::SetProgressPos(platform::ControlId id, int pos) {
     m_progressPos[id] = pos;
 }
 
@@ -69,17 +69,17 @@ void CHeadlessWindow::EndDialog(int result) {
     m_ended = true;
 }
 
-std::string CHeadlessWindow::GetItemText(int id) const {
+std::string CHeadlessWindow::GetItemText(platform::ControlId id) const {
     const auto it = m_itemText.find(id);
     return it == m_itemText.end() ? std::string() : it->second;
 }
 
-std::pair<int, int> CHeadlessWindow::GetProgressRange(int id) const {
+std::pair<int, int> CHeadlessWindow::GetProgressRange(platform::ControlId id) const {
     const auto it = m_progressRange.find(id);
     return it == m_progressRange.end() ? std::pair<int, int>() : it->second;
 }
 
-int CHeadlessWindow::GetProgressPos(int id) const {
+int CHeadlessWindow::GetProgressPos(platform::ControlId id) const {
     const auto it = m_progressPos.find(id);
     return it == m_progressPos.end() ? 0 : it->second;
 }

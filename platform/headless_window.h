@@ -27,24 +27,24 @@ public:
     int Run(CModalDialog& dialog, const Observer& observer = {});
 
     void SetCaption(const std::string& caption) override;
-    void SetItemText(int id, const std::string& text) override;
-    void SetProgressRange(int id, int lower, int upper) override;
-    void SetProgressPos(int id, int pos) override;
+    void SetItemText(platform::ControlId id, const std::string& text) override;
+    void SetProgressRange(platform::ControlId id, int lower, int upper) override;
+    void SetProgressPos(platform::ControlId id, int pos) override;
     void PostCommand(unsigned id) override;
     void PostCommands(unsigned id, std::size_t count) override;
     void EndDialog(int result) override;
 
     // What the dialog has set, for observers and subclasses (dialog's thread only).
     const std::string& GetCaption() const { return m_caption; }
-    std::string GetItemText(int id) const;
-    std::pair<int, int> GetProgressRange(int id) const;
-    int GetProgressPos(int id) const;
+    std::string GetItemText(platform::ControlId id) const;
+    std::pair<int, int> GetProgressRange(platform::ControlId id) const;
+    int GetProgressPos(platform::ControlId id) const;
 
 private:
     std::string m_caption;
-    std::map<int, std::string> m_itemText;
-    std::map<int, std::pair<int, int>> m_progressRange;
-    std::map<int, int> m_progressPos;
+    std::map<platform::ControlId, std::string> m_itemText;
+    std::map<platform::ControlId, std::pair<int, int>> m_progressRange;
+    std::map<platform::ControlId, int> m_progressPos;
     bool m_ended = false;
     int m_result = 0;
 

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/control_id.h"
+
 // The window side of a modal dialog: what a dialog object may ask of the host that shows it.
 // Every call but PostCommand is made on the dialog's own thread.
 class CModalWindow {
@@ -10,9 +12,9 @@ public:
     virtual ~CModalWindow() = default;
 
     virtual void SetCaption(const std::string& caption) = 0;
-    virtual void SetItemText(int id, const std::string& text) = 0;
-    virtual void SetProgressRange(int id, int lower, int upper) = 0;
-    virtual void SetProgressPos(int id, int pos) = 0;
+    virtual void SetItemText(platform::ControlId id, const std::string& text) = 0;
+    virtual void SetProgressRange(platform::ControlId id, int lower, int upper) = 0;
+    virtual void SetProgressPos(platform::ControlId id, int pos) = 0;
     // Thread-safe. Delivered to CModalDialog::OnCommand on the dialog's thread, in the order
     // posted; a command posted after the dialog ended is dropped.
     virtual void PostCommand(unsigned id) = 0;

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "res/command_id.h"
+
 namespace res {
 
 // Virtual keys the table uses; letters are their ASCII capitals.
@@ -15,7 +17,7 @@ inline constexpr unsigned FALT = 0x10;
 struct Accelerator {
     unsigned key = 0;        // 'A'..'Z' or VK_F1, VK_F2
     unsigned modifiers = 0;  // FSHIFT | FCONTROL | FALT
-    unsigned command = 0;
+    CommandId command{};
 };
 
 // Table IDR_MAINFRAME; empty for any other id.

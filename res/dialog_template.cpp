@@ -34,7 +34,8 @@ std::array<DialogTemplate, 7> BuildTemplates() {
              Unnamed(Static, "128", kIcon, 11, 17, 18, 20),
              Unnamed(Static, "Kestrup Version 2.10", kCenter | kNoPrefix, 43, 10, 119, 8),
              Unnamed(Static, GetVersionInfo().legalCopyright, kCenter, 43, 35, 119, 8),
-             {IDOK, "IDOK", Button, "OK", kDefPushButton | kTabStop, 92, 50, 40, 14},
+             {platform::ControlId{IDOK}, "IDOK", Button, "OK", kDefPushButton | kTabStop, 92, 50,
+              40, 14},
              // The framework the program is built with; the about box fills in its version.
              Unnamed(Static, "with Qt %1", kCenter, 38, 20, 145, 8),
          }},
@@ -113,7 +114,8 @@ std::array<DialogTemplate, 7> BuildTemplates() {
          kFont,
          kPointSize,
          {
-             {IDCANCEL, "IDCANCEL", Button, "ｷｬﾝｾﾙ", kPushButton | kTabStop, 67, 62, 50, 14},
+             {platform::ControlId{IDCANCEL}, "IDCANCEL", Button, "ｷｬﾝｾﾙ", kPushButton | kTabStop,
+              67, 62, 50, 14},
              {IDC_PROGRESS, "IDC_PROGRESS", Progress, {}, kBorder | kClientEdge, 12, 25, 160, 15},
              {IDC_PROGRESS_TEXT, "IDC_PROGRESS_TEXT", Static, {}, kLeft | kGroup, 10, 10, 165, 8},
              {IDC_PROGRESS_FIGURES,

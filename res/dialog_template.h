@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/control_id.h"
+
 namespace res {
 
 // Control and dialog style flags of the templates, our own bits.
@@ -49,8 +51,8 @@ enum class ControlClass {
 };
 
 struct DialogControl {
-    int id = -1;            // IDC_STATIC (-1) for controls the program never addresses
-    std::string_view name;  // the id's name ("IDC_FREESIZE"); empty for -1
+    platform::ControlId id{-1};  // IDC_STATIC (-1) for controls the program never addresses
+    std::string_view name;       // the id's name ("IDC_FREESIZE"); empty for -1
     ControlClass cls = ControlClass::Static;
     std::string_view text;
     std::uint32_t style = 0;

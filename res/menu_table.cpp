@@ -9,7 +9,7 @@
 namespace res {
 namespace {
 
-MenuItem Command(unsigned id, std::string_view label) {
+MenuItem Command(CommandId id, std::string_view label) {
     return MenuItem{id, label, {}};
 }
 

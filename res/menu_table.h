@@ -5,12 +5,14 @@
 #include <string_view>
 #include <vector>
 
+#include "res/command_id.h"
+
 namespace res {
 
 // One entry of a menu: a command (id, label with "&" mnemonic and optional "\t" accelerator
 // label), a separator (id ID_SEPARATOR, empty label), or a drop-down (non-empty items).
 struct MenuItem {
-    unsigned id = 0;
+    CommandId id{};
     std::string_view label;
     std::vector<MenuItem> items;
 };

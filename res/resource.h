@@ -1,11 +1,14 @@
 #pragma once
 
+#include "platform/control_id.h"
 #include "platform/prompt.h"
+#include "res/command_id.h"
 
 // Identifiers of the program's resources, controls, commands and prompts. Every number the
 // program and its data tables use is named here once, typed: the strings as
-// platform::StringId, other unsigned ids, int control ids (IDC_STATIC is -1), and the prompt
-// port's own types for its answers and styles.
+// platform::StringId, the commands as res::CommandId, the controls as platform::ControlId
+// (IDC_STATIC is -1), other unsigned ids, and the prompt port's own types for its answers and
+// styles.
 
 // Resources
 inline constexpr unsigned IDD_ABOUTBOX = 100;
@@ -28,49 +31,49 @@ inline constexpr unsigned IDR_POPUP_APPENDNOITEM = 145;
 inline constexpr unsigned IDD_ADVANCEDPROPPAGE = 146;
 
 // Controls
-inline constexpr int IDC_STATIC = -1;
-inline constexpr int IDC_FILELIST = 1000;
-inline constexpr int IDC_SIZE_640K = 1001;
-inline constexpr int IDC_SIZE_12M = 1002;
-inline constexpr int IDC_SIZE_720K = 1003;
-inline constexpr int IDC_SIZE_144M = 1004;
-inline constexpr int IDC_SIZE_FREE = 1005;
-inline constexpr int IDC_FREESIZE = 1006;
-inline constexpr int IDC_WRITEDIR = 1007;
-inline constexpr int IDC_TEXTCUTMODE = 1008;
-inline constexpr int IDC_LOGGING = 1009;
-inline constexpr int IDC_EXT_000 = 1010;
-inline constexpr int IDC_EXT_001 = 1011;
-inline constexpr int IDC_CUTSELECTONLY = 1012;
-inline constexpr int IDC_PROGRESS = 1013;
-inline constexpr int IDC_PROGRESS_TEXT = 1014;
-inline constexpr int IDC_FILETREE = 1015;
-inline constexpr int IDC_BROWSE = 1016;
-inline constexpr int IDC_LOGFILESAVE = 1018;
-inline constexpr int IDC_CHECKSUM = 1019;
-inline constexpr int IDC_LOGENC_UTF8 = 1020;
-inline constexpr int IDC_LOGENC_CP932 = 1021;
-inline constexpr int IDC_JOBS = 1022;
-inline constexpr int IDC_FLUSH_AUTO = 1023;
-inline constexpr int IDC_FLUSH_ALWAYS = 1024;
-inline constexpr int IDC_FLUSH_NEVER = 1025;
-inline constexpr int IDC_PROGRESS_FIGURES = 1026;
-inline constexpr int IDC_RECOVERY = 1027;
-inline constexpr int IDC_JOIN_SCRIPT = 1028;
+inline constexpr platform::ControlId IDC_STATIC{-1};
+inline constexpr platform::ControlId IDC_FILELIST{1000};
+inline constexpr platform::ControlId IDC_SIZE_640K{1001};
+inline constexpr platform::ControlId IDC_SIZE_12M{1002};
+inline constexpr platform::ControlId IDC_SIZE_720K{1003};
+inline constexpr platform::ControlId IDC_SIZE_144M{1004};
+inline constexpr platform::ControlId IDC_SIZE_FREE{1005};
+inline constexpr platform::ControlId IDC_FREESIZE{1006};
+inline constexpr platform::ControlId IDC_WRITEDIR{1007};
+inline constexpr platform::ControlId IDC_TEXTCUTMODE{1008};
+inline constexpr platform::ControlId IDC_LOGGING{1009};
+inline constexpr platform::ControlId IDC_EXT_000{1010};
+inline constexpr platform::ControlId IDC_EXT_001{1011};
+inline constexpr platform::ControlId IDC_CUTSELECTONLY{1012};
+inline constexpr platform::ControlId IDC_PROGRESS{1013};
+inline constexpr platform::ControlId IDC_PROGRESS_TEXT{1014};
+inline constexpr platform::ControlId IDC_FILETREE{1015};
+inline constexpr platform::ControlId IDC_BROWSE{1016};
+inline constexpr platform::ControlId IDC_LOGFILESAVE{1018};
+inline constexpr platform::ControlId IDC_CHECKSUM{1019};
+inline constexpr platform::ControlId IDC_LOGENC_UTF8{1020};
+inline constexpr platform::ControlId IDC_LOGENC_CP932{1021};
+inline constexpr platform::ControlId IDC_JOBS{1022};
+inline constexpr platform::ControlId IDC_FLUSH_AUTO{1023};
+inline constexpr platform::ControlId IDC_FLUSH_ALWAYS{1024};
+inline constexpr platform::ControlId IDC_FLUSH_NEVER{1025};
+inline constexpr platform::ControlId IDC_PROGRESS_FIGURES{1026};
+inline constexpr platform::ControlId IDC_RECOVERY{1027};
+inline constexpr platform::ControlId IDC_JOIN_SCRIPT{1028};
 
 // The program's commands
-inline constexpr unsigned ID_CUT_ADD = 32772;
-inline constexpr unsigned ID_CUT_DELETE = 32773;
-inline constexpr unsigned ID_CUT_DELETEALL = 32774;
-inline constexpr unsigned ID_APPEND_OPENLOG = 32775;
-inline constexpr unsigned ID_APPEND_ADD = 32776;
-inline constexpr unsigned ID_APPEND_DELETE = 32777;
-inline constexpr unsigned ID_CUT = 32778;
-inline constexpr unsigned ID_APPEND = 32779;
-inline constexpr unsigned ID_OPTIONS = 32780;
-inline constexpr unsigned ID_APPEND_SORT = 32782;
-inline constexpr unsigned ID_APPEND_NEW = 32783;
-inline constexpr unsigned ID_APPEND_RENAME = 32786;
+inline constexpr res::CommandId ID_CUT_ADD{32772};
+inline constexpr res::CommandId ID_CUT_DELETE{32773};
+inline constexpr res::CommandId ID_CUT_DELETEALL{32774};
+inline constexpr res::CommandId ID_APPEND_OPENLOG{32775};
+inline constexpr res::CommandId ID_APPEND_ADD{32776};
+inline constexpr res::CommandId ID_APPEND_DELETE{32777};
+inline constexpr res::CommandId ID_CUT{32778};
+inline constexpr res::CommandId ID_APPEND{32779};
+inline constexpr res::CommandId ID_OPTIONS{32780};
+inline constexpr res::CommandId ID_APPEND_SORT{32782};
+inline constexpr res::CommandId ID_APPEND_NEW{32783};
+inline constexpr res::CommandId ID_APPEND_RENAME{32786};
 
 // Posted by a worker after each finished piece
 inline constexpr unsigned ID_PROGRESS_STEP = 34500;
@@ -80,26 +83,26 @@ inline constexpr unsigned ID_PROGRESS_PHASE = 34501;
 inline constexpr unsigned ID_PROGRESS_BYTES = 34502;
 
 // The framework's standard commands and window ids
-inline constexpr unsigned ID_SEPARATOR = 0;
-inline constexpr unsigned ID_MENU_DUMMY = 65535;
-inline constexpr unsigned ID_FILE_NEW = 57600;
-inline constexpr unsigned ID_APP_ABOUT = 57664;
-inline constexpr unsigned ID_APP_EXIT = 57665;
-inline constexpr unsigned ID_HELP_INDEX = 57666;
-inline constexpr unsigned ID_HELP_FINDER = 57667;
-inline constexpr unsigned ID_HELP_USING = 57668;
-inline constexpr unsigned ID_CONTEXT_HELP = 57669;
-inline constexpr unsigned ID_HELP = 57670;
-inline constexpr unsigned ID_DEFAULT_HELP = 57671;
-inline constexpr unsigned ID_INDICATOR_EXT = 59136;
-inline constexpr unsigned ID_INDICATOR_CAPS = 59137;
-inline constexpr unsigned ID_INDICATOR_NUM = 59138;
-inline constexpr unsigned ID_INDICATOR_SCRL = 59139;
-inline constexpr unsigned ID_INDICATOR_OVR = 59140;
-inline constexpr unsigned ID_INDICATOR_REC = 59141;
-inline constexpr unsigned ID_INDICATOR_KANA = 59142;
-inline constexpr unsigned ID_VIEW_TOOLBAR = 59392;
-inline constexpr unsigned ID_VIEW_STATUS_BAR = 59393;
+inline constexpr res::CommandId ID_SEPARATOR{0};
+inline constexpr res::CommandId ID_MENU_DUMMY{65535};
+inline constexpr res::CommandId ID_FILE_NEW{57600};
+inline constexpr res::CommandId ID_APP_ABOUT{57664};
+inline constexpr res::CommandId ID_APP_EXIT{57665};
+inline constexpr res::CommandId ID_HELP_INDEX{57666};
+inline constexpr res::CommandId ID_HELP_FINDER{57667};
+inline constexpr res::CommandId ID_HELP_USING{57668};
+inline constexpr res::CommandId ID_CONTEXT_HELP{57669};
+inline constexpr res::CommandId ID_HELP{57670};
+inline constexpr res::CommandId ID_DEFAULT_HELP{57671};
+inline constexpr res::CommandId ID_INDICATOR_EXT{59136};
+inline constexpr res::CommandId ID_INDICATOR_CAPS{59137};
+inline constexpr res::CommandId ID_INDICATOR_NUM{59138};
+inline constexpr res::CommandId ID_INDICATOR_SCRL{59139};
+inline constexpr res::CommandId ID_INDICATOR_OVR{59140};
+inline constexpr res::CommandId ID_INDICATOR_REC{59141};
+inline constexpr res::CommandId ID_INDICATOR_KANA{59142};
+inline constexpr res::CommandId ID_VIEW_TOOLBAR{59392};
+inline constexpr res::CommandId ID_VIEW_STATUS_BAR{59393};
 inline constexpr unsigned AFX_IDW_STATUS_BAR = 59393;
 
 // The framework's standard strings

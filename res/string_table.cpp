@@ -14,6 +14,8 @@ struct Entry {
     constexpr Entry(unsigned resource, std::string_view string) : id(resource), text(string) {}
     constexpr Entry(platform::StringId string, std::string_view words)
         : id(static_cast<unsigned>(string)), text(words) {}
+    constexpr Entry(CommandId command, std::string_view words)
+        : id(static_cast<unsigned>(command)), text(words) {}
 
     unsigned id;
     std::string_view text;
@@ -194,13 +196,13 @@ std::string FormatString2(platform::StringId id, std::string_view arg1, std::str
     return Substitute(LoadString(id), arg1, arg2, true);
 }
 
-std::string_view PromptOf(unsigned id) {
-    const std::string_view text = ResourceString(id);
+std::string_view PromptOf(CommandId id) {
+    const std::string_view text = ResourceString(static_cast<unsigned>(id));
     return text.substr(0, text.find('\n'));
 }
 
-std::string_view ToolTipOf(unsigned id) {
-    const std::string_view text = ResourceString(id);
+std::string_view ToolTipOf(CommandId id) {
+    const std::string_view text = ResourceString(static_cast<unsigned>(id));
     const std::size_t newline = text.find('\n');
     return newline == std::string_view::npos ? text : text.substr(newline + 1);
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/prompt.h"
+#include "res/command_id.h"
 
 // The string table: UTF-8 texts by id, exactly as the program shows them.
 namespace res {
@@ -22,8 +23,8 @@ std::string FormatString2(platform::StringId id, std::string_view arg1, std::str
 // whole text when there is no newline). The frame's (IDR_MAINFRAME) holds the document
 // template's parts.
 std::string_view ResourceString(unsigned id);
-std::string_view PromptOf(unsigned id);
-std::string_view ToolTipOf(unsigned id);
+std::string_view PromptOf(CommandId id);
+std::string_view ToolTipOf(CommandId id);
 
 // For the translation (res/translation.h): every entry in id order, and every text replaced by
 // the translated one, once, before any other thread reads the table.

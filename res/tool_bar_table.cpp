@@ -8,7 +8,7 @@ namespace res {
 namespace {
 
 struct ButtonPicture {
-    unsigned command;
+    CommandId command;
     std::string_view path;
 };
 
@@ -41,7 +41,7 @@ const ToolBar* FindToolBar(unsigned id) {
     return nullptr;
 }
 
-std::string_view ButtonImage(unsigned command) {
+std::string_view ButtonImage(CommandId command) {
     for (const ButtonPicture& picture : kButtonPictures) {
         if (picture.command == command) return picture.path;
     }

@@ -2,7 +2,7 @@
 
 #include "platform/modal_window.h"
 
-void CProgressCtrl::Bind(CModalWindow* window, int id) {
+void CProgressCtrl::Bind(CModalWindow* window, platform::ControlId id) {
     m_window = window;
     m_id = id;
 }

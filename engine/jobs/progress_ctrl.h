@@ -1,12 +1,14 @@
 #pragma once
 
+#include "platform/control_id.h"
+
 class CModalWindow;
 
 // The progress bar control of a dialog, bound to its id in the dialog's window.
 class CProgressCtrl {
 public:
     // nullptr unbinds; calls made while unbound only change the kept values.
-    void Bind(CModalWindow* window, int id);
+    void Bind(CModalWindow* window, platform::ControlId id);
 
     void SetRange(int lower, int upper);
     void SetPos(int pos);
@@ -14,6 +16,6 @@ public:
 
 private:
     CModalWindow* m_window = nullptr;
-    int m_id = 0;
+    platform::ControlId m_id{};
     int m_pos = 0;
 };

@@ -65,7 +65,7 @@ TEST(CliMessages, EachErrorNamesItsFileAndReasonInTheLocalesLanguage) {
              "': No such file or directory -> Cancel\n" + "kestrup-cli: " + (dir / "j.avi") +
              ": 1 of 2 pieces joined, failed\n",
          ") -> ｷｬﾝｾﾙ\nkestrup-cli: " + (dir / "j.avi") +
-             ": 2 個中 1 個のﾌｧｲﾙを結合, 失敗しました\n"},
+             ": 2 個中 1 個のﾌｧｲﾙを結合、失敗しました\n"},
         {{"cut", "--bogus", dir / "m.avi"},
          2,
          "kestrup-cli cut: unknown option --bogus\nTry 'kestrup-cli cut --help' for more information.\n",

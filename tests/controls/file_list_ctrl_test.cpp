@@ -255,7 +255,8 @@ TEST_F(FileListCtrlTest, PlainMenuShowsTheTableAndReportsTheChoice) {
         if (pMenu == nullptr) return;
         for (QAction* pAction : pMenu->actions()) {
             shown << (pAction->isSeparator() ? QString("-") : pAction->text());
-            if (pAction->data().toUInt() == ID_CUT_DELETE) pMenu->setActiveAction(pAction);
+            if (res::CommandId{pAction->data().toUInt()} == ID_CUT_DELETE)
+                pMenu->setActiveAction(pAction);
         }
         QTest::keyClick(pMenu, Qt::Key_Return);
     });
@@ -263,7 +264,7 @@ TEST_F(FileListCtrlTest, PlainMenuShowsTheTableAndReportsTheChoice) {
 
     EXPECT_EQ(shown, (QStringList{"分割(&C)\tCTRL+C", "-", "ﾌｧｲﾙの削除(&D)\tCTRL+D"}));
     ASSERT_EQ(chosen.count(), 1);
-    EXPECT_EQ(chosen.first().first().toUInt(), unsigned{ID_CUT_DELETE});
+    EXPECT_EQ(chosen.first().first().value<res::CommandId>(), ID_CUT_DELETE);
 }
 
 TEST_F(FileListCtrlTest, ColumnsHaveHeadingsAndDefaultWidths) {

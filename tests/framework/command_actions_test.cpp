@@ -16,15 +16,15 @@ namespace {
 class CommandActionsTest : public ::testing::Test {
 protected:
     QWidget window;
-    std::vector<unsigned> triggered;
+    std::vector<res::CommandId> triggered;
     int updates = 0;
-    CCommandActions actions{&window, [this](unsigned id) { triggered.push_back(id); },
+    CCommandActions actions{&window, [this](res::CommandId id) { triggered.push_back(id); },
                             [this] { ++updates; }};
 };
 
 TEST_F(CommandActionsTest, TextsComeFromTheTables) {
     struct Row {
-        unsigned id;
+        res::CommandId id;
         const char* text;
         const char* statusTip;
         const char* toolTip;
@@ -48,7 +48,7 @@ TEST_F(CommandActionsTest, TextsComeFromTheTables) {
         {ID_VIEW_TOOLBAR, "ﾂｰﾙ ﾊﾞｰ(&T)", "ﾂｰﾙ ﾊﾞｰの表示/非表示", "ﾂｰﾙ ﾊﾞｰの表示/非表示", {}},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.id);
+        SCOPED_TRACE(static_cast<unsigned>(row.id));
         const QAction* action = actions.Find(row.id);
         ASSERT_NE(action, nullptr);
         EXPECT_EQ(action->text(), QString::fromUtf8(row.text));
@@ -89,7 +89,7 @@ TEST_F(CommandActionsTest, AContextMenuLabelOfItsOwnIsAStandInForTheSharedAction
     QStringList labels;
     for (QAction* item : popup->actions()) {
         labels << item->text();
-        if (item->data().toUInt() == ID_APPEND_DELETE) standIn = item;
+        if (res::CommandId{item->data().toUInt()} == ID_APPEND_DELETE) standIn = item;
     }
     EXPECT_EQ(labels, QStringList({"結合(&P)\tCTRL+P", "", "新規作成(&N)\tCTRL+N",
                                    "ﾛｸﾞﾌｧｲﾙを開く(&O)...\tCTRL+O", "", "追加(&A)...\tCTRL+SHIFT+A",
@@ -105,7 +105,7 @@ TEST_F(CommandActionsTest, AContextMenuLabelOfItsOwnIsAStandInForTheSharedAction
     shared->setEnabled(true);
     EXPECT_TRUE(standIn->isEnabled());
     standIn->trigger();
-    EXPECT_EQ(triggered, std::vector<unsigned>{ID_APPEND_DELETE});
+    EXPECT_EQ(triggered, std::vector<res::CommandId>{ID_APPEND_DELETE});
 
     emit popup->aboutToShow();
     EXPECT_EQ(updates, 1);

@@ -25,7 +25,7 @@ namespace {
 
 struct Handled {
     std::string target;
-    unsigned id;
+    res::CommandId id;
     bool operator==(const Handled&) const = default;
 };
 std::vector<Handled> g_log;
@@ -34,7 +34,7 @@ std::vector<Handled> g_log;
 // one first taker: ID_CUT the view, ID_APPEND the document, ID_OPTIONS the frame,
 // ID_APPEND_SORT the application. ID_APPEND_NEW has none.
 #define RECORDING_HANDLER(name)      \
-    template <unsigned Id>           \
+    template <res::CommandId Id>     \
     void Handle() {                  \
         g_log.push_back({name, Id}); \
     }
@@ -109,7 +109,7 @@ const MessageMap TestApp::messageMap{&CWinApp::messageMap, messageEntries};
 // Takes every command, so that each key can be seen to arrive with its own id.
 class CatchAllDoc : public CDocument {
 public:
-    bool OnCmdMsg(unsigned id, CCmdUI* pCmdUI) override {
+    bool OnCmdMsg(res::CommandId id, CCmdUI* pCmdUI) override {
         if (pCmdUI) {
             pCmdUI->Enable(id != m_nDisabled);
         } else {
@@ -117,8 +117,8 @@ public:
         }
         return true;
     }
-    unsigned m_nDisabled = 0;
-    std::vector<unsigned> m_received;
+    res::CommandId m_nDisabled{};
+    std::vector<res::CommandId> m_received;
 };
 
 // Runs the event loop until it has gone idle at least once.
@@ -143,7 +143,7 @@ TEST_F(RoutingTest, EachCommandGoesToTheFirstClassThatHandlesIt) {
     TestView view(&doc, &frame);
     frame.SetActiveView(&view);
 
-    for (unsigned id : {ID_CUT, ID_APPEND, ID_OPTIONS, ID_APPEND_SORT}) {
+    for (res::CommandId id : {ID_CUT, ID_APPEND, ID_OPTIONS, ID_APPEND_SORT}) {
         EXPECT_TRUE(frame.OnCommand(id));
     }
     EXPECT_FALSE(frame.OnCommand(ID_APPEND_NEW));
@@ -235,7 +235,7 @@ TEST_F(AcceleratorTest, EveryKeyReachesItsCommand) {
     struct Key {
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
-        unsigned command;
+        res::CommandId command;
     };
     const Key keys[] = {
         {Qt::Key_A, Qt::ControlModifier, ID_CUT_ADD},
@@ -253,7 +253,7 @@ TEST_F(AcceleratorTest, EveryKeyReachesItsCommand) {
     for (const Key& key : keys) {
         doc.m_received.clear();
         QTest::keyClick(&frame, key.key, key.modifiers);
-        EXPECT_EQ(doc.m_received, std::vector<unsigned>{key.command})
+        EXPECT_EQ(doc.m_received, std::vector<res::CommandId>{key.command})
             << QKeySequence(key.key | key.modifiers).toString().toStdString();
     }
 }
@@ -267,9 +267,9 @@ TEST_F(AcceleratorTest, ADisabledCommandDoesNotRunFromItsKey) {
 
     // Each change of the rule is followed at once by the key, with no idle pass between: the
     // key itself must bring the action up to date.
-    doc.m_nDisabled = 0;
+    doc.m_nDisabled = {};
     QTest::keyClick(&frame, Qt::Key_P, Qt::ControlModifier);
-    EXPECT_EQ(doc.m_received, std::vector<unsigned>{ID_APPEND});
+    EXPECT_EQ(doc.m_received, std::vector<res::CommandId>{ID_APPEND});
 
     doc.m_received.clear();
     doc.m_nDisabled = ID_APPEND;
@@ -287,9 +287,9 @@ TEST_F(AcceleratorTest, AContextMenuChoiceIsCarriedOutAsACommand) {
         QTest::keyClick(popup, Qt::Key_A);
     });
     EXPECT_EQ(frame.TrackPopupMenu(IDR_POPUP_CUTNOSEL, frame.mapToGlobal(QPoint(10, 10))),
-              static_cast<unsigned>(ID_CUT_ADD));
-    EXPECT_EQ(doc.m_received, std::vector<unsigned>{ID_CUT_ADD});
-    EXPECT_EQ(frame.TrackPopupMenu(IDR_TOOLBAR_CUT, QPoint()), 0u);
+              ID_CUT_ADD);
+    EXPECT_EQ(doc.m_received, std::vector<res::CommandId>{ID_CUT_ADD});
+    EXPECT_EQ(frame.TrackPopupMenu(IDR_TOOLBAR_CUT, QPoint()), res::CommandId{});
 }
 
 }  // namespace

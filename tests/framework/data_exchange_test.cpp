@@ -28,7 +28,7 @@ protected:
     }
 
     template <typename T>
-    T* Item(int id) {
+    T* Item(platform::ControlId id) {
         return qobject_cast<T*>(CDialogBuilder::GetDlgItem(&m_page, id));
     }
 

@@ -83,7 +83,7 @@ CFileTreeCtrl& AppTest::Tree() const {
     return View().m_wndSheet.m_pageAppend.m_ctrlFileTree;
 }
 
-QAction* AppTest::Action(unsigned id) const {
+QAction* AppTest::Action(res::CommandId id) const {
     return Frame().GetCommandActions().Find(id);
 }
 
@@ -103,7 +103,7 @@ QAction* AppTest::FirstCommand() const {
     return Frame().menuBar()->actions().value(0)->menu()->actions().value(0);
 }
 
-bool AppTest::Enabled(unsigned id) const {
+bool AppTest::Enabled(res::CommandId id) const {
     Frame().UpdateCommandUI();
     return Action(id)->isEnabled();
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/jobs/cut_settings.h"
+#include "res/command_id.h"
 #include "tests/support/temp_dir.h"
 
 class CFileListCtrl;
@@ -49,7 +50,7 @@ protected:
     CKestrupView& View() const;
     CFileListCtrl& List() const;
     CFileTreeCtrl& Tree() const;
-    QAction* Action(unsigned id) const;
+    QAction* Action(res::CommandId id) const;
     QToolBar* CutBar() const;
     QToolBar* AppendBar() const;
     bool Shown(const QWidget* pBar) const;
@@ -57,7 +58,7 @@ protected:
     QAction* FirstCommand() const;
 
     // Runs every update rule; then tells whether the command's action is enabled.
-    bool Enabled(unsigned id) const;
+    bool Enabled(res::CommandId id) const;
     // Clicks the page's tab as the user would.
     void ClickTab(int nPage) const;
     // Gives the frame the keyboard, which offscreen no window manager does after a dialog, and

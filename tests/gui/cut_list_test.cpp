@@ -331,24 +331,26 @@ TEST_F(CutListTest, RightClickShowsTheMenuOfTheSelection) {
         QStringList items;
         bool cutEnabled = false;
     };
-    const auto rightClick = [this](QPoint at, unsigned choose) {
+    const auto rightClick = [this](QPoint at, res::CommandId choose) {
         Shown shown;
         QTimer::singleShot(0, [&shown, choose] {
             auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
             ASSERT_NE(pMenu, nullptr);
             for (QAction* pAction : pMenu->actions()) {
                 shown.items << (pAction->isSeparator() ? QString("-") : pAction->text());
-                if (pAction->data().toUInt() == ID_CUT) shown.cutEnabled = pAction->isEnabled();
-                if (pAction->data().toUInt() == choose) pMenu->setActiveAction(pAction);
+                if (res::CommandId{pAction->data().toUInt()} == ID_CUT)
+                    shown.cutEnabled = pAction->isEnabled();
+                if (res::CommandId{pAction->data().toUInt()} == choose)
+                    pMenu->setActiveAction(pAction);
             }
-            QTest::keyClick(pMenu, choose ? Qt::Key_Return : Qt::Key_Escape);
+            QTest::keyClick(pMenu, choose != res::CommandId{} ? Qt::Key_Return : Qt::Key_Escape);
         });
         QTest::mouseClick(List().viewport(), Qt::RightButton, {}, at);
         return shown;
     };
 
     const QPoint below(10, List().viewport()->height() - 5);
-    const Shown none = rightClick(below, 0);
+    const Shown none = rightClick(below, res::CommandId{});
     EXPECT_EQ(none.items, (QStringList{"分割(&C)\tCTRL+C", "-", "ﾌｧｲﾙの追加(&A)...\tCTRL+A"}));
     EXPECT_TRUE(none.cutEnabled);
 

@@ -49,7 +49,6 @@ await xdotool search --onlyvisible --class '^kestrup$' || fail "no window"
 main=$(xdotool search --onlyvisible --class '^kestrup$' | head -n 1)
 xdotool windowactivate --sync "$main" 2>/dev/null || true
 [ -n "${E2E_SHOTS:-}" ] && import -window root "$E2E_SHOTS/window.png"
-xdotool key --clearmodifiers ctrl+p
 
 # The question is a window of its own, given the focus: answered there with はい(&Y).
 question() {
@@ -59,7 +58,16 @@ question() {
   done
   return 1
 }
-await question || fail "no overwrite question after Ctrl+P"
+# A window shown before it takes keys (a loaded machine) loses the first press: pressed again
+# while no question has come.
+asked=
+for _ in 1 2 3 4; do
+  xdotool windowactivate --sync "$main" 2>/dev/null || true
+  xdotool key --clearmodifiers ctrl+p
+  for _ in $(seq 50); do question >/dev/null 2>&1 && asked=1 && break; sleep 0.1; done
+  [ -n "$asked" ] && break
+done
+[ -n "$asked" ] || fail "no overwrite question after Ctrl+P"
 box=$(question)
 await test "$(xdotool getactivewindow)" = "$box" || fail "the question does not have the focus"
 [ -n "${E2E_SHOTS:-}" ] && import -window root "$E2E_SHOTS/question.png"

@@ -379,9 +379,9 @@ TEST_F(JoinListTest, JoinCommandsFollowThePageAndTheSelection) {
         EXPECT_EQ(Enabled(ID_APPEND_RENAME), row.rename);
     }
     ClickTab(0);
-    for (unsigned id : {ID_APPEND, ID_APPEND_NEW, ID_APPEND_OPENLOG, ID_APPEND_ADD,
-                        ID_APPEND_DELETE, ID_APPEND_SORT, ID_APPEND_RENAME}) {
-        EXPECT_FALSE(Enabled(id)) << id;
+    for (res::CommandId id : {ID_APPEND, ID_APPEND_NEW, ID_APPEND_OPENLOG, ID_APPEND_ADD,
+                              ID_APPEND_DELETE, ID_APPEND_SORT, ID_APPEND_RENAME}) {
+        EXPECT_FALSE(Enabled(id)) << static_cast<unsigned>(id);
     }
     // Its accelerator does nothing on the Cut page.
     Key(Qt::Key_N);
@@ -848,7 +848,7 @@ TEST_F(JoinListTest, OpenAndAddAskWithTheFileDialog) {
     ClickTab(1);
     const std::string log = MakeLog("d", "movie.avi", {"movie.000"});
     struct Case {
-        unsigned id;
+        res::CommandId id;
         const char* title;
         const char* filter;
     };

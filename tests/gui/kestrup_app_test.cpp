@@ -81,7 +81,8 @@ TEST_F(KestrupAppTest, AboutBoxIsModalAndClosesWithOk) {
         ASSERT_NE(about, nullptr);
         caption = about->windowTitle();
         modal = about->isModal();
-        auto* ok = qobject_cast<QAbstractButton*>(CDialogBuilder::GetDlgItem(about, IDOK));
+        auto* ok = qobject_cast<QAbstractButton*>(
+            CDialogBuilder::GetDlgItem(about, platform::ControlId{IDOK}));
         ASSERT_NE(ok, nullptr);
         QTest::mouseClick(ok, Qt::LeftButton);
     });

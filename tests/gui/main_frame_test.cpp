@@ -55,7 +55,7 @@ protected:
     QToolBar* CutBar() const { return frame->findChild<QToolBar*>("IDR_TOOLBAR_CUT"); }
     QToolBar* AppendBar() const { return frame->findChild<QToolBar*>("IDR_TOOLBAR_APPEND"); }
     bool Shown(const QWidget* bar) const { return bar->isVisibleTo(frame.get()); }
-    QAction* Action(unsigned id) const { return frame->GetCommandActions().Find(id); }
+    QAction* Action(res::CommandId id) const { return frame->GetCommandActions().Find(id); }
     // The command of the menu bar's first drop-down, which tells the two menus apart.
     QAction* FirstCommand() const {
         return frame->menuBar()->actions().value(0)->menu()->actions().value(0);
@@ -248,8 +248,8 @@ TEST_F(MainFrameTest, MessagePaneShowsPromptsAndTheHelpModeText) {
 TEST_F(MainFrameTest, IndicatorsShowTheirTextOnlyWhileTheLockIsOn) {
     Start();
     CStatusBar* bar = frame->GetMessageBar();
-    const unsigned ids[] = {ID_INDICATOR_KANA, ID_INDICATOR_CAPS, ID_INDICATOR_NUM,
-                            ID_INDICATOR_SCRL};
+    const res::CommandId ids[] = {ID_INDICATOR_KANA, ID_INDICATOR_CAPS, ID_INDICATOR_NUM,
+                                  ID_INDICATOR_SCRL};
     for (unsigned i = 0; i < 4; ++i) EXPECT_EQ(bar->CommandToIndex(ids[i]), int(i) + 1);
     // Offscreen, the locks cannot be read: every indicator is empty.
     for (int pane = 1; pane <= 4; ++pane) EXPECT_EQ(bar->GetPaneText(pane), "");

@@ -49,17 +49,17 @@ public:
     QTabWidget* Tabs() const { return m_sheet.findChild<QTabWidget*>(); }
     QWidget* Page() const { return Tabs()->currentWidget(); }
     template <typename T>
-    T* Item(int id) const {
+    T* Item(platform::ControlId id) const {
         auto* pPage = static_cast<CPropertyPage*>(Page());
         return qobject_cast<T*>(pPage->GetDlgItem(id));
     }
-    QRadioButton* Radio(int id) const { return Item<QRadioButton>(id); }
-    QLineEdit* Edit(int id) const { return Item<QLineEdit>(id); }
-    QCheckBox* Check(int id) const { return Item<QCheckBox>(id); }
+    QRadioButton* Radio(platform::ControlId id) const { return Item<QRadioButton>(id); }
+    QLineEdit* Edit(platform::ControlId id) const { return Item<QLineEdit>(id); }
+    QCheckBox* Check(platform::ControlId id) const { return Item<QCheckBox>(id); }
     QPushButton* Button(const char* name) const { return m_sheet.findChild<QPushButton*>(name); }
 
     void Click(QAbstractButton* pButton) const { QTest::mouseClick(pButton, Qt::LeftButton); }
-    void Type(int id, const QString& text) const {
+    void Type(platform::ControlId id, const QString& text) const {
         QLineEdit* pEdit = Edit(id);
         pEdit->selectAll();
         QTest::keyClick(pEdit, Qt::Key_Backspace);
@@ -231,7 +231,7 @@ TEST_F(OptionsSheetTest, TheFieldsShowTheSettingsAndTheFreeSizeEditFollowsFree) 
 // the free size that was typed.
 TEST_F(OptionsSheetTest, OkTakesTheSizesBackAndSetsTheCutSizeAtOnce) {
     const struct {
-        int radio;
+        platform::ControlId radio;
         const char* freeSize;
         int nSize;
         std::uint32_t cutSize;
@@ -371,7 +371,7 @@ TEST_F(OptionsSheetTest, BrowseChangesOnlyTheFolderText) {
     const QString chosen = QString::fromStdString(MakeFolder("chosen"));
     for (int nPage : {0, 1}) {
         SCOPED_TRACE(nPage);
-        const int check = nPage == 0 ? IDC_TEXTCUTMODE : IDC_LOGFILESAVE;
+        const platform::ControlId check = nPage == 0 ? IDC_TEXTCUTMODE : IDC_LOGFILESAVE;
         for (bool ok : {false, true}) {
             Options([&](const Sheet& sheet) {
                 sheet.ClickTab(nPage);
@@ -409,8 +409,9 @@ TEST_F(OptionsSheetTest, ASizeOutsideTheTableShowsNoPresetAndKeepsTheCutSize) {
     RestartWith("Size", 9);
     Doc().m_cutSettings.cutSize = 4242;
     Options([](const Sheet& sheet) {
-        for (int id : {IDC_SIZE_640K, IDC_SIZE_720K, IDC_SIZE_12M, IDC_SIZE_144M, IDC_SIZE_FREE}) {
-            EXPECT_FALSE(sheet.Radio(id)->isChecked()) << id;
+        for (platform::ControlId id :
+             {IDC_SIZE_640K, IDC_SIZE_720K, IDC_SIZE_12M, IDC_SIZE_144M, IDC_SIZE_FREE}) {
+            EXPECT_FALSE(sheet.Radio(id)->isChecked()) << static_cast<int>(id);
         }
         EXPECT_FALSE(sheet.Edit(IDC_FREESIZE)->isEnabled());
         sheet.Ok();

@@ -29,20 +29,27 @@ TEST(AcceleratorTable, MainFrameTable) {
     };
     std::vector<Key> actual;
     for (const res::Accelerator& a : res::FindAccelerators(IDR_MAINFRAME)) {
-        actual.emplace_back(a.key, a.modifiers, a.command);
+        actual.emplace_back(a.key, a.modifiers, static_cast<unsigned>(a.command));
     }
     EXPECT_EQ(actual, expected);
     EXPECT_TRUE(res::FindAccelerators(IDR_MENU_CUT).empty());
     EXPECT_TRUE(res::FindAccelerators(0).empty());
 }
 
+std::vector<unsigned> Numbers(const std::vector<res::CommandId>& commands) {
+    std::vector<unsigned> numbers;
+    for (res::CommandId command : commands) numbers.push_back(static_cast<unsigned>(command));
+    return numbers;
+}
+
 TEST(ToolBarTable, ButtonOrder) {
     const res::ToolBar* cut = res::FindToolBar(IDR_TOOLBAR_CUT);
     ASSERT_NE(cut, nullptr);
-    EXPECT_EQ(cut->buttons, (std::vector<unsigned>{32772, 32773, 0, 32778, 0, 57664, 57669}));
+    EXPECT_EQ(Numbers(cut->buttons),
+              (std::vector<unsigned>{32772, 32773, 0, 32778, 0, 57664, 57669}));
     const res::ToolBar* join = res::FindToolBar(IDR_TOOLBAR_APPEND);
     ASSERT_NE(join, nullptr);
-    EXPECT_EQ(join->buttons,
+    EXPECT_EQ(Numbers(join->buttons),
               (std::vector<unsigned>{32783, 32775, 32777, 0, 32779, 0, 57664, 57669}));
     EXPECT_EQ(res::FindToolBar(135), nullptr);
 }
@@ -50,10 +57,11 @@ TEST(ToolBarTable, ButtonOrder) {
 TEST(ToolBarTable, EveryButtonHasItsOwnPicture) {
     std::set<std::string> paths;
     for (unsigned toolBar : {IDR_TOOLBAR_CUT, IDR_TOOLBAR_APPEND}) {
-        for (unsigned command : res::FindToolBar(toolBar)->buttons) {
+        for (res::CommandId command : res::FindToolBar(toolBar)->buttons) {
             if (command == ID_SEPARATOR) continue;
             const std::string path(res::ButtonImage(command));
-            EXPECT_TRUE(path.starts_with(":/res/icons/")) << command << " " << path;
+            EXPECT_TRUE(path.starts_with(":/res/icons/"))
+                << static_cast<unsigned>(command) << " " << path;
             paths.insert(path);
         }
     }

@@ -97,7 +97,7 @@ TEST(DialogTemplate, ControlsWithTheirTextsStylesAndPositions) {
         SCOPED_TRACE(std::to_string(c.dialog) + " " + std::string(c.name));
         const res::DialogControl* control = FindControl(*res::FindDialogTemplate(c.dialog), c.name);
         ASSERT_NE(control, nullptr);
-        EXPECT_EQ(control->id, c.id);
+        EXPECT_EQ(static_cast<int>(control->id), c.id);
         EXPECT_EQ(control->cls, c.cls);
         EXPECT_EQ(control->text, c.text);
         EXPECT_EQ(control->style, c.style);
@@ -108,7 +108,7 @@ TEST(DialogTemplate, ControlsWithTheirTextsStylesAndPositions) {
 
 // The radio indexes of the options page follow template order within each group.
 TEST(DialogTemplate, CutOptionsRadioGroupsFollowTheGroupStarts) {
-    std::vector<std::vector<int>> groups;
+    std::vector<std::vector<platform::ControlId>> groups;
     bool inRadioGroup = false;
     for (const res::DialogControl& control : res::FindDialogTemplate(IDD_CUTPROPPAGE)->controls) {
         if (control.style & res::kGroup) inRadioGroup = false;
@@ -120,15 +120,16 @@ TEST(DialogTemplate, CutOptionsRadioGroupsFollowTheGroupStarts) {
         inRadioGroup = true;
         groups.back().push_back(control.id);
     }
-    EXPECT_EQ(groups, (std::vector<std::vector<int>>{{IDC_SIZE_640K, IDC_SIZE_720K, IDC_SIZE_12M,
-                                                      IDC_SIZE_144M, IDC_SIZE_FREE},
-                                                     {IDC_EXT_000, IDC_EXT_001}}));
+    EXPECT_EQ(groups,
+              (std::vector<std::vector<platform::ControlId>>{
+                  {IDC_SIZE_640K, IDC_SIZE_720K, IDC_SIZE_12M, IDC_SIZE_144M, IDC_SIZE_FREE},
+                  {IDC_EXT_000, IDC_EXT_001}}));
 }
 
 TEST(DialogTemplate, CutOptionsTabOrder) {
     std::vector<int> ids;
     for (const res::DialogControl& control : res::FindDialogTemplate(IDD_CUTPROPPAGE)->controls) {
-        ids.push_back(control.id);
+        ids.push_back(static_cast<int>(control.id));
     }
     EXPECT_EQ(ids, (std::vector<int>{-1, 1007, -1, 1001, 1003, 1002, 1004, 1005, 1006, -1, 1010,
                                      1011, 1008, 1009, 1012, 1016}));

@@ -21,7 +21,7 @@ std::vector<std::string> AllPictures() {
         paths.emplace_back(res::IconImage(icon));
     }
     for (unsigned toolBar : {IDR_TOOLBAR_CUT, IDR_TOOLBAR_APPEND}) {
-        for (unsigned command : res::FindToolBar(toolBar)->buttons) {
+        for (res::CommandId command : res::FindToolBar(toolBar)->buttons) {
             if (command != ID_SEPARATOR) paths.emplace_back(res::ButtonImage(command));
         }
     }

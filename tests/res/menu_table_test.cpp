@@ -21,7 +21,8 @@ void Flatten(const std::vector<res::MenuItem>& items, int depth, std::vector<std
             EXPECT_TRUE(item.label.empty());
             out.push_back(indent + "---");
         } else {
-            out.push_back(indent + std::to_string(item.id) + " " + std::string(item.label));
+            out.push_back(indent + std::to_string(static_cast<unsigned>(item.id)) + " " +
+                          std::string(item.label));
         }
     }
 }

@@ -105,12 +105,12 @@ TEST(StringTable, PromptAndToolTipSplitAtTheNewline) {
     EXPECT_EQ(res::ToolTipOf(ID_APPEND_OPENLOG), "ﾛｸﾞﾌｧｲﾙを開く");
     EXPECT_EQ(res::PromptOf(ID_HELP_FINDER), res::ToolTipOf(ID_HELP_FINDER));
     // A text without a newline is its own prompt and tool tip.
-    EXPECT_EQ(res::PromptOf(static_cast<unsigned>(IDP_DISK_FULL)), "ﾃﾞｨｽｸがいっぱいです。");
-    EXPECT_EQ(res::ToolTipOf(static_cast<unsigned>(IDP_DISK_FULL)), "ﾃﾞｨｽｸがいっぱいです。");
-    EXPECT_TRUE(res::PromptOf(57671).empty());
-    EXPECT_TRUE(res::ToolTipOf(57671).empty());
+    EXPECT_EQ(res::PromptOf(ID_INDICATOR_CAPS), "CAP");
+    EXPECT_EQ(res::ToolTipOf(ID_INDICATOR_CAPS), "CAP");
+    EXPECT_TRUE(res::PromptOf(ID_DEFAULT_HELP).empty());
+    EXPECT_TRUE(res::ToolTipOf(ID_DEFAULT_HELP).empty());
     // The document string's first substring is the window title.
-    EXPECT_EQ(res::PromptOf(IDR_MAINFRAME), "Kestrup");
+    EXPECT_TRUE(res::ResourceString(IDR_MAINFRAME).starts_with("Kestrup\n"));
 }
 
 TEST(StringTable, FormatReplacesThePlaceholder) {
