@@ -458,11 +458,7 @@ CAppendFile::RunEnd CAppendFile::JoinInto(platform::File& target, platform::File
         hash.reset();
     }
     Run run(target, out.path, targetId, readBack, hash);
-    // The worker copies and the whole's hash has its thread; the check hashes on the rest.
-    platform::ThreadBudget budget;
-    budget.Take(1, 1);
-    if (hash) budget.Take(1, 1);
-    run.check = MakeCheck(budget.Take(budget.Left()));
+    run.check = MakeCheck(hash.has_value());
     const RunEnd end = CopyPieces(run, 0, true);
     if (end != RunEnd::kNone) return end;
     return run.check ? CheckPieces(run) : RunEnd::kCompleted;
@@ -488,10 +484,7 @@ CAppendFile::RunEnd CAppendFile::JoinToOutput(platform::File& target, platform::
         return RunEnd::kFailed;
     }
     Run run(target, "-", targetId, readBack, hash);
-    platform::ThreadBudget budget;
-    budget.Take(1, 1);
-    if (hash) budget.Take(1, 1);
-    run.check = MakeCheck(budget.Take(budget.Left()));
+    run.check = MakeCheck(hash.has_value());
     const RunEnd end = CopyPieces(run, 0, true);
     if (end != RunEnd::kNone) return end;
     if (!run.check) return RunEnd::kCompleted;
@@ -503,12 +496,7 @@ CAppendFile::RunEnd CAppendFile::JoinToOutput(platform::File& target, platform::
         m_damage.pieces.push_back(PiecePath(m_PieceList[piece.index]));
     }
     // Joined as it is: the run completes, and GetDamage tells what the reader was given.
-    if (m_fnDamageFound) {
-        m_fnDamageFound(m_damage, nullptr);
-    } else {
-        platform::MessageBox(IDP_PIECE_DAMAGED, kStopped, FileNames(m_damage.pieces),
-                             platform::PromptSubject{m_damage.pieces.front()});
-    }
+    TellDamage(nullptr);
     return RunEnd::kCompleted;
 }
 
@@ -547,7 +535,12 @@ CAppendFile::RunEnd CAppendFile::CopyPieces(Run& run, std::size_t first, bool st
     return RunEnd::kNone;
 }
 
-std::unique_ptr<CJoinCheck> CAppendFile::MakeCheck(unsigned threads) const {
+std::unique_ptr<CJoinCheck> CAppendFile::MakeCheck(bool hashWhole) const {
+    // The worker copies and the whole's hash has its thread; the check hashes on the rest.
+    platform::ThreadBudget budget;
+    budget.Take(1, 1);
+    if (hashWhole) budget.Take(1, 1);
+    const unsigned threads = budget.Take(budget.Left());
     const std::string set = SetLogPath();
     std::string index = set.empty() ? std::string() : CJoinRepair::IndexFor(set);
     std::string sidecar = ChecksumFilePath();
@@ -635,13 +628,17 @@ CAppendFile::RunEnd CAppendFile::CheckPieces(Run& run) {
 }
 
 CAppendFile::RunEnd CAppendFile::Unrepairable(const CRecoveryCheck::Report* report) {
+    TellDamage(report);
+    return RunEnd::kFailed;
+}
+
+void CAppendFile::TellDamage(const CRecoveryCheck::Report* report) {
     if (m_fnDamageFound) {
         m_fnDamageFound(m_damage, report);
     } else {
         platform::MessageBox(IDP_PIECE_DAMAGED, kStopped, FileNames(m_damage.pieces),
                              platform::PromptSubject{m_damage.pieces.front()});
     }
-    return RunEnd::kFailed;
 }
 
 std::uint64_t CAppendFile::PiecesSize() const {

@@ -159,13 +159,16 @@ private:
     // Copies the pieces from first on to the end of the target, each handed to the check once
     // copied; steps: one progress step a piece.
     RunEnd CopyPieces(Run& run, std::size_t first, bool steps);
-    // What the set beside the log checks the pieces by; nullptr when nothing is there.
-    std::unique_ptr<CJoinCheck> MakeCheck(unsigned threads) const;
+    // What the set beside the log checks the pieces by, on the CPUs the copy and (hashWhole)
+    // the whole's hash leave; nullptr when nothing is there.
+    std::unique_ptr<CJoinCheck> MakeCheck(bool hashWhole) const;
     // Once every piece is copied: waits for their check, and for damaged pieces offers the
     // repair and joins again from the first of them.
     RunEnd CheckPieces(Run& run);
     // Damage that nothing rebuilds: said, and the run fails.
     RunEnd Unrepairable(const CRecoveryCheck::Report* report);
+    // The damaged pieces told to the caller's handler, or asked about when there is none.
+    void TellDamage(const CRecoveryCheck::Report* report);
     unsigned EndRun(RunEnd end);
     // The bytes of the pieces that can be opened now.
     std::uint64_t PiecesSize() const;
