@@ -9,32 +9,13 @@ for tool in Xvfb openbox xdotool dbus-daemon /usr/libexec/at-spi-bus-launcher; d
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || { echo "SKIP: no pyatspi"; exit 77; }
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-# Polls a command for up to 20 seconds.
-await() { for _ in $(seq 200); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done; return 1; }
+# shellcheck source-path=SCRIPTDIR source=e2e_lib.sh
+. "$(dirname "$(realpath "$0")")/e2e_lib.sh"
 
-export HOME=$work/home XDG_DATA_HOME=$work/home/data XDG_CONFIG_HOME=$work/home/config
-export XDG_RUNTIME_DIR=$work/run
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+own_home
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY LANGUAGE LC_ALL LC_MESSAGES
 export LANG=en_US.UTF-8
-n=90
-while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-export DISPLAY=:$n
-Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-await xdotool getdisplaygeometry || fail "Xvfb did not come up on $DISPLAY"
-openbox >/dev/null 2>&1 &
-pids+=($!)
-await xdotool search --class openbox || true
+x_with_openbox
 # A private session bus, where the accessibility bus starts on demand.
 eval "$(dbus-daemon --session --fork --print-address=1 --print-pid=1 |
   { read -r address; read -r pid; echo "export DBUS_SESSION_BUS_ADDRESS='$address'; bus=$pid"; })"

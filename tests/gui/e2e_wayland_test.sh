@@ -8,22 +8,12 @@ set -euo pipefail
 kestrup=$(realpath "$1")
 query=$(dirname "$(realpath "$0")")/atspi_query.py
 command -v weston >/dev/null || { echo "SKIP: weston is not installed"; exit 77; }
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-await() { for _ in $(seq 200); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done; return 1; }
+# shellcheck source-path=SCRIPTDIR source=e2e_lib.sh
+. "$(dirname "$(realpath "$0")")/e2e_lib.sh"
 q() { /usr/bin/python3 "$query" "$@"; }
 /usr/bin/python3 -c 'import pyatspi' || fail "pyatspi is missing (scripts/install-deps brings it)"
 
-export HOME=$work/home XDG_DATA_HOME=$work/home/data XDG_CONFIG_HOME=$work/home/config
-export XDG_RUNTIME_DIR=$work/run
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+own_home
 unset DISPLAY DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
 export LANG=C.UTF-8 LC_ALL=C.UTF-8 LANGUAGE=
 export WAYLAND_DISPLAY=kestrup-test QT_QPA_PLATFORM=wayland QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1

@@ -16,34 +16,15 @@ for tool in Xvfb openbox xdotool pcmanfm-qt dbus-daemon; do
 done
 /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || { echo "SKIP: pyatspi is not installed"; exit 77; }
 [ -e /usr/libexec/at-spi-bus-launcher ] || { echo "SKIP: at-spi2-core is not installed"; exit 77; }
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  [ -n "${E2E_SHOTS:-}" ] && import -window root "$E2E_SHOTS/failed.png"
-  exit 1
-}
-await() { for _ in $(seq 200); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done; return 1; }
+# shellcheck source-path=SCRIPTDIR source=e2e_lib.sh
+. "$(dirname "$(realpath "$0")")/e2e_lib.sh"
 q() { /usr/bin/python3 "$query" "$@"; }
 
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
 # The window's texts as at-spi reads them are the Japanese ones.
 export LANG=C.UTF-8 LC_ALL=C.UTF-8 LANGUAGE=
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-n=90
-while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-export DISPLAY=:$n
-Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-await xdotool getdisplaygeometry || fail "Xvfb did not come up on $DISPLAY"
-openbox >/dev/null 2>&1 &
-pids+=($!)
+x_with_openbox
 
 # A name that a shell would take apart, its pieces and its log.
 files=$work/files
