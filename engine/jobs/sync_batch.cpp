@@ -25,61 +25,77 @@ void CSyncBatch::Start(std::vector<const platform::File*> files, const std::stri
     m_nBytes = 0;
     m_nFiles = 0;
     m_syncing = std::move(files);
+    m_bFolder = bNamesFirst;
     m_nFailed = m_syncing.size();
-    auto task = [this, folder, bNamesFirst] {
-        if (bNamesFirst) {
-            if (const platform::Error error = platform::SyncFolder(folder);
-                error != platform::Error::kNone) {
-                return error;
-            }
-        }
-        for (std::size_t i = 0; i < m_syncing.size(); ++i) {
-            if (const platform::Error error = m_syncing[i]->SyncData();
-                error != platform::Error::kNone) {
-                m_nFailed = i;
-                return error;
-            }
-        }
-        return platform::Error::kNone;
-    };
-    if (!m_pHelper) m_pHelper = std::make_unique<platform::TaskPool>(1);
-    if (m_pHelper->Size() > 0) {
-        m_pHelper->Submit(std::move(task));
+    // Mostly waiting for the disk: 8 at once share its commits and flushes (one at a time,
+    // a --sync cut of 1.44 MB pieces took 1.3 x as long).
+    constexpr unsigned kThreads = 8;
+    if (!m_pHelpers) m_pHelpers = std::make_unique<platform::TaskPool>(kThreads);
+    if (bNamesFirst) Submit([folder] { return platform::SyncFolder(folder); });
+    for (const platform::File* file : m_syncing) Submit([file] { return file->SyncData(); });
+}
+
+void CSyncBatch::Submit(platform::TaskPool::Task task) {
+    if (m_pHelpers->Size() > 0) {
+        m_pHelpers->Submit(std::move(task));
         return;
     }
     // No thread to be had: synced here, at once.
     const platform::Error error = task();
-    m_inline = std::make_pair(error, platform::GetLastError());
+    m_inline.emplace_back(error, platform::GetLastError());
 }
 
 bool CSyncBatch::Syncing() const {
-    return m_inline.has_value() || (m_pHelper && m_pHelper->Pending() > 0);
+    return !m_syncing.empty() || m_bFolder;
 }
 
 bool CSyncBatch::Done() {
-    return m_inline.has_value() || m_pHelper->OldestFinished();
+    while (m_nCollected < Tasks() && (!m_inline.empty() || m_pHelpers->OldestFinished())) {
+        CollectOne();
+    }
+    return m_nCollected == Tasks();
 }
 
 platform::Error CSyncBatch::Wait(std::size_t& nFailed, int& nReason) {
-    platform::Error error = platform::Error::kNone;
-    if (m_inline) {
-        error = m_inline->first;
-        platform::SetLastError(m_inline->second);
-        m_inline.reset();
-    } else {
-        error = m_pHelper->CollectOldest();
-    }
-    nReason = platform::GetLastError();
+    while (m_nCollected < Tasks()) CollectOne();
+    const platform::Error error = m_firstError;
     nFailed = m_nFailed;
+    nReason = m_nReason;
     m_syncing.clear();
+    m_bFolder = false;
+    m_nCollected = 0;
+    m_firstError = platform::Error::kNone;
     return error;
 }
 
+std::size_t CSyncBatch::Tasks() const {
+    return m_syncing.size() + (m_bFolder ? 1 : 0);
+}
+
+void CSyncBatch::CollectOne() {
+    platform::Error error = platform::Error::kNone;
+    if (m_inline.empty()) {
+        error = m_pHelpers->CollectOldest();
+    } else {
+        error = m_inline.front().first;
+        platform::SetLastError(m_inline.front().second);
+        m_inline.pop_front();
+    }
+    const std::size_t task = m_nCollected++;
+    if (error == platform::Error::kNone || m_firstError != platform::Error::kNone) return;
+    m_firstError = error;
+    m_nReason = platform::GetLastError();
+    // The folder's task comes first.
+    m_nFailed = !m_bFolder ? task : task == 0 ? m_syncing.size() : task - 1;
+}
+
 void CSyncBatch::Stop() {
-    while (m_pHelper && m_pHelper->Pending() > 0) m_pHelper->CollectOldest();
-    m_pHelper.reset();
-    m_inline.reset();
-    m_syncing.clear();
+    if (Syncing()) {
+        std::size_t failed = 0;
+        int reason = 0;
+        Wait(failed, reason);
+    }
+    m_pHelpers.reset();
     m_nBytes = 0;
     m_nFiles = 0;
 }

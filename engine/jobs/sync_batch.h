@@ -2,8 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,12 +15,12 @@ namespace platform {
 class File;
 }
 
-// Brings whole pieces to the disk in batches on a thread of its own, before they take their
-// names. Each fdatasync of a new file commits the file system's journal unless a commit holds it
-// already: one piece at a time as each was written, 1.44 MB pieces cost a commit each, and the
-// worker that waited for them named no piece meanwhile. Synced once the write-back of a whole
-// batch has started, the first fdatasync commits the blocks of all of them and the rest only
-// wait for their data, while the worker goes on with the next batch.
+// Brings whole pieces to the disk in batches on threads of its own, before they take their
+// names. Each fdatasync of a new file commits the file system's journal unless a commit holds
+// it already, and one made after that commit flushes the disk's cache on its own: synced one
+// by one as each was written, 1.44 MB pieces cost a commit each. Synced once the write-back of
+// a whole batch has started, and all at once, the first commit holds the blocks of the whole
+// batch and its flush serves the rest, while the worker goes on with the next batch.
 class CSyncBatch {
 public:
     CSyncBatch() = default;
@@ -30,9 +30,9 @@ public:
     // A whole file of length bytes joins the batch gathered: true once that batch is due.
     bool Add(std::uint64_t length);
     bool Due() const;
-    // Hands the gathered batch to the helper thread: folder's names first where bNamesFirst
-    // (the names given since it was last synced), then each file's data, in order. The files
-    // stay open and in place until Wait returns.
+    // Hands the gathered batch to the helpers: the folder (for the names given since it was
+    // last synced) where bNamesFirst, and each file's data. The files stay open and in place
+    // until Wait returns.
     void Start(std::vector<const platform::File*> files, const std::string& folder,
                bool bNamesFirst);
     bool Syncing() const;
@@ -42,17 +42,27 @@ public:
     // reach the disk (its index in nFailed) or of the folder (nFailed the batch's size), with
     // the system's reason. Only while Syncing().
     platform::Error Wait(std::size_t& nFailed, int& nReason);
-    // Waits for the helper, if any, and ends it: the run is over.
+    // Waits for the helpers, if any, and ends them: the run is over.
     void Stop();
 
 private:
+    void Submit(platform::TaskPool::Task task);
+    std::size_t Tasks() const;
+    // Takes the next task's result, keeping the first failure.
+    void CollectOne();
+
+    // The batch gathered.
     std::uint64_t m_nBytes = 0;
     std::size_t m_nFiles = 0;
-    // Made once a run first needs it.
-    std::unique_ptr<platform::TaskPool> m_pHelper;
-    // The result of a batch synced on the caller's thread, where no helper could be had.
-    std::optional<std::pair<platform::Error, int>> m_inline;
+    // Made once a run first needs them.
+    std::unique_ptr<platform::TaskPool> m_pHelpers;
+    // The results of the tasks run on the caller's thread, where no helper could be had.
+    std::deque<std::pair<platform::Error, int>> m_inline;
+    // The batch handed over, and whether the folder's task comes before its files'.
     std::vector<const platform::File*> m_syncing;
-    // Written by the helper's task, read once it is collected.
+    bool m_bFolder = false;
+    std::size_t m_nCollected = 0;
+    platform::Error m_firstError = platform::Error::kNone;
     std::size_t m_nFailed = 0;
+    int m_nReason = 0;
 };
