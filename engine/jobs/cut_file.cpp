@@ -698,7 +698,7 @@ CCutFile::RunEnd CCutFile::Collect(platform::TaskPool& writers, std::size_t nLef
                 Piece failed = std::move(front);
                 m_flight.pop_front();
                 // The whole pieces before it take their names before it is asked about.
-                RunEnd end = NameWhole(writers, true);
+                RunEnd end = NameWhole(writers, HeldWait::kAll);
                 if (end != RunEnd::kNone) {
                     Discard(failed);
                     return end;
@@ -713,8 +713,15 @@ CCutFile::RunEnd CCutFile::Collect(platform::TaskPool& writers, std::size_t nLef
             front.state = Piece::State::kWritten;
             m_whole.push_back(std::move(front));
             m_flight.pop_front();
-            if (due && !m_syncBatch.Syncing()) StartSync();
-            if (const RunEnd end = NameWhole(writers, false); end != RunEnd::kNone) return end;
+            // One batch synced and one gathered at most: a full one waits for the one before,
+            // which bounds the descriptors held and the source's bytes kept mapped in.
+            HeldWait wait = HeldWait::kReady;
+            if (due && !m_syncBatch.Syncing()) {
+                StartSync();
+            } else if (due) {
+                wait = HeldWait::kBatch;
+            }
+            if (const RunEnd end = NameWhole(writers, wait); end != RunEnd::kNone) return end;
             continue;
         }
         const RunEnd end = Finished(front);
@@ -727,7 +734,7 @@ CCutFile::RunEnd CCutFile::Collect(platform::TaskPool& writers, std::size_t nLef
     }
     // Every piece before those left in flight takes its name: a question or the run's end
     // is due.
-    return NameWhole(writers, nLeft == 0);
+    return NameWhole(writers, nLeft == 0 ? HeldWait::kAll : HeldWait::kReady);
 }
 
 void CCutFile::StartSync() {
@@ -742,13 +749,14 @@ void CCutFile::StartSync() {
     m_nNamedBytes = 0;
 }
 
-CCutFile::RunEnd CCutFile::NameWhole(platform::TaskPool& writers, bool bAll) {
+CCutFile::RunEnd CCutFile::NameWhole(platform::TaskPool& writers, HeldWait wait) {
+    const bool bAll = wait == HeldWait::kAll;
     for (;;) {
         if (!m_syncBatch.Syncing()) {
             if (!bAll || m_whole.empty()) break;
             StartSync();
         }
-        if (!bAll && !m_syncBatch.Done()) return RunEnd::kNone;
+        if (wait == HeldWait::kReady && !m_syncBatch.Done()) return RunEnd::kNone;
         std::size_t failed = 0;
         int reason = 0;
         const Error error = m_syncBatch.Wait(failed, reason);
@@ -781,7 +789,10 @@ CCutFile::RunEnd CCutFile::NameWhole(platform::TaskPool& writers, bool bAll) {
             return end;
         }
         m_whole.erase(m_whole.begin(), m_whole.begin() + static_cast<std::ptrdiff_t>(batch));
-        if (!bAll && m_syncBatch.Due()) StartSync();
+        if (!bAll) {
+            if (m_syncBatch.Due()) StartSync();
+            break;
+        }
     }
     // Before a question or the files that name the pieces: the last names on the disk too.
     return bAll ? SyncNames() : RunEnd::kNone;

@@ -140,9 +140,11 @@ private:
     // Gives a whole piece its name and reports it; the pieces before it have theirs.
     RunEnd Finished(Piece& piece);
     // Where the run flushes, the writers' whole pieces wait in m_whole until the batch they
-    // are in is synced (CSyncBatch): then they take their names. bAll: every piece held, waited
-    // for, and the folder synced after; else only a batch whose sync is done.
-    RunEnd NameWhole(platform::TaskPool& writers, bool bAll);
+    // are in is synced (CSyncBatch): then they take their names. kReady: a batch whose sync is
+    // done; kBatch: the batch being synced, waited for; kAll: every piece held, waited for, and
+    // the folder synced after.
+    enum class HeldWait { kReady, kBatch, kAll };
+    RunEnd NameWhole(platform::TaskPool& writers, HeldWait wait);
     // Hands every piece held and not being synced to m_syncBatch.
     void StartSync();
     // Waits for the pieces in flight and removes them: the run ends before their turn.
