@@ -139,6 +139,8 @@ unsigned CCutFile::CutThreadProc(void* pParam) {
     }
     job->m_flight.clear();
     job->m_carried.clear();
+    job->m_syncBatch.Stop();
+    job->m_whole.clear();
     job->m_pChecksums = nullptr;
     return job->EndRun(RunEnd::kFailed);
 }
@@ -289,8 +291,11 @@ RunEnd CCutFile::CutAndSeal(CChecksumPool* checksums, unsigned jobs,
     // Nothing is in flight by now. What is left never had its turn: the run ended before it.
     for (Piece& piece : m_flight) Discard(piece);
     for (Piece& piece : m_carried) Discard(piece);
+    m_syncBatch.Stop();
+    for (Piece& piece : m_whole) Discard(piece);
     m_flight.clear();
     m_carried.clear();
+    m_whole.clear();
     m_pChecksums = nullptr;
     m_pRecovery = nullptr;
     if (end != RunEnd::kNone) return end;
@@ -451,8 +456,9 @@ CCutFile::RunEnd CCutFile::Dispatch(Piece piece, platform::TaskPool& writers) {
             }
             // The deque keeps its elements in place while others come and go at its ends.
             Piece& queued = m_flight.back();
-            writers.Submit(
-                [this, &queued] { return FillPiece(queued.file, queued.offset, queued.length); });
+            writers.Submit([this, &queued] {
+                return FillPiece(queued.file, queued.offset, queued.length, false);
+            });
             return RunEnd::kNone;
         }
         piece.file.Close();
@@ -494,10 +500,32 @@ CCutFile::RunEnd CCutFile::Collect(platform::TaskPool& writers, std::size_t nLef
             if (error != Error::kNone) {
                 Piece failed = std::move(front);
                 m_flight.pop_front();
-                const RunEnd end = HandleFailure(writers, std::move(failed), error, reason);
+                // The whole pieces before it take their names before it is asked about.
+                RunEnd end = NameWhole(writers, HeldWait::kAll);
+                if (end != RunEnd::kNone) {
+                    Discard(failed);
+                    return end;
+                }
+                end = HandleFailure(writers, std::move(failed), error, reason);
                 if (end != RunEnd::kNone) return end;
                 continue;
             }
+        }
+        if (m_flush.Flushes()) {
+            const bool due = m_syncBatch.Add(front.length);
+            front.state = Piece::State::kWritten;
+            m_whole.push_back(std::move(front));
+            m_flight.pop_front();
+            // One batch synced and one gathered at most: a full one waits for the one before,
+            // which bounds the descriptors held and the source's bytes kept mapped in.
+            HeldWait wait = HeldWait::kReady;
+            if (due && !m_syncBatch.Syncing()) {
+                StartSync();
+            } else if (due) {
+                wait = HeldWait::kBatch;
+            }
+            if (const RunEnd end = NameWhole(writers, wait); end != RunEnd::kNone) return end;
+            continue;
         }
         const RunEnd end = Finished(front);
         m_flight.pop_front();
@@ -507,7 +535,70 @@ CCutFile::RunEnd CCutFile::Collect(platform::TaskPool& writers, std::size_t nLef
             return end;
         }
     }
-    return RunEnd::kNone;
+    // Every piece before those left in flight takes its name: a question or the run's end
+    // is due.
+    return NameWhole(writers, nLeft == 0 ? HeldWait::kAll : HeldWait::kReady);
+}
+
+void CCutFile::StartSync() {
+    std::vector<const platform::File*> files;
+    files.reserve(m_whole.size());
+    for (const Piece& piece : m_whole) files.push_back(&piece.file);
+    m_nSyncing = files.size();
+    const std::string folder(engine::FolderPart(engine::kNativeStyle, m_whole.front().path));
+    // The names of the batch before reach the disk before any of this batch is given.
+    m_syncBatch.Start(std::move(files), folder.empty() ? "." : folder,
+                      std::exchange(m_nNamedPieces, 0) > 0);
+    m_nNamedBytes = 0;
+}
+
+CCutFile::RunEnd CCutFile::NameWhole(platform::TaskPool& writers, HeldWait wait) {
+    const bool bAll = wait == HeldWait::kAll;
+    for (;;) {
+        if (!m_syncBatch.Syncing()) {
+            if (!bAll || m_whole.empty()) break;
+            StartSync();
+        }
+        if (wait == HeldWait::kReady && !m_syncBatch.Done()) return RunEnd::kNone;
+        std::size_t failed = 0;
+        int reason = 0;
+        const Error error = m_syncBatch.Wait(failed, reason);
+        const std::size_t batch = std::exchange(m_nSyncing, 0);
+        RunEnd end = RunEnd::kNone;
+        std::size_t named = 0;
+        if (error != Error::kNone && failed == batch) {
+            // The folder: the names of the batch before may not be on the disk.
+            const std::string folder(
+                engine::FolderPart(engine::kNativeStyle, m_whole.front().path));
+            platform::MessageBox(IDP_WRITE_FAILED, MB_OK,
+                                 platform::PromptSubject{folder.empty() ? "." : folder, reason});
+            end = RunEnd::kFailed;
+        }
+        for (; end == RunEnd::kNone && named < std::min(failed, batch); ++named) {
+            end = Finished(m_whole[named]);
+        }
+        if (end == RunEnd::kNone && error != Error::kNone) {
+            // Not retried: its bytes did not reach the disk, which is not to be trusted now,
+            // and every piece after it waits for it.
+            platform::MessageBox(IDP_WRITE_FAILED, MB_OK,
+                                 platform::PromptSubject{m_whole[named].path, reason});
+            end = RunEnd::kFailed;
+        }
+        if (end != RunEnd::kNone) {
+            // No piece after one that failed may take its name.
+            for (std::size_t i = named; i < m_whole.size(); ++i) Discard(m_whole[i]);
+            m_whole.clear();
+            DiscardFlight(writers);
+            return end;
+        }
+        m_whole.erase(m_whole.begin(), m_whole.begin() + static_cast<std::ptrdiff_t>(batch));
+        if (!bAll) {
+            if (m_syncBatch.Due()) StartSync();
+            break;
+        }
+    }
+    // Before a question or the files that name the pieces: the last names on the disk too.
+    return bAll ? SyncNames() : RunEnd::kNone;
 }
 
 void CCutFile::DiscardFlight(platform::TaskPool& writers) {
@@ -601,7 +692,10 @@ CCutFile::RunEnd CCutFile::Finished(Piece& piece) {
     constexpr std::uint64_t kNamesBatchBytes = std::uint64_t{32} << 20;
     constexpr std::uint64_t kNamesBatchPieces = 256;
     m_nNamedBytes += piece.length;
-    if (++m_nNamedPieces >= kNamesBatchPieces || m_nNamedBytes >= kNamesBatchBytes) {
+    ++m_nNamedPieces;
+    // Held pieces' names go to the disk before the data of the next batch (StartSync).
+    if (piece.state != Piece::State::kWritten &&
+        (m_nNamedPieces >= kNamesBatchPieces || m_nNamedBytes >= kNamesBatchBytes)) {
         return SyncNames();
     }
     return RunEnd::kNone;
@@ -658,7 +752,7 @@ CCutFile::RunEnd CCutFile::WritePiece(Piece& piece) {
         if (taken) platform::DeleteFile(piece.path);
         bool readFailed = false;
         const Error error = m_bStream ? FillFromStream(piece, readFailed)
-                                      : FillPiece(piece.file, piece.offset, piece.length);
+                                      : FillPiece(piece.file, piece.offset, piece.length, true);
         if (error == Error::kNone) return RunEnd::kNone;
         const int reason = platform::GetLastError();
         // A piece is whole under its name or not there at all: a short one would join into a
@@ -681,8 +775,8 @@ CCutFile::RunEnd CCutFile::WritePiece(Piece& piece) {
     }
 }
 
-Error CCutFile::FillPiece(platform::File& file, std::uint64_t nOffset,
-                          std::uint64_t nLength) const {
+Error CCutFile::FillPiece(platform::File& file, std::uint64_t nOffset, std::uint64_t nLength,
+                          bool bSync) const {
     // Shared with the source where its file system can, else written by the kernel from the
     // mapping: past the end of a shortened source the copy fails with EFAULT, where reading it
     // here would raise SIGBUS (and a clone is refused).
@@ -692,10 +786,9 @@ Error CCutFile::FillPiece(platform::File& file, std::uint64_t nOffset,
     // A piece under way when termination is asked for is removed, not finished.
     if (error == Error::kNone && platform::TerminationRequested()) error = Error::kTerminated;
     // On its way to the disk while the next pieces are written, so that the flush at the end
-    // has little left to wait for; where the run flushes, on it before the piece may take its
-    // name, waited for here on the writer's thread while the others go on.
+    // (or NameWhole's) has little left to wait for.
     if (error == Error::kNone) m_flush.Written(file, 0, nLength);
-    if (error == Error::kNone) error = m_flush.BeforeName(file);
+    if (error == Error::kNone && bSync) error = m_flush.BeforeName(file);
     // The last page of a shortened source still reads, as zeros: its size tells.
     std::uint64_t sourceSize = 0;
     if (error == Error::kNone &&

@@ -20,6 +20,7 @@
 #include "engine/jobs/piece_clone.h"
 #include "engine/jobs/progress_dlg.h"
 #include "engine/jobs/run_end.h"
+#include "engine/jobs/sync_batch.h"
 #include "engine/recovery/recovery_creator.h"
 #include "platform/file.h"
 #include "platform/file_lock.h"
@@ -152,6 +153,14 @@ private:
     RunEnd SyncNames();
     // Gives a whole piece its name and reports it; the pieces before it have theirs.
     RunEnd Finished(Piece& piece);
+    // Where the run flushes, the writers' whole pieces wait in m_whole until the batch they
+    // are in is synced (CSyncBatch): then they take their names. kReady: a batch whose sync is
+    // done; kBatch: the batch being synced, waited for; kAll: every piece held, waited for, and
+    // the folder synced after.
+    enum class HeldWait { kReady, kBatch, kAll };
+    RunEnd NameWhole(platform::TaskPool& writers, HeldWait wait);
+    // Hands every piece held and not being synced to m_syncBatch.
+    void StartSync();
     // Waits for the pieces in flight and removes them: the run ends before their turn.
     void DiscardFlight(platform::TaskPool& writers);
     static void Discard(Piece& piece);
@@ -167,9 +176,10 @@ private:
     // Reads the stream's next bytes into m_streamBuffer once none are left, waking for Cancel
     // (kOther, m_bStreamCancelled) and termination; bReadFailed as for FillFromStream.
     platform::Error ReadStream(bool& bReadFailed);
-    // Fills a created piece; on any thread.
-    platform::Error FillPiece(platform::File& file, std::uint64_t nOffset,
-                              std::uint64_t nLength) const;
+    // Fills a created piece; on any thread. bSync: its data are synced too where the run
+    // flushes, else they are left to NameWhole.
+    platform::Error FillPiece(platform::File& file, std::uint64_t nOffset, std::uint64_t nLength,
+                              bool bSync) const;
     // After the piece strPiece failed with error (reason: the errno) and was removed: kNone to
     // write it again (Retry on a full disk), else how the run ends.
     RunEnd PieceFailed(const std::string& strPiece, platform::File& file, platform::Error error,
@@ -227,6 +237,11 @@ private:
     // take up again before new ones after a failure.
     std::deque<Piece> m_flight;
     std::deque<Piece> m_carried;
+    // The writers' whole pieces (before those in flight) whose data are not synced yet.
+    std::deque<Piece> m_whole;
+    CSyncBatch m_syncBatch;
+    // The first of m_whole, handed to m_syncBatch.
+    std::size_t m_nSyncing = 0;
     std::uint64_t m_nBytesInFlight = 0;
     // The free space last read, the bytes in flight then and those handed to the writers
     // since: while what was read covers them all and the next piece, the disk is not asked

@@ -1,0 +1,101 @@
+#include "engine/jobs/sync_batch.h"
+
+#include <utility>
+
+#include "platform/file.h"
+#include "platform/file_system.h"
+
+bool CSyncBatch::Add(std::uint64_t length) {
+    m_nBytes += length;
+    ++m_nFiles;
+    return Due();
+}
+
+bool CSyncBatch::Due() const {
+    // As the names are synced otherwise: a batch of 1.44 MB pieces holds some 23, and small
+    // pieces do not keep hundreds of descriptors open (a batch grows while the one before it
+    // is still being synced).
+    constexpr std::uint64_t kBatchBytes = std::uint64_t{32} << 20;
+    constexpr std::size_t kBatchFiles = 256;
+    return m_nFiles >= kBatchFiles || m_nBytes >= kBatchBytes;
+}
+
+void CSyncBatch::Start(std::vector<const platform::File*> files, const std::string& folder,
+                       bool bNamesFirst) {
+    m_nBytes = 0;
+    m_nFiles = 0;
+    m_syncing = std::move(files);
+    m_bFolder = bNamesFirst;
+    m_nFailed = m_syncing.size();
+    // Mostly waiting for the disk: 8 at once share its commits and flushes (one at a time,
+    // a --sync cut of 1.44 MB pieces took 1.3 x as long).
+    constexpr unsigned kThreads = 8;
+    if (!m_pHelpers) m_pHelpers = std::make_unique<platform::TaskPool>(kThreads);
+    if (bNamesFirst) Submit([folder] { return platform::SyncFolder(folder); });
+    for (const platform::File* file : m_syncing) Submit([file] { return file->SyncData(); });
+}
+
+void CSyncBatch::Submit(platform::TaskPool::Task task) {
+    if (m_pHelpers->Size() > 0) {
+        m_pHelpers->Submit(std::move(task));
+        return;
+    }
+    // No thread to be had: synced here, at once.
+    const platform::Error error = task();
+    m_inline.emplace_back(error, platform::GetLastError());
+}
+
+bool CSyncBatch::Syncing() const {
+    return !m_syncing.empty() || m_bFolder;
+}
+
+bool CSyncBatch::Done() {
+    while (m_nCollected < Tasks() && (!m_inline.empty() || m_pHelpers->OldestFinished())) {
+        CollectOne();
+    }
+    return m_nCollected == Tasks();
+}
+
+platform::Error CSyncBatch::Wait(std::size_t& nFailed, int& nReason) {
+    while (m_nCollected < Tasks()) CollectOne();
+    const platform::Error error = m_firstError;
+    nFailed = m_nFailed;
+    nReason = m_nReason;
+    m_syncing.clear();
+    m_bFolder = false;
+    m_nCollected = 0;
+    m_firstError = platform::Error::kNone;
+    return error;
+}
+
+std::size_t CSyncBatch::Tasks() const {
+    return m_syncing.size() + (m_bFolder ? 1 : 0);
+}
+
+void CSyncBatch::CollectOne() {
+    platform::Error error = platform::Error::kNone;
+    if (m_inline.empty()) {
+        error = m_pHelpers->CollectOldest();
+    } else {
+        error = m_inline.front().first;
+        platform::SetLastError(m_inline.front().second);
+        m_inline.pop_front();
+    }
+    const std::size_t task = m_nCollected++;
+    if (error == platform::Error::kNone || m_firstError != platform::Error::kNone) return;
+    m_firstError = error;
+    m_nReason = platform::GetLastError();
+    // The folder's task comes first.
+    m_nFailed = !m_bFolder ? task : task == 0 ? m_syncing.size() : task - 1;
+}
+
+void CSyncBatch::Stop() {
+    if (Syncing()) {
+        std::size_t failed = 0;
+        int reason = 0;
+        Wait(failed, reason);
+    }
+    m_pHelpers.reset();
+    m_nBytes = 0;
+    m_nFiles = 0;
+}
