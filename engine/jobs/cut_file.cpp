@@ -337,7 +337,7 @@ unsigned CCutFile::Writers() const {
     if (m_settings.jobs != 0) return m_settings.jobs;
     // The recovery data's hashing and field arithmetic cost many times the copy of the bytes
     // it reads: the worker writes alone and leaves it the other CPUs. 512 MiB at 10 % on 5 CPUs
-    // took 1.9 s so, 4.9 s with 4 writers; uncached 3.1 s against 6.0 s; synced alike.
+    // took 1.8 s so, 4.9 s with 4 writers; uncached 2.2 s against 5.1 s; synced alike.
     if (m_settings.recoveryPercent != 0 || m_settings.recoveryBlocks != 0) return 1;
     // Small pieces cost their creation, which one folder serialises, and the hand-over to a
     // writer and back costs more than the write: 16384 pieces of 4 KiB cut in 1.9-2.7 s on
