@@ -195,7 +195,8 @@ unsigned CCutFile::Run() {
     // source it was cut from, and the whole source from its start, through the descriptor the
     // pieces are cut from, whatever the source's name stands for meanwhile.
     // The worker is one of the run's threads; the writers take theirs first, as the user or
-    // Writers() set them, the hashers and the recovery data what is left.
+    // Writers() set them (none beside the worker for recovery data), the hashers and the
+    // recovery data what is left.
     platform::ThreadBudget budget;
     budget.Take(1, 1);
     const unsigned jobs = Writers();
@@ -339,6 +340,10 @@ unsigned CCutFile::Writers() const {
     // A stream's bytes come one after another, to one piece at a time.
     if (m_bStream) return 1;
     if (m_settings.jobs != 0) return m_settings.jobs;
+    // The recovery data's hashing and field arithmetic cost many times the copy of the bytes
+    // it reads: the worker writes alone and leaves it the other CPUs. 512 MiB at 10 % on 5 CPUs
+    // took 1.8 s so, 4.9 s with 4 writers; uncached 2.2 s against 5.1 s; synced alike.
+    if (m_settings.recoveryPercent != 0 || m_settings.recoveryBlocks != 0) return 1;
     // Small pieces cost their creation, which one folder serialises, and the hand-over to a
     // writer and back costs more than the write: 16384 pieces of 4 KiB cut in 1.9-2.7 s on
     // the worker alone against 2.3-6.2 s with the pool (loaded machine, alternating runs).

@@ -131,7 +131,7 @@ private:
     // writers are already taken from budget, the recovery data takes what is left.
     RunEnd CutAndSeal(CChecksumPool* checksums, unsigned jobs, platform::ThreadBudget& budget);
     // The writers of a run: as set, or by default DefaultJobs(), or 1 for pieces under
-    // 256 KiB; twice DefaultJobs() where each piece is synced.
+    // 256 KiB or with recovery data; twice DefaultJobs() where each piece is synced.
     unsigned Writers() const;
     // The pieces of a run, in order; kNone when every one is written.
     RunEnd CutPieces(platform::TaskPool& writers);
