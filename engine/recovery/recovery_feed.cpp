@@ -129,7 +129,17 @@ bool CRecoveryFeed::WaitForReaders(CRunProgress& progress) {
     m_wake.notify_all();
     bool stopped = false;
     while (m_nRunning > 0) {
-        m_idle.wait_for(lock, kPoll);
+        // The writing is over: this thread reads too, and combines when the readers wait.
+        if (!stopped && !m_failed && !m_queue.empty()) {
+            const std::size_t index = m_queue.front();
+            m_queue.pop_front();
+            lock.unlock();
+            const bool added = m_creator->AddFile(index, m_paths[index]);
+            lock.lock();
+            if (!added) m_failed = true;
+        } else {
+            m_idle.wait_for(lock, kPoll);
+        }
         lock.unlock();
         const std::uint64_t done = m_creator->SlicesDone();
         if (done > told) progress.AddBytes((done - told) * sliceSize);

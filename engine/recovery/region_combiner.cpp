@@ -17,6 +17,7 @@ namespace {
 // reads the next inputs, few enough to bound the memory.
 constexpr std::size_t kBatchInputs = 16;
 constexpr std::size_t kBatchesInFlight = 3;
+constexpr std::size_t kCallerStripes = 2;
 // A stripe is worked in runs of this many bytes: a batch's runs and one output's run fit in
 // a core's level-2 cache, and each output's run is read and written once for the batch.
 constexpr std::size_t kRun = std::size_t{32} << 10;
@@ -41,28 +42,34 @@ CRegionCombiner::Block CRegionCombiner::AllocateBlock(std::size_t size) {
 CRegionCombiner::CRegionCombiner(std::size_t outputs, std::size_t blockSize, unsigned threads)
     : m_nBlockSize(blockSize) {
     const std::size_t most = (blockSize + kAlign - 1) / kAlign;
+    // Stripes beyond the threads: room for the callers that would wait (a reader, the one
+    // that calls Finish) to work beside them.
+    const std::size_t wanted = threads == 0 ? 1 : std::size_t{threads} + kCallerStripes;
     m_nStripes =
-        static_cast<unsigned>(std::clamp<std::size_t>(threads, 1, std::max<std::size_t>(most, 1)));
+        static_cast<unsigned>(std::clamp<std::size_t>(wanted, 1, std::max<std::size_t>(most, 1)));
     m_nStripe = (blockSize / m_nStripes + kAlign - 1) / kAlign * kAlign;
+    m_next.assign(m_nStripes, 0);
+    m_busy.assign(m_nStripes, false);
     m_outputs.reserve(outputs);
     for (std::size_t k = 0; k < outputs; ++k) m_outputs.push_back(AllocateBlock(blockSize));
     m_filling = std::make_shared<Batch>();
     // Allocated here, so that no thread but the callers' ever needs memory.
     m_spare.reserve(kBatchInputs * (kBatchesInFlight + 1));
     if (threads == 0) return;
-    m_threads.reserve(m_nStripes);
+    const unsigned started = std::min(threads, m_nStripes);
+    m_threads.reserve(started);
     try {
-        for (unsigned stripe = 0; stripe < m_nStripes; ++stripe) {
+        for (unsigned stripe = 0; stripe < started; ++stripe) {
             m_threads.emplace_back([this, stripe] { StripeLoop(stripe); });
         }
     } catch (const std::exception&) {
         // A thread that could not be had (std::system_error, or std::bad_alloc for its state):
-        // stripes without a thread would never finish a batch, so the caller works them all.
+        // the caller works every batch alone.
         {
             std::lock_guard lock(m_mutex);
             m_stop = true;
         }
-        m_wake.notify_all();
+        m_changed.notify_all();
         for (std::thread& thread : m_threads) thread.join();
         m_threads.clear();
         m_stop = false;
@@ -79,14 +86,26 @@ void CRegionCombiner::Stop() {
         std::lock_guard lock(m_mutex);
         m_stop = true;
     }
-    m_wake.notify_all();
-    m_freed.notify_all();
+    m_changed.notify_all();
+}
+
+template <typename Ready>
+void CRegionCombiner::WaitWorking(std::unique_lock<std::mutex>& lock, Ready ready) {
+    while (!m_stop && !ready()) {
+        Unit unit;
+        if (Claim(0, unit)) {
+            lock.unlock();
+            Run(std::move(unit));
+            lock.lock();
+        } else {
+            m_changed.wait(lock);
+        }
+    }
 }
 
 CRegionCombiner::Block CRegionCombiner::TakeBlock() {
     std::unique_lock lock(m_mutex);
-    m_freed.wait(lock,
-                 [this] { return m_stop || m_nInFlight < kBatchInputs * (kBatchesInFlight + 1); });
+    WaitWorking(lock, [this] { return m_nInFlight < kBatchInputs * (kBatchesInFlight + 1); });
     if (m_stop) return Block();
     ++m_nInFlight;
     if (!m_spare.empty()) {
@@ -104,7 +123,7 @@ CRegionCombiner::Block CRegionCombiner::TakeBlock() {
             std::lock_guard relock(m_mutex);
             --m_nInFlight;
         }
-        m_freed.notify_all();
+        m_changed.notify_all();
         throw;
     }
 }
@@ -131,7 +150,7 @@ void CRegionCombiner::GiveBack(Block block) {
         m_spare.push_back(std::move(block));
         --m_nInFlight;
     }
-    m_freed.notify_all();
+    m_changed.notify_all();
 }
 
 void CRegionCombiner::Publish() {
@@ -147,7 +166,7 @@ void CRegionCombiner::Publish() {
     bool published = false;
     {
         std::unique_lock lock(m_mutex);
-        m_freed.wait(lock, [this] { return m_stop || m_published.size() < kBatchesInFlight; });
+        WaitWorking(lock, [this] { return m_published.size() < kBatchesInFlight; });
         if (!m_stop) {
             m_published.push_back(m_filling);
             published = true;
@@ -158,13 +177,13 @@ void CRegionCombiner::Publish() {
         Release(std::move(batch));
         return;
     }
-    m_wake.notify_all();
+    m_changed.notify_all();
 }
 
 void CRegionCombiner::Finish() {
     Publish();
     std::unique_lock lock(m_mutex);
-    m_freed.wait(lock, [this] { return m_stop || m_published.empty(); });
+    WaitWorking(lock, [this] { return m_published.empty(); });
 }
 
 bool CRegionCombiner::Finish(CRunProgress& progress) {
@@ -184,8 +203,14 @@ bool CRegionCombiner::Finish(CRunProgress& progress) {
         }
         if (m_stop) return false;
         if (m_published.empty()) break;
-        m_freed.wait_for(lock, kPoll);
-        lock.unlock();
+        Unit unit;
+        if (Claim(0, unit)) {
+            lock.unlock();
+            Run(std::move(unit));
+        } else {
+            m_changed.wait_for(lock, kPoll);
+            lock.unlock();
+        }
         tell();
         lock.lock();
     }
@@ -195,32 +220,50 @@ bool CRegionCombiner::Finish(CRunProgress& progress) {
 }
 
 void CRegionCombiner::StripeLoop(unsigned stripe) {
-    const std::size_t from = std::min(m_nBlockSize, stripe * m_nStripe);
-    const std::size_t to =
-        stripe + 1 == m_nStripes ? m_nBlockSize : std::min(m_nBlockSize, from + m_nStripe);
-    std::uint64_t next = 0;  // the sequence number of the next batch to work
+    std::unique_lock lock(m_mutex);
     for (;;) {
-        std::shared_ptr<Batch> batch;
-        {
-            std::unique_lock lock(m_mutex);
-            m_wake.wait(lock,
-                        [&] { return m_stop.load() || next < m_nFirstSeq + m_published.size(); });
-            if (m_stop) return;
-            batch = m_published[static_cast<std::size_t>(next - m_nFirstSeq)];
+        Unit unit;
+        m_changed.wait(lock, [&] { return m_stop.load() || Claim(stripe, unit); });
+        if (m_stop) return;
+        lock.unlock();
+        Run(std::move(unit));
+        lock.lock();
+    }
+}
+
+bool CRegionCombiner::Claim(unsigned prefer, Unit& unit) {
+    const std::uint64_t end = m_nFirstSeq + m_published.size();
+    for (unsigned i = 0; i < m_nStripes; ++i) {
+        const unsigned stripe = (prefer + i) % m_nStripes;
+        if (m_busy[stripe] || m_next[stripe] == end) continue;
+        m_busy[stripe] = true;
+        unit = {stripe, m_published[static_cast<std::size_t>(m_next[stripe] - m_nFirstSeq)]};
+        return true;
+    }
+    return false;
+}
+
+void CRegionCombiner::Run(Unit unit) {
+    const std::size_t from = std::min(m_nBlockSize, unit.stripe * m_nStripe);
+    const std::size_t to =
+        unit.stripe + 1 == m_nStripes ? m_nBlockSize : std::min(m_nBlockSize, from + m_nStripe);
+    Work(*unit.batch, from, to);
+    bool last = false;
+    {
+        std::lock_guard lock(m_mutex);
+        m_busy[unit.stripe] = false;
+        ++m_next[unit.stripe];
+        last = ++unit.batch->done == m_nStripes;
+        if (last) {
+            // Batches finish in order: each stripe works them in order.
+            m_published.pop_front();
+            ++m_nFirstSeq;
         }
-        Work(*batch, from, to);
-        ++next;
-        bool last = false;
-        {
-            std::lock_guard lock(m_mutex);
-            last = ++batch->done == m_nStripes;
-            if (last) {
-                // Batches finish in order: every stripe works them in order.
-                m_published.pop_front();
-                ++m_nFirstSeq;
-            }
-        }
-        if (last) Release(std::move(batch));
+    }
+    if (last) {
+        Release(std::move(unit.batch));
+    } else {
+        m_changed.notify_all();
     }
 }
 
@@ -256,5 +299,5 @@ void CRegionCombiner::Release(std::shared_ptr<Batch> batch) {
         }
     }
     m_nInputsDone += batch->inputs.size();
-    m_freed.notify_all();
+    m_changed.notify_all();
 }

@@ -14,9 +14,11 @@ class CRunProgress;
 
 // Linear combinations of equal-sized blocks over GF(2^16): each output block is the sum of
 // the input blocks added, each times its own coefficient for that output. The work (inputs
-// times outputs region products) is shared by threads that each own one stripe of bytes of
-// every output, so no two threads write the same bytes; inputs go to them in batches, and
-// each stripe is taken in short runs that stay in the core's cache across all outputs.
+// times outputs region products) is cut into stripes of bytes of every output, each worked by
+// one thread at a time, so no two threads write the same bytes; inputs go in batches, and each
+// stripe is taken in short runs that stay in the core's cache across all outputs. A caller that
+// would wait for the threads (TakeBlock, Add, Finish) works stripes meanwhile, so that a thread
+// the run already has combines rather than sits idle.
 class CRegionCombiner {
 public:
     struct FreeBlock {
@@ -67,9 +69,20 @@ private:
         std::vector<Input> inputs;
         unsigned done = 0;  // stripes finished with it
     };
+    struct Unit {
+        unsigned stripe = 0;
+        std::shared_ptr<Batch> batch;
+    };
 
     void Publish();
     void StripeLoop(unsigned stripe);
+    // Under the lock: the next batch of a stripe no thread works, the first from prefer on.
+    bool Claim(unsigned prefer, Unit& unit);
+    // Without the lock.
+    void Run(Unit unit);
+    // Until ready() or a stop, working stripes when there are any.
+    template <typename Ready>
+    void WaitWorking(std::unique_lock<std::mutex>& lock, Ready ready);
     void Work(const Batch& batch, std::size_t from, std::size_t to);
     void Release(std::shared_ptr<Batch> batch);
     // A block taken and not added.
@@ -82,10 +95,11 @@ private:
     std::shared_ptr<Batch> m_filling;
 
     std::mutex m_mutex;
-    std::condition_variable m_wake;                  // threads: a batch is there or stop
-    std::condition_variable m_freed;                 // caller: a batch is released
+    std::condition_variable m_changed;               // a stripe, a batch or room, or stop
     std::deque<std::shared_ptr<Batch>> m_published;  // in order, until every stripe is done
     std::uint64_t m_nFirstSeq = 0;                   // the sequence number of its front
+    std::vector<std::uint64_t> m_next;               // each stripe's next batch to work
+    std::vector<bool> m_busy;                        // each stripe's, while a thread works it
     std::vector<Block> m_spare;
     std::size_t m_nInFlight = 0;  // input blocks taken and not yet given back
     std::atomic<bool> m_stop{false};
