@@ -17,6 +17,7 @@
 #include "engine/archive/path_rules.h"
 #include "engine/recovery/par2_names.h"
 #include "engine/recovery/region_combiner.h"
+#include "engine/recovery/rolling_crc.h"
 #include "engine/recovery/slice_solver.h"
 #include "platform/file.h"
 #include "platform/file_system.h"
@@ -65,45 +66,6 @@ bool ForEach(std::size_t count, unsigned threads, Work work) {
 
 // The largest slice looked for shifted: the search holds one and a chunk in memory.
 constexpr std::uint64_t kLargestShiftedSlice = std::uint64_t{16} << 20;
-
-// A CRC-32 (zlib's) of a window of width bytes, rolled on a byte at a time: kept without its
-// start and end inversions, which for a given width add a constant.
-class CRollingCrc {
-public:
-    explicit CRollingCrc(std::size_t width) {
-        for (std::uint32_t n = 0; n < 256; ++n) {
-            std::uint32_t c = n;
-            for (int k = 0; k < 8; ++k) c = (c & 1) != 0 ? 0xEDB88320U ^ (c >> 1) : c >> 1;
-            m_step[n] = c;
-        }
-        const std::vector<unsigned char> zeros(width, 0);
-        const uLong none = crc32_z(0, nullptr, 0);
-        m_zeros = static_cast<std::uint32_t>(crc32_z(none, zeros.data(), zeros.size()));
-        const auto length = static_cast<z_off_t>(width);
-        const uLong zero = crc32_z(none, zeros.data(), 1);
-        const uLong base = crc32_combine(zero, m_zeros, length);
-        for (std::uint32_t b = 0; b < 256; ++b) {
-            const auto byte = static_cast<unsigned char>(b);
-            // A byte that leaves the window: its part in the CRC, width bytes on.
-            m_out[b] = static_cast<std::uint32_t>(
-                crc32_combine(crc32_z(none, &byte, 1), m_zeros, length) ^ base);
-        }
-    }
-    void Start(const unsigned char* window, std::size_t width) {
-        m_raw =
-            static_cast<std::uint32_t>(crc32_z(crc32_z(0, nullptr, 0), window, width)) ^ m_zeros;
-    }
-    void Roll(unsigned char out, unsigned char in) {
-        m_raw = ((m_raw >> 8) ^ m_step[(m_raw ^ in) & 0xFF]) ^ m_out[out];
-    }
-    std::uint32_t Crc() const { return m_raw ^ m_zeros; }
-
-private:
-    std::uint32_t m_step[256];
-    std::uint32_t m_out[256];
-    std::uint32_t m_zeros = 0;  // the CRC of width zeros: the inversions' part
-    std::uint32_t m_raw = 0;
-};
 
 // A name that a file description gives with a folder in it.
 bool NamesASubfolder(const std::vector<CPar2Packet::Found>& packets) {
