@@ -645,6 +645,8 @@ constexpr EnglishMessage kEnglishMessages[] = {
     {IDP_PIECE_TOO_LARGE,
      "cannot cut into %1: its file system holds no file of the cut size (FAT: 4 GiB - 1 "
      "bytes at most)"},
+    {IDP_PIECE_CHANGED_WHILE_CUT,
+     "the piece %1 changed while its recovery data was computed: none was written"},
 };
 
 std::string Replace(std::string_view text, std::initializer_list<std::string_view> args) {

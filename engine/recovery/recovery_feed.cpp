@@ -79,7 +79,8 @@ void CRecoveryFeed::MakeCreator(const std::vector<CRecoveryCreator::Planned>& pl
     m_creator.reset();
     m_creator = std::make_unique<CRecoveryCreator>(
         plans, sliceSize, blocks,
-        m_settings.threads - std::min(Readers(m_settings.threads), m_settings.threads));
+        m_settings.threads - std::min(Readers(m_settings.threads), m_settings.threads),
+        m_settings.memory, Readers(m_settings.threads));
     m_creator->SyncBeforeName(m_settings.syncBeforeName);
     m_volumes = m_creator->PlanVolumes(m_settings.blocks != 0 ? 0 : m_settings.percent, bytes,
                                        m_settings.volumeLimit);
@@ -172,9 +173,10 @@ bool CRecoveryFeed::WaitForReaders(CRunProgress& progress) {
 CRecoveryFeed::Outcome CRecoveryFeed::Finish(CRunProgress& progress) {
     const std::uint64_t sliceSize = m_creator->Index().m_nSliceSize;
     const std::uint64_t block = sliceSize + CRecoveryCreator::kPacketOverhead;
-    progress.BeginPhase(
-        CRunProgress::Phase::kFinishing,
-        (SliceCount() - m_creator->SlicesDone()) * sliceSize + RecoveryBlocks() * block);
+    // Each group after the first reads every slice again.
+    progress.BeginPhase(CRunProgress::Phase::kFinishing,
+                        (SliceCount() * m_creator->Groups() - m_creator->SlicesDone()) * sliceSize +
+                            RecoveryBlocks() * block);
     if (!WaitForReaders(progress)) return Outcome::kStopped;
     if (m_failed || m_nNext != m_paths.size()) {
         if (m_creator->FirstProblem().kind != CRecoveryCreator::Problem::Kind::kNone &&
@@ -200,9 +202,10 @@ CRecoveryFeed::Outcome CRecoveryFeed::Recompute(CRunProgress& progress) {
         bytes += plans[i].length;
     }
     MakeCreator(plans);
+    const std::uint64_t sliceSize = m_creator->Index().m_nSliceSize;
     progress.BeginPhase(CRunProgress::Phase::kFinishing,
-                        bytes + RecoveryBlocks() * (m_creator->Index().m_nSliceSize +
-                                                    CRecoveryCreator::kPacketOverhead));
+                        bytes + SliceCount() * (m_creator->Groups() - 1) * sliceSize +
+                            RecoveryBlocks() * (sliceSize + CRecoveryCreator::kPacketOverhead));
     {
         std::lock_guard lock(m_mutex);
         m_failed = false;
