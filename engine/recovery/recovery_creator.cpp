@@ -6,7 +6,6 @@
 #include <atomic>
 #include <bit>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <exception>
 #include <new>
@@ -22,9 +21,6 @@
 const char CRecoveryCreator::kCreator[] = "Kestrup recovery data";
 
 namespace {
-
-// How often the reading again tells of the slices combined.
-constexpr std::chrono::milliseconds kPoll{20};
 
 std::uint32_t Crc(const unsigned char* data, std::size_t size) {
     return static_cast<std::uint32_t>(crc32_z(crc32_z(0, nullptr, 0), data, size));
@@ -310,8 +306,11 @@ bool CRecoveryCreator::ReadAgain(std::size_t index, CRunProgress& progress) {
                 return false;
             }
             std::vector<std::uint16_t> coefficients = Coefficients(slice);
-            std::lock_guard lock(m_mutex);
-            m_combiner->Add(std::move(block), std::move(coefficients));
+            {
+                std::lock_guard lock(m_mutex);
+                m_combiner->Add(std::move(block), std::move(coefficients));
+            }
+            m_combiner->Tell(progress);
         }
     } catch (const std::bad_alloc&) {
         Note({Problem::Kind::kOutOfMemory, path, ENOMEM});
@@ -328,21 +327,7 @@ bool CRecoveryCreator::ComputeGroup(std::size_t group, CRunProgress& progress) {
         std::min(m_grouping.perGroup, m_nRecoveryBlocks - m_nFirst),
         static_cast<std::size_t>(m_index.m_nSliceSize), m_nThreads, m_grouping.inFlight);
     std::atomic<std::size_t> next{0};
-    // The readers, and this thread until it has started them.
-    std::atomic<unsigned> reading{1};
     std::atomic<bool> failed{false};
-    std::atomic<bool> finished{false};
-    // The last to end waits for the combiner, so that this thread tells every slice combined
-    // until the end.
-    const auto finish = [&] {
-        try {
-            m_combiner->Finish();
-        } catch (const std::bad_alloc&) {
-            Note({Problem::Kind::kOutOfMemory, {}, ENOMEM});
-            failed = true;
-        }
-        finished = true;
-    };
     const auto read = [&] {
         for (std::size_t i = next++; i < m_paths.size() && !failed; i = next++) {
             if (!ReadAgain(i, progress)) {
@@ -350,41 +335,20 @@ bool CRecoveryCreator::ComputeGroup(std::size_t group, CRunProgress& progress) {
                 m_combiner->Stop();
             }
         }
-        if (--reading == 0) finish();
-    };
-    std::uint64_t told = 0;
-    const auto tell = [&] {
-        const std::uint64_t done = m_combiner->InputsDone();
-        if (done > told) progress.AddBytes((done - told) * m_index.m_nSliceSize);
-        told = done;
     };
     std::vector<std::thread> readers;
     try {
-        for (unsigned r = 0; r < m_nReaders; ++r) {
-            ++reading;
-            readers.emplace_back(read);
-        }
+        for (unsigned r = 0; r < m_nReaders; ++r) readers.emplace_back(read);
     } catch (const std::exception&) {
-        // A thread that could not be had: those there read every file, or this one does.
-        --reading;
+        // A thread that could not be had: those there and this one read every file.
     }
-    if (readers.empty()) {
-        read();
-    } else if (--reading == 0) {
-        finish();
-    }
-    while (!finished) {
-        std::this_thread::sleep_for(kPoll);
-        tell();
-        if (progress.Stopped()) m_combiner->Stop();
-    }
+    read();
     for (std::thread& reader : readers) reader.join();
     if (failed) return false;
-    if (m_combiner->Stopped()) {
+    if (!m_combiner->Finish(progress)) {
         Note({Problem::Kind::kStopped, {}, 0});
         return false;
     }
-    tell();
     return true;
 }
 

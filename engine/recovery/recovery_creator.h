@@ -124,8 +124,10 @@ public:
                std::vector<std::string>& written);
     // The first problem met; kNone while there is none.
     Problem FirstProblem() const;
-    // The slices in the first group's blocks so far.
-    std::uint64_t SlicesDone() const { return m_combiner->InputsDone(); }
+    // Tells progress of the bytes of the slices combined that no call of Tell, Finish or Write
+    // has told yet (CRegionCombiner::Tell); from any thread.
+    void Tell(CRunProgress& progress) { m_combiner->Tell(progress); }
+    std::uint64_t SlicesTold() const { return m_combiner->InputsTold(); }
     // The groups the blocks are computed in: the files are read Groups() times.
     std::size_t Groups() const { return m_grouping.groups; }
 

@@ -196,13 +196,15 @@ void CRegionCombiner::Finish() {
     WaitWorking(lock, [this] { return m_published.empty(); });
 }
 
+void CRegionCombiner::Tell(CRunProgress& progress) {
+    const std::uint64_t done = m_nInputsDone.load();
+    std::uint64_t told = m_nInputsTold.load();
+    while (told < done && !m_nInputsTold.compare_exchange_weak(told, done)) {
+    }
+    if (told < done) progress.AddBytes((done - told) * m_nBlockSize);
+}
+
 bool CRegionCombiner::Finish(CRunProgress& progress) {
-    std::uint64_t told = m_nInputsDone.load();
-    const auto tell = [&] {
-        const std::uint64_t done = m_nInputsDone.load();
-        if (done > told) progress.AddBytes((done - told) * m_nBlockSize);
-        told = done;
-    };
     if (!progress.Stopped()) Publish();
     std::unique_lock lock(m_mutex);
     for (;;) {
@@ -221,11 +223,11 @@ bool CRegionCombiner::Finish(CRunProgress& progress) {
             m_changed.wait_for(lock, kPoll);
             lock.unlock();
         }
-        tell();
+        Tell(progress);
         lock.lock();
     }
     lock.unlock();
-    tell();
+    Tell(progress);
     return true;
 }
 
@@ -265,16 +267,14 @@ void CRegionCombiner::Run(Unit unit) {
         ++m_next[unit.stripe];
         last = ++unit.batch->done == m_nStripes;
         if (last) {
-            // Batches finish in order: each stripe works them in order.
+            // Batches finish in order: each stripe works them in order. Counted as it leaves
+            // the queue, so that a wait that sees the queue empty sees its inputs done.
             m_published.pop_front();
             ++m_nFirstSeq;
+            Recycle(*unit.batch);
         }
     }
-    if (last) {
-        Release(std::move(unit.batch));
-    } else {
-        m_changed.notify_all();
-    }
+    m_changed.notify_all();
 }
 
 void CRegionCombiner::Work(const Batch& batch, std::size_t from, std::size_t to) {
@@ -303,11 +303,15 @@ void CRegionCombiner::Work(const Batch& batch, std::size_t from, std::size_t to)
 void CRegionCombiner::Release(std::shared_ptr<Batch> batch) {
     {
         std::lock_guard lock(m_mutex);
-        for (Input& input : batch->inputs) {
-            m_spare.push_back(std::move(input.block));
-            --m_nInFlight;
-        }
+        Recycle(*batch);
     }
-    m_nInputsDone += batch->inputs.size();
     m_changed.notify_all();
+}
+
+void CRegionCombiner::Recycle(Batch& batch) {
+    for (Input& input : batch.inputs) {
+        m_spare.push_back(std::move(input.block));
+        --m_nInFlight;
+    }
+    m_nInputsDone += batch.inputs.size();
 }
