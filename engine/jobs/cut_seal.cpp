@@ -203,7 +203,7 @@ bool CCutSeal::RecoveryFailed(const CRecoveryCreator::Problem& problem,
             return false;
         case Kind::kChanged:
             // Read again for a further group of blocks, and not as first read.
-            platform::MessageBox(IDP_PIECE_CHANGED_WHILE_CUT, MB_OK,
+            platform::MessageBox(IDP_PIECE_CHANGED_WHILE_CUT, MB_OK, problem.path,
                                  platform::PromptSubject{problem.path});
             return false;
         case Kind::kUnwritable:

@@ -15,9 +15,12 @@
 #include "engine/recovery/recovery_feed.h"
 #include "engine/recovery/region_combiner.h"
 #include "engine/recovery/run_progress.h"
+#include "res/resource.h"
 #include "tests/support/file_util.h"
 #include "tests/support/job_test.h"
+#include "tests/support/scripted_prompt.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/write_hook.h"
 
 using test_support::Exists;
 using test_support::HavePar2;
@@ -66,7 +69,8 @@ class RecoveryGroupsTest : public test_support::JobTest {
 protected:
     // movie.avi cut into kPieces pieces with recovery data kept within memory bytes; the
     // recovery files.
-    std::map<std::string, std::string> CutWithin(const std::string& folder, std::uint64_t memory) {
+    std::map<std::string, std::string> CutWithin(const std::string& folder, std::uint64_t memory,
+                                                 RunEnd end = RunEnd::kCompleted) {
         std::filesystem::create_directories(folder);
         WriteFile(folder + "/movie.avi", RandomBytes(kPiece * kPieces - 1000, 9));
         CutSettings settings;
@@ -75,7 +79,7 @@ protected:
         settings.recoveryMemory = memory;
         CCutFile job(folder + "/movie.avi", settings);
         job.Cut();
-        EXPECT_EQ(job.GetRunEnd(), RunEnd::kCompleted);
+        EXPECT_EQ(job.GetRunEnd(), end);
         return RecoveryFiles(folder);
     }
 };
@@ -168,6 +172,32 @@ TEST_F(RecoveryGroupsTest, GroupedRecoveryFilesAreTheSameBytes) {
     std::filesystem::remove(folder + "/movie.017");
     ASSERT_EQ(Shell(folder, "OMP_NUM_THREADS=1 par2 repair movie.par2", output), 0) << output;
     EXPECT_EQ(ReadFile(folder + "/movie.017"), ReadFile(m_dir / "whole/movie.017"));
+}
+
+// A piece changed after the first group is told as such, about the piece: the cut writes no
+// recovery data and no log that would vouch for the pieces.
+TEST_F(RecoveryGroupsTest, APieceChangedBeforeTheNextGroupEndsTheCutWithItsReason) {
+    const std::string folder = m_dir / "changed";
+    const std::string piece = folder + "/movie.010";
+    test_support::ScriptedPrompt prompt({{IDP_PIECE_CHANGED_WHILE_CUT, MB_OK, IDOK, {}, piece}});
+    std::atomic<bool> changed{false};
+    std::map<std::string, std::string> files;
+    {
+        // The first volume is written once the first group is done, before the next reads.
+        test_support::WriteHook hook([&](std::string_view name) {
+            if (name == "movie.vol000+001.par2" && !changed.exchange(true)) {
+                std::string bytes = ReadFile(piece);
+                bytes[100] ^= 0x20;
+                WriteFile(piece, bytes);
+            }
+            return 0;
+        });
+        files = CutWithin(folder, kSmall, RunEnd::kFailed);
+    }
+    EXPECT_TRUE(changed);
+    EXPECT_TRUE(files.empty());
+    EXPECT_FALSE(Exists(folder + "/movie.kpl"));
+    EXPECT_TRUE(Exists(piece));
 }
 
 // The reading again is work the phase counts: every byte told, none beyond its total.
