@@ -171,7 +171,7 @@ constexpr std::array<Texts, static_cast<std::size_t>(Text::kCount)> kTexts{{
     {"usage: kestrup-cli cut [--size SIZE | --pieces N] [--text] [--start N] [--out DIR]\n"
      "                       [--no-log] [--log-encoding ENC] [--checksum] [--join-script]\n"
      "                       [--jobs N] [--sync | --no-sync]\n"
-     "                       [--recovery P% | --recovery-blocks N]\n"
+     "                       [--recovery P% | --recovery-blocks N] [--memory SIZE]\n"
      "                       [-q] [--progress] [--yes] FILE...\n"
      "       kestrup-cli cut [--size SIZE] [options] --name NAME -\n"
      "\n"
@@ -240,7 +240,7 @@ constexpr std::array<Texts, static_cast<std::size_t>(Text::kCount)> kTexts{{
      "使い方: kestrup-cli cut [--size SIZE | --pieces N] [--text] [--start N] [--out DIR]\n"
      "                        [--no-log] [--log-encoding ENC] [--checksum] [--join-script]\n"
      "                        [--jobs N] [--sync | --no-sync]\n"
-     "                        [--recovery P% | --recovery-blocks N]\n"
+     "                        [--recovery P% | --recovery-blocks N] [--memory SIZE]\n"
      "                        [-q] [--progress] [--yes] FILE...\n"
      "        kestrup-cli cut [--size SIZE] [options] --name NAME -\n"
      "\n"
@@ -579,6 +579,16 @@ constexpr std::array<Texts, static_cast<std::size_t>(Text::kCount)> kTexts{{
      "--recovery と --recovery-blocks は同時に指定できません"},
     {"--recovery-block-size takes a size as --size does: %1",
      "--recovery-block-size には --size と同じくｻｲｽﾞを指定します: %1"},
+    {"  --memory SIZE\n"
+     "               the memory (as --size) the recovery blocks may take at once; more\n"
+     "               are computed in groups, each after the first reading the pieces\n"
+     "               again (now %1)\n",
+     "  --memory SIZE\n"
+     "               復元用ﾌﾞﾛｯｸに一度に使うﾒﾓﾘ (--size と同じ書き方)。入りきらない\n"
+     "               ﾌﾞﾛｯｸはいくつかに分けて求め、2 回目からはﾌｧｲﾙを読み直します\n"
+     "               (現在 %1)\n"},
+    {"--memory takes a size as --size does: %1",
+     "--memory には --size と同じくｻｲｽﾞを指定します: %1"},
 }};
 
 // The engine's reasons in Japanese, in the order of CRecoveryReason::Id (their English is the
@@ -645,6 +655,8 @@ constexpr EnglishMessage kEnglishMessages[] = {
     {IDP_PIECE_TOO_LARGE,
      "cannot cut into %1: its file system holds no file of the cut size (FAT: 4 GiB - 1 "
      "bytes at most)"},
+    {IDP_PIECE_CHANGED_WHILE_CUT,
+     "the piece %1 changed while its recovery data was computed: none was written"},
 };
 
 std::string Replace(std::string_view text, std::initializer_list<std::string_view> args) {

@@ -26,6 +26,17 @@ std::optional<std::uint64_t> ParseCount(std::string_view text) {
     return count;
 }
 
+// A size as --size takes it, in the largest unit it is a whole number of.
+std::string FormatMemory(std::uint64_t size) {
+    constexpr std::string_view kUnits = "KMGT";
+    std::size_t unit = 0;
+    while (unit < kUnits.size() && size % 1024 == 0 && size != 0) {
+        size /= 1024;
+        ++unit;
+    }
+    return std::to_string(size) + (unit == 0 ? "" : std::string(1, kUnits[unit - 1]));
+}
+
 }  // namespace
 
 CutOptions DefaultCutOptions() {
@@ -242,6 +253,13 @@ void AddRecoveryValues(CArgumentParser& parser, CutSettings& settings, bool& blo
         settings.recoveryBlockSize = *size;
         return {};
     });
+    parser.AddValue("--memory", [&](const std::string& value) -> std::string {
+        std::string reason;
+        const auto size = ParseCutSize(value, reason);
+        if (!size) return FormatText(Text::kBadMemory, {reason});
+        settings.recoveryMemory = *size;
+        return {};
+    });
 }
 
 // What the options ask for together that cannot be had, as a usage error; empty when nothing.
@@ -285,6 +303,7 @@ std::string CutUsage(const CutOptions& defaults) {
         {FormatCutSize(now.cutSize), GetText(now.textCutMode ? Text::kOn : Text::kOff),
          std::to_string(now.extStart), GetText(now.logging ? Text::kWritten : Text::kNotWritten),
          std::to_string(now.recoveryPercent),
-         std::to_string(now.jobs != 0 ? now.jobs : CCutFile::DefaultJobs()), SyncUsage(now.flush),
+         std::to_string(now.jobs != 0 ? now.jobs : CCutFile::DefaultJobs()),
+         FormatText(Text::kMemoryUsage, {FormatMemory(now.recoveryMemory)}) + SyncUsage(now.flush),
          std::to_string(kPieceLimit), ProgressUsage()});
 }

@@ -199,6 +199,8 @@ inline constexpr platform::StringId IDP_LOCK_BLOCKED{61330};
 // The source of a cut changed, or became shorter, while it was cut; %1 names it.
 inline constexpr platform::StringId IDP_SOURCE_CHANGED_WHILE_CUT{61331};
 inline constexpr platform::StringId IDP_SOURCE_SHORTENED{61332};
+// A piece read again for its recovery data is not what it was when first read; %1 names it.
+inline constexpr platform::StringId IDP_PIECE_CHANGED_WHILE_CUT{61336};
 // Numbered pieces joined without a log that may not come from one cut: the log beside them
 // names other pieces (%1 the log), or a piece is not the size of those before it (%1 the piece).
 inline constexpr platform::StringId IDP_SET_LOG_DIFFERS{61333};

@@ -123,6 +123,8 @@ constexpr std::array kStrings = std::to_array<Entry>({
      "%1 は前のﾌｧｲﾙと大きさが違います。一度の分割でできたﾌｧｲﾙではないかもしれません。"
      "このまま結合しますか。"},
     {IDP_SOURCE_NOT_A_FILE, "%1 は通常のﾌｧｲﾙではないため分割できません。"},
+    {IDP_PIECE_CHANGED_WHILE_CUT,
+     "分割中に %1 が変更されたため、復元用ﾃﾞｰﾀを書き込みませんでした。"},
     {IDS_CHECKSUM_BAD_PIECES, "ﾁｪｯｸｻﾑと一致しない分割したﾌｧｲﾙ: %1"},
     {IDS_CUT_CANCELLED_PIECES, "%1 個の分割したﾌｧｲﾙを書き込みました (ﾛｸﾞﾌｧｲﾙなし)"},
     {IDP_CANNOT_WRITE_JOIN_SCRIPT, "結合用ｽｸﾘﾌﾟﾄに書き込めません。"},

@@ -386,6 +386,10 @@ Checksum file: %2</translation>
         <translation>%1 became shorter while it was being cut.</translation>
     </message>
     <message>
+        <source>分割中に %1 が変更されたため、復元用ﾃﾞｰﾀを書き込みませんでした。</source>
+        <translation>%1 changed while the recovery data was computed, so none was written.</translation>
+    </message>
+    <message>
         <source>%1 に記録されたﾌｧｲﾙと実際のﾌｧｲﾙが違います。一度の分割でできたﾌｧｲﾙではないかもしれません。このまま結合しますか。</source>
         <translation>The pieces differ from those recorded in %1. They may not come from the same cut. Join them anyway?</translation>
     </message>

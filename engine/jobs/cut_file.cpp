@@ -330,6 +330,7 @@ std::unique_ptr<CRecoveryFeed> CCutFile::PlanRecovery(platform::ThreadBudget& bu
     settings.percent = m_settings.recoveryPercent;
     settings.blocks = m_settings.recoveryBlocks;
     settings.blockSize = m_settings.recoveryBlockSize;
+    settings.memory = m_settings.recoveryMemory;
     settings.volumeLimit = CutSize();
     settings.syncBeforeName = m_flush.Flushes();
     settings.threads = budget.Take(budget.Left(), 1);

@@ -201,6 +201,11 @@ bool CCutSeal::RecoveryFailed(const CRecoveryCreator::Problem& problem,
                                      : IDP_CANNOT_OPEN,
                                  MB_OK, platform::PromptSubject{problem.path, problem.error});
             return false;
+        case Kind::kChanged:
+            // Read again for a further group of blocks, and not as first read.
+            platform::MessageBox(IDP_PIECE_CHANGED_WHILE_CUT, MB_OK, problem.path,
+                                 platform::PromptSubject{problem.path});
+            return false;
         case Kind::kUnwritable:
             platform::MessageBox(IDP_CANNOT_WRITE_RECOVERY, MB_OK,
                                  platform::PromptSubject{problem.path, problem.error});

@@ -6,6 +6,7 @@
 
 #include "engine/archive/name_codec.h"
 #include "engine/jobs/output_flush.h"
+#include "engine/recovery/recovery_memory.h"
 
 // How a cut job runs, held by the job as a value: filled once by the document from the profile
 // (and again after the options sheet's OK) and by kestrup-cli from its arguments, so two jobs
@@ -40,6 +41,9 @@ struct CutSettings {
     // When not 0, the size of the recovery blocks (CRecoveryCreator::ChooseSliceSize's
     // wanted); 0 chooses it from the pieces.
     std::uint64_t recoveryBlockSize = 0;
+    // The bytes the recovery blocks may take at once: beyond it they are computed in groups,
+    // each after the first reading the pieces again.
+    std::uint64_t recoveryMemory = kRecoveryMemory;
     // How many threads write pieces at once; 1 writes them one after another on the worker,
     // 0 takes CCutFile::DefaultJobs(), or 1 for pieces under 256 KiB.
     unsigned jobs = 0;

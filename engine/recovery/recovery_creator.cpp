@@ -3,11 +3,14 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <new>
 #include <string_view>
+#include <thread>
 
 #include "engine/recovery/par2_names.h"
 #include "engine/recovery/run_progress.h"
@@ -18,6 +21,10 @@
 const char CRecoveryCreator::kCreator[] = "Kestrup recovery data";
 
 namespace {
+
+std::uint32_t Crc(const unsigned char* data, std::size_t size) {
+    return static_cast<std::uint32_t>(crc32_z(crc32_z(0, nullptr, 0), data, size));
+}
 
 std::uint64_t Slices(const std::vector<std::uint64_t>& lengths, std::uint64_t size) {
     std::uint64_t count = 0;
@@ -124,11 +131,35 @@ std::size_t CRecoveryCreator::BlocksFor(std::size_t slices, unsigned percent) {
     return std::max<std::size_t>(1, (slices * percent + 99) / 100);
 }
 
+CRecoveryCreator::Grouping CRecoveryCreator::Group(std::size_t blocks, std::uint64_t blockSize,
+                                                   std::uint64_t memory) {
+    constexpr std::uint64_t kMost = CRegionCombiner::kMostInFlight;
+    const std::uint64_t slots =
+        std::max<std::uint64_t>(memory / std::max<std::uint64_t>(blockSize, 1), 2);
+    if (blocks + kMost <= slots) return {blocks, static_cast<std::size_t>(kMost), 1};
+    // Fewer inputs in flight than the most leave the stripes some batches to work while the
+    // files are read; the rest of the room goes to the outputs.
+    const std::uint64_t least = std::clamp<std::uint64_t>(slots / 8, 1, 16);
+    const std::uint64_t room = slots - least;
+    const std::uint64_t groups = std::max<std::uint64_t>((blocks + room - 1) / room, 1);
+    const std::uint64_t perGroup = (blocks + groups - 1) / groups;
+    return {static_cast<std::size_t>(perGroup),
+            static_cast<std::size_t>(std::min(kMost, slots - perGroup)),
+            static_cast<std::size_t>(groups)};
+}
+
 CRecoveryCreator::CRecoveryCreator(const std::vector<Planned>& files, std::uint64_t sliceSize,
-                                   std::size_t recoveryBlocks, unsigned threads)
+                                   std::size_t recoveryBlocks, unsigned threads,
+                                   std::uint64_t memory, unsigned readers)
     : m_claimed(files.size(), false),
       m_added(files.size(), false),
-      m_combiner(recoveryBlocks, static_cast<std::size_t>(sliceSize), threads) {
+      m_paths(files.size()),
+      m_nRecoveryBlocks(recoveryBlocks),
+      m_grouping(Group(recoveryBlocks, sliceSize, memory)),
+      m_nThreads(threads),
+      m_nReaders(std::max(readers, 1U)),
+      m_combiner(std::make_unique<CRegionCombiner>(
+          m_grouping.perGroup, static_cast<std::size_t>(sliceSize), threads, m_grouping.inFlight)) {
     m_index.m_nSliceSize = sliceSize;
     for (const Planned& planned : files) {
         CPar2Index::File file;
@@ -161,6 +192,7 @@ bool CRecoveryCreator::AddFile(std::size_t index, const std::string& path) {
             return false;
         }
         m_claimed[index] = true;
+        m_paths[index] = path;
     }
     // Read and hashed outside the lock, so that several files are at once; only the
     // combiner takes its inputs one at a time.
@@ -180,7 +212,7 @@ bool CRecoveryCreator::AddFile(std::size_t index, const std::string& path) {
         Note({Problem::Kind::kNotAsPlanned, path, 0});
         return false;
     }
-    const std::size_t sliceSize = m_combiner.BlockSize();
+    const std::size_t sliceSize = m_combiner->BlockSize();
     std::size_t slice = m_index.FirstSlice(m_order[index]);
     CMd5 whole;
     CMd5 head;
@@ -190,7 +222,7 @@ bool CRecoveryCreator::AddFile(std::size_t index, const std::string& path) {
         for (std::uint64_t at = 0; at < length; at += sliceSize, ++slice) {
             const std::size_t size =
                 static_cast<std::size_t>(std::min<std::uint64_t>(sliceSize, length - at));
-            CRegionCombiner::Block block = m_combiner.TakeBlock();
+            CRegionCombiner::Block block = m_combiner->TakeBlock();
             if (!block) {
                 Note({Problem::Kind::kStopped, path, 0});
                 return false;
@@ -206,15 +238,10 @@ bool CRecoveryCreator::AddFile(std::size_t index, const std::string& path) {
             md5.Update(block.get(), sliceSize);
             CPar2Index::Slice& checksum = file.slices[static_cast<std::size_t>(at / sliceSize)];
             checksum.md5 = md5.Final();
-            checksum.crc =
-                static_cast<std::uint32_t>(crc32_z(crc32_z(0, nullptr, 0), block.get(), sliceSize));
-            std::vector<std::uint16_t> coefficients(m_combiner.Outputs());
-            for (std::size_t r = 0; r < coefficients.size(); ++r) {
-                coefficients[r] =
-                    CPar2Index::Coefficient(m_bases[slice], static_cast<std::uint32_t>(r));
-            }
+            checksum.crc = Crc(block.get(), sliceSize);
+            std::vector<std::uint16_t> coefficients = Coefficients(slice);
             std::lock_guard lock(m_mutex);
-            m_combiner.Add(std::move(block), std::move(coefficients));
+            m_combiner->Add(std::move(block), std::move(coefficients));
         }
     } catch (const std::bad_alloc&) {
         Note({Problem::Kind::kOutOfMemory, path, ENOMEM});
@@ -231,6 +258,100 @@ bool CRecoveryCreator::AddFile(std::size_t index, const std::string& path) {
     return true;
 }
 
+std::vector<std::uint16_t> CRecoveryCreator::Coefficients(std::size_t slice) const {
+    std::vector<std::uint16_t> coefficients(m_combiner->Outputs());
+    for (std::size_t r = 0; r < coefficients.size(); ++r) {
+        coefficients[r] =
+            CPar2Index::Coefficient(m_bases[slice], static_cast<std::uint32_t>(m_nFirst + r));
+    }
+    return coefficients;
+}
+
+bool CRecoveryCreator::ReadAgain(std::size_t index, CRunProgress& progress) {
+    const std::string& path = m_paths[index];
+    const CPar2Index::File& file = m_index.m_files[m_order[index]];
+    platform::File input;
+    std::uint64_t length = 0;
+    if (input.OpenForRead(path) != platform::Error::kNone ||
+        input.GetSize(length) != platform::Error::kNone) {
+        Note({Problem::Kind::kUnreadable, path, platform::GetLastError()});
+        return false;
+    }
+    if (length != file.length) {
+        Note({Problem::Kind::kChanged, path, 0});
+        return false;
+    }
+    const std::size_t sliceSize = m_combiner->BlockSize();
+    std::size_t slice = m_index.FirstSlice(m_order[index]);
+    try {
+        for (std::uint64_t at = 0; at < length; at += sliceSize, ++slice) {
+            const std::size_t size =
+                static_cast<std::size_t>(std::min<std::uint64_t>(sliceSize, length - at));
+            CRegionCombiner::Block block = m_combiner->TakeBlock();
+            if (!block || progress.Stopped()) {
+                Note({Problem::Kind::kStopped, path, 0});
+                return false;
+            }
+            if (!input.ReadExactly(block.get(), size, at)) {
+                const int error = platform::GetLastError();
+                Note({error == 0 ? Problem::Kind::kChanged : Problem::Kind::kUnreadable, path,
+                      error});
+                return false;
+            }
+            // The CRC-32 alone: a slice changed since the first read passes it once in 2^32,
+            // and MD5 would cost each further group more than its reading.
+            if (Crc(block.get(), sliceSize) !=
+                file.slices[static_cast<std::size_t>(at / sliceSize)].crc) {
+                Note({Problem::Kind::kChanged, path, 0});
+                return false;
+            }
+            std::vector<std::uint16_t> coefficients = Coefficients(slice);
+            {
+                std::lock_guard lock(m_mutex);
+                m_combiner->Add(std::move(block), std::move(coefficients));
+            }
+            m_combiner->Tell(progress);
+        }
+    } catch (const std::bad_alloc&) {
+        Note({Problem::Kind::kOutOfMemory, path, ENOMEM});
+        return false;
+    }
+    return true;
+}
+
+bool CRecoveryCreator::ComputeGroup(std::size_t group, CRunProgress& progress) {
+    // The group before goes first: its memory is the room of this one.
+    m_combiner.reset();
+    m_nFirst = group * m_grouping.perGroup;
+    m_combiner = std::make_unique<CRegionCombiner>(
+        std::min(m_grouping.perGroup, m_nRecoveryBlocks - m_nFirst),
+        static_cast<std::size_t>(m_index.m_nSliceSize), m_nThreads, m_grouping.inFlight);
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> failed{false};
+    const auto read = [&] {
+        for (std::size_t i = next++; i < m_paths.size() && !failed; i = next++) {
+            if (!ReadAgain(i, progress)) {
+                failed = true;
+                m_combiner->Stop();
+            }
+        }
+    };
+    std::vector<std::thread> readers;
+    try {
+        for (unsigned r = 0; r < m_nReaders; ++r) readers.emplace_back(read);
+    } catch (const std::exception&) {
+        // A thread that could not be had: those there and this one read every file.
+    }
+    read();
+    for (std::thread& reader : readers) reader.join();
+    if (failed) return false;
+    if (!m_combiner->Finish(progress)) {
+        Note({Problem::Kind::kStopped, {}, 0});
+        return false;
+    }
+    return true;
+}
+
 void CRecoveryCreator::Note(Problem problem) {
     std::lock_guard lock(m_mutex);
     // The first stands: what fails after a stop or an error fails because of it.
@@ -244,11 +365,11 @@ CRecoveryCreator::Problem CRecoveryCreator::FirstProblem() const {
 
 void CRecoveryCreator::Stop() {
     Note({Problem::Kind::kStopped, {}, 0});
-    m_combiner.Stop();
+    m_combiner->Stop();
 }
 
 bool CRecoveryCreator::Finish(CRunProgress& progress) {
-    if (!m_combiner.Finish(progress)) {
+    if (!m_combiner->Finish(progress)) {
         Note({Problem::Kind::kStopped, {}, 0});
         return false;
     }
@@ -281,8 +402,8 @@ std::vector<std::vector<std::size_t>> CRecoveryCreator::Shares(
 
 CRecoveryCreator::Volumes CRecoveryCreator::PlanVolumes(unsigned percent, std::uint64_t setBytes,
                                                         std::uint64_t volumeLimit) const {
-    const std::size_t total = m_combiner.Outputs();
-    const std::uint64_t block = m_combiner.BlockSize() + kPacketOverhead;
+    const std::size_t total = m_nRecoveryBlocks;
+    const std::uint64_t block = m_index.m_nSliceSize + kPacketOverhead;
     const std::vector<std::string> packets = SplitPackets(m_index.Packets(kCreator));
     std::uint64_t index = 0;
     for (const std::string& packet : packets) index += packet.size();
@@ -329,7 +450,7 @@ bool CRecoveryCreator::Write(const std::string& base, std::size_t blocksPerVolum
     Volumes volumes;
     volumes.copies = withIndex ? 0 : 2;
     blocksPerVolume = std::max<std::size_t>(blocksPerVolume, 1);
-    for (std::size_t left = m_combiner.Outputs(); left > 0;) {
+    for (std::size_t left = m_nRecoveryBlocks; left > 0;) {
         volumes.blocks.push_back(std::min(left, blocksPerVolume));
         left -= volumes.blocks.back();
     }
@@ -341,8 +462,9 @@ bool CRecoveryCreator::Write(const std::string& base, std::size_t blocksPerVolum
 bool CRecoveryCreator::Write(const std::string& base, const Volumes& volumes,
                              std::vector<std::string>& written, CRunProgress& progress) {
     if (!Finish(progress)) return false;
-    const std::size_t total = m_combiner.Outputs();
+    const std::size_t total = m_nRecoveryBlocks;
     std::vector<std::string> done;
+    Output output;
     bool ok = true;
     try {
         const std::string index = m_index.Packets(kCreator);
@@ -351,20 +473,34 @@ bool CRecoveryCreator::Write(const std::string& base, const Volumes& volumes,
         const std::vector<std::vector<std::size_t>> shares =
             withIndex ? std::vector<std::vector<std::size_t>>()
                       : Shares(packets, volumes.blocks.size(), volumes.copies);
-        ok = WriteFile(base + ".par2", index, 0, 0, "", progress);
+        ok = Open(output, base + ".par2", index) && Close(output, "");
         if (ok) done.push_back(base + ".par2");
-        for (std::size_t v = 0, first = 0; ok && v < volumes.blocks.size(); ++v) {
-            const std::size_t count = volumes.blocks[v];
-            const std::string path = CPar2Names::Volume(base, first, count, total);
-            std::string head;
-            if (withIndex) {
-                head = index;
-            } else {
-                for (const std::size_t i : shares[v]) head += packets[i];
+        // A volume whose blocks lie in two groups stays open, under its temporary name, from
+        // the one to the other.
+        std::size_t v = 0;
+        std::size_t first = 0;
+        for (std::size_t group = 0; ok && group < Groups(); ++group) {
+            if (group > 0) ok = ComputeGroup(group, progress);
+            const std::size_t end = m_nFirst + m_combiner->Outputs();
+            for (std::size_t r = m_nFirst; ok && r < end && v < volumes.blocks.size(); ++r) {
+                const std::size_t count = volumes.blocks[v];
+                if (r == first) {
+                    std::string head;
+                    if (withIndex) {
+                        head = index;
+                    } else {
+                        for (const std::size_t i : shares[v]) head += packets[i];
+                    }
+                    ok = Open(output, CPar2Names::Volume(base, first, count, total), head);
+                }
+                ok = ok && PutBlock(output, r, progress);
+                if (ok && r + 1 == first + count) {
+                    ok = Close(output, withIndex ? "" : packets.back());
+                    if (ok) done.push_back(output.path);
+                    first += count;
+                    ++v;
+                }
             }
-            ok = WriteFile(path, head, first, count, withIndex ? "" : packets.back(), progress);
-            if (ok) done.push_back(path);
-            first += count;
         }
     } catch (const std::bad_alloc&) {
         Note({Problem::Kind::kOutOfMemory, base + ".par2", ENOMEM});
@@ -372,6 +508,7 @@ bool CRecoveryCreator::Write(const std::string& base, const Volumes& volumes,
     }
     // A set without some of its volumes would be taken for a whole one.
     if (!ok) {
+        Discard(output);
         for (const std::string& path : done) platform::DeleteFile(path);
         return false;
     }
@@ -379,45 +516,58 @@ bool CRecoveryCreator::Write(const std::string& base, const Volumes& volumes,
     return true;
 }
 
-bool CRecoveryCreator::WriteFile(const std::string& path, const std::string& head,
-                                 std::size_t first, std::size_t count, const std::string& tail,
-                                 CRunProgress& progress) {
-    platform::File file;
-    std::string temporary;
-    const auto failed = [&] {
+bool CRecoveryCreator::Open(Output& output, const std::string& path, const std::string& head) {
+    output.path = path;
+    if (output.file.CreateTemporaryBeside(path, output.temporary) != platform::Error::kNone) {
         Note({Problem::Kind::kUnwritable, path, platform::GetLastError()});
+        output.temporary.clear();
         return false;
-    };
-    if (file.CreateTemporaryBeside(path, temporary) != platform::Error::kNone) return failed();
-    bool ok = file.WriteAll(head.data(), head.size()) == platform::Error::kNone;
-    bool stopped = false;
-    const std::size_t size = m_combiner.BlockSize();
-    try {
-        for (std::size_t r = first; ok && r < first + count; ++r) {
-            if (progress.Stopped()) {
-                stopped = true;
-                break;
-            }
-            const std::string packet = CPar2Packet::MakeRecoveryHead(
-                m_index.m_setId, static_cast<std::uint32_t>(r), m_combiner.Output(r), size);
-            ok = file.WriteAll(packet.data(), packet.size()) == platform::Error::kNone &&
-                 file.WriteAll(m_combiner.Output(r), size) == platform::Error::kNone;
-            progress.AddBytes(packet.size() + size);
-        }
-    } catch (const std::bad_alloc&) {
-        // The temporary goes as for any other failure.
-        Note({Problem::Kind::kOutOfMemory, path, ENOMEM});
-        stopped = true;
     }
-    ok = ok && !stopped && file.WriteAll(tail.data(), tail.size()) == platform::Error::kNone;
-    ok = ok && (!m_bSyncBeforeName || file.SyncData() == platform::Error::kNone);
-    if (!ok && !stopped) failed();
-    file.Close();
-    if (ok && platform::RenameFile(temporary, path) == platform::Error::kNone) return true;
-    if (ok) failed();
-    if (stopped) Note({Problem::Kind::kStopped, path, 0});
-    platform::DeleteFile(temporary);
+    if (output.file.WriteAll(head.data(), head.size()) == platform::Error::kNone) return true;
+    Note({Problem::Kind::kUnwritable, path, platform::GetLastError()});
     return false;
+}
+
+bool CRecoveryCreator::PutBlock(Output& output, std::size_t exponent, CRunProgress& progress) {
+    if (progress.Stopped()) {
+        Note({Problem::Kind::kStopped, output.path, 0});
+        return false;
+    }
+    const std::size_t size = m_combiner->BlockSize();
+    const unsigned char* block = m_combiner->Output(exponent - m_nFirst);
+    const std::string packet = CPar2Packet::MakeRecoveryHead(
+        m_index.m_setId, static_cast<std::uint32_t>(exponent), block, size);
+    if (output.file.WriteAll(packet.data(), packet.size()) != platform::Error::kNone ||
+        output.file.WriteAll(block, size) != platform::Error::kNone) {
+        Note({Problem::Kind::kUnwritable, output.path, platform::GetLastError()});
+        return false;
+    }
+    progress.AddBytes(packet.size() + size);
+    return true;
+}
+
+bool CRecoveryCreator::Close(Output& output, const std::string& tail) {
+    bool ok = output.file.WriteAll(tail.data(), tail.size()) == platform::Error::kNone &&
+              (!m_bSyncBeforeName || output.file.SyncData() == platform::Error::kNone);
+    int error = ok ? 0 : platform::GetLastError();
+    output.file.Close();
+    if (ok && platform::RenameFile(output.temporary, output.path) != platform::Error::kNone) {
+        ok = false;
+        error = platform::GetLastError();
+    }
+    if (!ok) {
+        Note({Problem::Kind::kUnwritable, output.path, error});
+        Discard(output);
+        return false;
+    }
+    output.temporary.clear();
+    return true;
+}
+
+void CRecoveryCreator::Discard(Output& output) {
+    output.file.Close();
+    if (!output.temporary.empty()) platform::DeleteFile(output.temporary);
+    output.temporary.clear();
 }
 
 bool CRecoveryCreator::WrittenFor(const std::string& path, const std::string& stem) {

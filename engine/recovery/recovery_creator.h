@@ -2,13 +2,16 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "engine/checksums/md5.h"
 #include "engine/recovery/par2_index.h"
+#include "engine/recovery/recovery_memory.h"
 #include "engine/recovery/region_combiner.h"
+#include "platform/file.h"
 
 class CRunProgress;
 
@@ -16,7 +19,9 @@ class CRunProgress;
 // description, slice checksum and creator packets) and volumes of recovery blocks with the
 // exponents 0, 1, ... The files are planned first (name, length and the digest of their first
 // 16 KiB fix their ids, and the ids fix the order of the input slices), then read in any
-// order, each once, while the blocks are computed on the combiner's threads.
+// order, each once, while the blocks are computed on the combiner's threads. Blocks that do not
+// all fit in the memory given are computed in groups: the first while the files are read, each
+// further one, as the volumes are written, from the files read again.
 class CRecoveryCreator {
 public:
     struct Planned {
@@ -34,6 +39,7 @@ public:
             kUnwritable,    // path could not be written: error is the errno
             kOutOfMemory,
             kStopped,  // the progress said to stop
+            kChanged,  // path read again is not what its slices' checksums say
         };
         Kind kind = Kind::kNone;
         std::string path;
@@ -61,8 +67,23 @@ public:
     // Recovery blocks for percent of the slices, at least 1.
     static std::size_t BlocksFor(std::size_t slices, unsigned percent);
 
+    // How recovery blocks are computed within a memory bound: perGroup outputs at once beside
+    // inFlight input blocks, in groups groups.
+    struct Grouping {
+        std::size_t perGroup = 0;
+        std::size_t inFlight = 0;
+        std::size_t groups = 0;
+    };
+    // The fewest groups whose outputs and inputs in flight fit in memory bytes (never fewer
+    // than one output beside one input), then as many inputs in flight as are left room for,
+    // at most CRegionCombiner::kMostInFlight.
+    static Grouping Group(std::size_t blocks, std::uint64_t blockSize, std::uint64_t memory);
+
+    // memory: the bytes the blocks may take at once (Group). readers: the threads that read
+    // the files again for each further group.
     CRecoveryCreator(const std::vector<Planned>& files, std::uint64_t sliceSize,
-                     std::size_t recoveryBlocks, unsigned threads);
+                     std::size_t recoveryBlocks, unsigned threads,
+                     std::uint64_t memory = kRecoveryMemory, unsigned readers = 1);
 
     // Reads planned file index from path; several files may be read at once, each once, on
     // any thread. False when it cannot be read, is not as planned, or the work is stopped:
@@ -88,11 +109,13 @@ public:
     // (percent + 1) % of setBytes; percent 0 sets no such bound.
     Volumes PlanVolumes(unsigned percent, std::uint64_t setBytes, std::uint64_t volumeLimit) const;
     // After every file: writes base.par2 and the volumes base.volNNN+MM.par2 as planned, each
-    // whole or not at all; names what it wrote. Every volume carries the creator packet and
-    // its share of the index: the packets laid end to end copies times over and the row cut
-    // evenly, so that a packet's copies are in that many volumes. False, with nothing
-    // written, when a file could not be written or progress said to stop; progress is told
-    // the bytes of each block written.
+    // whole or not at all; names what it wrote. Each further group reads the files again, its
+    // slices checked against the checksums of the first read and told to progress as they are
+    // combined; the volumes are written as their blocks are ready. Every volume carries the creator
+    // packet and its share of the index: the packets laid end to end copies times over and the row
+    // cut evenly, so that a packet's copies are in that many volumes. False, with nothing written,
+    // when a file could not be written or progress said to stop; progress is told the bytes of each
+    // block written.
     bool Write(const std::string& base, const Volumes& volumes, std::vector<std::string>& written,
                CRunProgress& progress);
     // The same, blocksPerVolume blocks a volume, each packet of the index in two volumes
@@ -101,8 +124,12 @@ public:
                std::vector<std::string>& written);
     // The first problem met; kNone while there is none.
     Problem FirstProblem() const;
-    // The slices in the blocks so far.
-    std::uint64_t SlicesDone() const { return m_combiner.InputsDone(); }
+    // Tells progress of the bytes of the slices combined that no call of Tell, Finish or Write
+    // has told yet (CRegionCombiner::Tell); from any thread.
+    void Tell(CRunProgress& progress) { m_combiner->Tell(progress); }
+    std::uint64_t SlicesTold() const { return m_combiner->InputsTold(); }
+    // The groups the blocks are computed in: the files are read Groups() times.
+    std::size_t Groups() const { return m_grouping.groups; }
 
     // Whether the file at path is recovery data a cut of the pieces stem.NNN (stem: a file
     // name, no folder) wrote: packets one after another from its start, our creator packet
@@ -113,15 +140,31 @@ public:
 
     const CPar2Index& Index() const { return m_index; }
     std::size_t SliceCount() const { return m_index.TotalSlices(); }
-    std::size_t RecoveryBlocks() const { return m_combiner.Outputs(); }
+    std::size_t RecoveryBlocks() const { return m_nRecoveryBlocks; }
 
 private:
+    // A file of the recovery data while its blocks are written, under a temporary name.
+    struct Output {
+        platform::File file;
+        std::string path;
+        std::string temporary;
+    };
+
     // Each volume's packets of the index besides the creator's: indexes into packets (main,
     // then each file's description and checksums, then the creator).
     static std::vector<std::vector<std::size_t>> Shares(const std::vector<std::string>& packets,
                                                         std::size_t volumes, std::size_t copies);
-    bool WriteFile(const std::string& path, const std::string& head, std::size_t first,
-                   std::size_t count, const std::string& tail, CRunProgress& progress);
+    bool Open(Output& output, const std::string& path, const std::string& head);
+    bool PutBlock(Output& output, std::size_t exponent, CRunProgress& progress);
+    // Ends the file and gives it its name; false, with the temporary gone, when it cannot.
+    bool Close(Output& output, const std::string& tail);
+    void Discard(Output& output);
+    // The blocks of group group from every file read again; false when one is not as it was,
+    // cannot be read, or progress said to stop.
+    bool ComputeGroup(std::size_t group, CRunProgress& progress);
+    bool ReadAgain(std::size_t index, CRunProgress& progress);
+    // The coefficients of slice for the current group's outputs.
+    std::vector<std::uint16_t> Coefficients(std::size_t slice) const;
     void Note(Problem problem);
 
     CPar2Index m_index;
@@ -129,7 +172,13 @@ private:
     std::vector<bool> m_claimed;       // guarded by m_mutex, as m_added
     std::vector<bool> m_added;
     std::vector<std::uint16_t> m_bases;  // each input slice's base constant
-    CRegionCombiner m_combiner;
+    std::vector<std::string> m_paths;    // each planned file's, as added
+    std::size_t m_nRecoveryBlocks;
+    Grouping m_grouping;
+    unsigned m_nThreads;
+    unsigned m_nReaders;
+    std::size_t m_nFirst = 0;  // the exponent of the current group's first output
+    std::unique_ptr<CRegionCombiner> m_combiner;
     mutable std::mutex m_mutex;
     Problem m_problem;  // guarded by m_mutex
     bool m_bSyncBeforeName = false;

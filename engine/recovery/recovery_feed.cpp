@@ -79,7 +79,8 @@ void CRecoveryFeed::MakeCreator(const std::vector<CRecoveryCreator::Planned>& pl
     m_creator.reset();
     m_creator = std::make_unique<CRecoveryCreator>(
         plans, sliceSize, blocks,
-        m_settings.threads - std::min(Readers(m_settings.threads), m_settings.threads));
+        m_settings.threads - std::min(Readers(m_settings.threads), m_settings.threads),
+        m_settings.memory, Readers(m_settings.threads));
     m_creator->SyncBeforeName(m_settings.syncBeforeName);
     m_volumes = m_creator->PlanVolumes(m_settings.blocks != 0 ? 0 : m_settings.percent, bytes,
                                        m_settings.volumeLimit);
@@ -122,8 +123,6 @@ void CRecoveryFeed::Loop() {
 }
 
 bool CRecoveryFeed::WaitForReaders(CRunProgress& progress) {
-    const std::uint64_t sliceSize = m_creator->Index().m_nSliceSize;
-    std::uint64_t told = m_creator->SlicesDone();
     std::unique_lock lock(m_mutex);
     m_closed = true;
     m_wake.notify_all();
@@ -141,9 +140,7 @@ bool CRecoveryFeed::WaitForReaders(CRunProgress& progress) {
             m_idle.wait_for(lock, kPoll);
         }
         lock.unlock();
-        const std::uint64_t done = m_creator->SlicesDone();
-        if (done > told) progress.AddBytes((done - told) * sliceSize);
-        told = done;
+        m_creator->Tell(progress);
         if (!stopped && progress.Stopped()) {
             stopped = true;
             m_creator->Stop();
@@ -172,9 +169,13 @@ bool CRecoveryFeed::WaitForReaders(CRunProgress& progress) {
 CRecoveryFeed::Outcome CRecoveryFeed::Finish(CRunProgress& progress) {
     const std::uint64_t sliceSize = m_creator->Index().m_nSliceSize;
     const std::uint64_t block = sliceSize + CRecoveryCreator::kPacketOverhead;
-    progress.BeginPhase(
-        CRunProgress::Phase::kFinishing,
-        (SliceCount() - m_creator->SlicesDone()) * sliceSize + RecoveryBlocks() * block);
+    // The slices combined while the pieces were written are not this phase's work.
+    CRunProgress before;
+    m_creator->Tell(before);
+    // Each group after the first reads every slice again.
+    progress.BeginPhase(CRunProgress::Phase::kFinishing,
+                        (SliceCount() * m_creator->Groups() - m_creator->SlicesTold()) * sliceSize +
+                            RecoveryBlocks() * block);
     if (!WaitForReaders(progress)) return Outcome::kStopped;
     if (m_failed || m_nNext != m_paths.size()) {
         if (m_creator->FirstProblem().kind != CRecoveryCreator::Problem::Kind::kNone &&
@@ -189,7 +190,6 @@ CRecoveryFeed::Outcome CRecoveryFeed::Finish(CRunProgress& progress) {
 CRecoveryFeed::Outcome CRecoveryFeed::Recompute(CRunProgress& progress) {
     // The pieces are what counts: planned again from them, and read once more.
     std::vector<CRecoveryCreator::Planned> plans(m_paths.size());
-    std::uint64_t bytes = 0;
     for (std::size_t i = 0; i < m_paths.size(); ++i) {
         const std::string name(engine::FileNamePart(engine::kNativeStyle, m_paths[i]));
         if (!CRecoveryCreator::Plan(m_paths[i], name, plans[i])) {
@@ -197,12 +197,12 @@ CRecoveryFeed::Outcome CRecoveryFeed::Recompute(CRunProgress& progress) {
             m_problem = {CRecoveryCreator::Problem::Kind::kUnreadable, m_paths[i], error};
             return Outcome::kFailed;
         }
-        bytes += plans[i].length;
     }
     MakeCreator(plans);
+    const std::uint64_t sliceSize = m_creator->Index().m_nSliceSize;
     progress.BeginPhase(CRunProgress::Phase::kFinishing,
-                        bytes + RecoveryBlocks() * (m_creator->Index().m_nSliceSize +
-                                                    CRecoveryCreator::kPacketOverhead));
+                        SliceCount() * m_creator->Groups() * sliceSize +
+                            RecoveryBlocks() * (sliceSize + CRecoveryCreator::kPacketOverhead));
     {
         std::lock_guard lock(m_mutex);
         m_failed = false;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/recovery/recovery_creator.h"
+#include "engine/recovery/recovery_memory.h"
 
 class CRunProgress;
 
@@ -27,6 +28,9 @@ public:
         std::uint64_t volumeLimit;    // the size each volume should fit in: a piece's
         std::uint64_t blockSize = 0;  // when not 0, the recovery block size asked for
         unsigned threads = 1;         // the readers and the combiner's stripes together
+        // The bytes the recovery blocks may take at once; more are computed in groups, each
+        // after the first reading the pieces again.
+        std::uint64_t memory = kRecoveryMemory;
         // Each file's data on the disk before its name.
         bool syncBeforeName = false;
     };

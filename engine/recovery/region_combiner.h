@@ -26,9 +26,14 @@ public:
     };
     using Block = std::unique_ptr<unsigned char[], FreeBlock>;
 
+    // The input blocks in flight by default: four batches of 16.
+    static constexpr std::size_t kMostInFlight = 64;
+
     // blockSize: a multiple of 4. threads: 0, or none that can be started, and the caller
-    // does the work itself.
-    CRegionCombiner(std::size_t outputs, std::size_t blockSize, unsigned threads);
+    // does the work itself. mostInFlight: the input blocks taken and not yet given back
+    // never exceed it (at least 1); under kMostInFlight the batches are smaller.
+    CRegionCombiner(std::size_t outputs, std::size_t blockSize, unsigned threads,
+                    std::size_t mostInFlight = kMostInFlight);
     // Stops at once, dropping what is not done.
     ~CRegionCombiner();
     CRegionCombiner(const CRegionCombiner&) = delete;
@@ -42,16 +47,19 @@ public:
     void Add(Block block, std::vector<std::uint16_t> coefficients);
     // Waits until every input added is in the outputs.
     void Finish();
-    // The same, telling progress of the bytes of each input combined while it waits (a block's
-    // size each) and asking it whether to stop: false once it says so, the work then stopped
-    // (Stop) within some tens of milliseconds.
+    // The same, telling progress as Tell does while it waits and asking it whether to stop:
+    // false once it says so, the work then stopped (Stop) within some tens of milliseconds.
     bool Finish(CRunProgress& progress);
+    // Tells progress of the bytes of each input combined (a block's size each) that no call
+    // of Tell or Finish has told yet; from any thread.
+    void Tell(CRunProgress& progress);
     // Drops the work not done, from any thread: every wait returns, the threads end at their
     // next run of bytes, and the outputs are no longer the sums.
     void Stop();
     bool Stopped() const { return m_stop.load(); }
     // The inputs in the outputs so far.
     std::uint64_t InputsDone() const { return m_nInputsDone.load(); }
+    std::uint64_t InputsTold() const { return m_nInputsTold.load(); }
 
     std::size_t Outputs() const { return m_outputs.size(); }
     std::size_t BlockSize() const { return m_nBlockSize; }
@@ -85,10 +93,14 @@ private:
     void WaitWorking(std::unique_lock<std::mutex>& lock, Ready ready);
     void Work(const Batch& batch, std::size_t from, std::size_t to);
     void Release(std::shared_ptr<Batch> batch);
+    // Under the lock: its blocks spare, its inputs done.
+    void Recycle(Batch& batch);
     // A block taken and not added.
     void GiveBack(Block block);
 
     std::size_t m_nBlockSize;
+    std::size_t m_nMostInFlight;
+    std::size_t m_nBatchInputs;
     std::size_t m_nStripe = 0;
     unsigned m_nStripes = 1;
     std::vector<Block> m_outputs;
@@ -101,8 +113,10 @@ private:
     std::vector<std::uint64_t> m_next;               // each stripe's next batch to work
     std::vector<bool> m_busy;                        // each stripe's, while a thread works it
     std::vector<Block> m_spare;
-    std::size_t m_nInFlight = 0;  // input blocks taken and not yet given back
+    std::size_t m_nInFlight = 0;   // input blocks taken and not yet given back
+    std::size_t m_nAllocated = 0;  // input blocks ever allocated: room for each in m_spare
     std::atomic<bool> m_stop{false};
     std::atomic<std::uint64_t> m_nInputsDone{0};
+    std::atomic<std::uint64_t> m_nInputsTold{0};
     std::vector<std::thread> m_threads;
 };
