@@ -4,52 +4,102 @@
 #include <cerrno>
 #include <optional>
 
-#include "engine/recovery/gf_matrix.h"
+#include "engine/recovery/gf16.h"
 #include "engine/recovery/region_combiner.h"
 #include "platform/error.h"
 #include "platform/file.h"
 
-bool CSliceSolver::Solve(const CPar2Index& index, const std::vector<Source>& files,
-                         const std::vector<Block>& blocks, const std::vector<std::size_t>& missing,
-                         unsigned threads, CRegionCombiner& rebuilt, CRunProgress& progress,
-                         CRecoveryReason& error) {
+namespace {
+
+// A zero's log in the rows the folding looks up: past every sum of two logs, into the zeros.
+constexpr std::uint32_t kZeroLog = 2 * CGf16::kOrder;
+constexpr std::size_t kMostInFlight = 64;  // PLACEHOLDER until the combiner has it
+
+CGfMatrix InverseOf(const CPar2Index& index, const std::vector<CSliceSolver::Block>& blocks,
+                    const std::vector<std::size_t>& missing) {
     const std::vector<std::uint16_t> bases = CPar2Index::BaseConstants(index.TotalSlices());
     const std::size_t m = missing.size();
-    const std::size_t sliceSize = static_cast<std::size_t>(index.m_nSliceSize);
     CGfMatrix system(m, m);
     for (std::size_t r = 0; r < m; ++r) {
         for (std::size_t j = 0; j < m; ++j) {
             system.At(r, j) = CPar2Index::Coefficient(bases[missing[j]], blocks[r].exponent);
         }
     }
-    const std::optional<CGfMatrix> inverse = system.Inverse();
-    if (!inverse) {
-        error = CRecoveryReason(CRecoveryReason::Id::kUndetermined);
-        return false;
+    std::optional<CGfMatrix> inverse = system.Inverse();
+    return inverse ? std::move(*inverse) : CGfMatrix(0, 0);
+}
+
+}  // namespace
+
+CSliceSolver::Plan CSliceSolver::PlanFor(std::size_t missing, std::size_t sliceSize,
+                                         std::uint64_t memory) {
+    const std::uint64_t slots = memory / std::max<std::size_t>(sliceSize, 1);
+    // One for the slice a rebuilt file is written through.
+    if (std::uint64_t{missing} + kMostInFlight + 1 <= slots) {
+        return {std::max<std::size_t>(missing, 1), kMostInFlight};
     }
+    // Fewer in flight costs the combiner little; each group more costs a read of the set.
+    const auto inFlight =
+        static_cast<std::size_t>(std::clamp<std::uint64_t>(slots / 8, 1, kMostInFlight));
+    const std::uint64_t rest = slots > inFlight + 1 ? slots - inFlight - 1 : 1;
+    return {
+        static_cast<std::size_t>(std::min<std::uint64_t>(rest, std::max<std::size_t>(missing, 1))),
+        inFlight};
+}
+
+CSliceSolver::CSliceSolver(const CPar2Index& index, const std::vector<Source>& files,
+                           const std::vector<Block>& blocks,
+                           const std::vector<std::size_t>& missing)
+    : m_index(index),
+      m_files(files),
+      m_blocks(blocks),
+      m_missing(missing),
+      m_inverse(InverseOf(index, blocks, missing)),
+      m_exp(kZeroLog + CGf16::kOrder, 0) {
+    const CGf16& field = CGf16::Field();
+    for (std::uint32_t n = 0; n < kZeroLog; ++n) m_exp[n] = field.Exp(n);
+}
+
+bool CSliceSolver::Solve(std::size_t first, CRegionCombiner& rebuilt, CRunProgress& progress,
+                         CRecoveryReason& error) const {
+    const CGf16& field = CGf16::Field();
+    const std::vector<std::uint16_t> bases = CPar2Index::BaseConstants(m_index.TotalSlices());
+    const std::size_t m = m_missing.size();
+    const std::size_t outputs = rebuilt.Outputs();
+    const std::size_t sliceSize = static_cast<std::size_t>(m_index.m_nSliceSize);
     const auto stopped = [&] {
         if (!progress.Stopped()) return false;
         error = CRecoveryReason(CRecoveryReason::Id::kStopped);
         return true;
     };
-    CRegionCombiner sums(m, sliceSize, threads);
+    // Output k is the sum over r of inverse(first + k, r) times (recovery block r plus each
+    // known slice times its constant in it): the known slice's coefficient for k is that sum
+    // of products, taken here in logs.
+    std::vector<std::uint32_t> rows(outputs * m);
+    for (std::size_t k = 0; k < outputs; ++k) {
+        for (std::size_t r = 0; r < m; ++r) {
+            const std::uint16_t value = m_inverse.At(first + k, r);
+            rows[k * m + r] = value == 0 ? kZeroLog : field.Log(value);
+        }
+    }
     for (std::size_t r = 0; r < m; ++r) {
         if (stopped()) return false;
         platform::File volume;
-        CRegionCombiner::Block block = sums.TakeBlock();
-        if (volume.OpenForRead(blocks[r].path) != platform::Error::kNone ||
-            !volume.ReadExactly(block.get(), sliceSize, blocks[r].dataOffset)) {
-            error = CRecoveryReason(CRecoveryReason::Id::kCannotRead, {blocks[r].path},
+        CRegionCombiner::Block block = rebuilt.TakeBlock();
+        if (volume.OpenForRead(m_blocks[r].path) != platform::Error::kNone ||
+            !volume.ReadExactly(block.get(), sliceSize, m_blocks[r].dataOffset)) {
+            error = CRecoveryReason(CRecoveryReason::Id::kCannotRead, {m_blocks[r].path},
                                     platform::GetLastError() != 0 ? platform::GetLastError() : EIO);
             return false;
         }
         progress.AddBytes(sliceSize);
-        std::vector<std::uint16_t> unit(m, 0);
-        unit[r] = 1;
-        sums.Add(std::move(block), std::move(unit));
+        std::vector<std::uint16_t> coefficients(outputs);
+        for (std::size_t k = 0; k < outputs; ++k) coefficients[k] = m_inverse.At(first + k, r);
+        rebuilt.Add(std::move(block), std::move(coefficients));
     }
-    for (std::size_t i = 0, first = 0; i < files.size(); first += files[i].good.size(), ++i) {
-        const Source& report = files[i];
+    std::vector<std::uint32_t> logs(m);
+    for (std::size_t i = 0, start = 0; i < m_files.size(); start += m_files[i].good.size(), ++i) {
+        const Source& report = m_files[i];
         if (std::find(report.good.begin(), report.good.end(), true) == report.good.end()) continue;
         platform::File input;
         if (input.OpenForRead(report.path) != platform::Error::kNone) {
@@ -60,7 +110,7 @@ bool CSliceSolver::Solve(const CPar2Index& index, const std::vector<Source>& fil
         for (std::size_t s = 0; s < report.good.size(); ++s) {
             if (!report.good[s]) continue;
             if (stopped()) return false;
-            CRegionCombiner::Block block = sums.TakeBlock();
+            CRegionCombiner::Block block = rebuilt.TakeBlock();
             std::size_t got = 0;
             if (input.ReadUpTo(block.get(), sliceSize, report.at[s], got) !=
                 platform::Error::kNone) {
@@ -71,23 +121,21 @@ bool CSliceSolver::Solve(const CPar2Index& index, const std::vector<Source>& fil
             progress.AddBytes(sliceSize);
             // Bytes past the slice's length in the file are the zeros of the padding.
             const auto valid = static_cast<std::size_t>(std::min<std::uint64_t>(
-                sliceSize, index.m_files[i].length - std::uint64_t{s} * sliceSize));
+                sliceSize, m_index.m_files[i].length - std::uint64_t{s} * sliceSize));
             std::fill(block.get() + std::min(got, valid), block.get() + sliceSize, 0);
-            std::vector<std::uint16_t> coefficients(m);
-            for (std::size_t r = 0; r < m; ++r) {
-                coefficients[r] = CPar2Index::Coefficient(bases[first + s], blocks[r].exponent);
+            // The slice's constant in block r is its base to the block's exponent.
+            const std::uint64_t base = field.Log(bases[start + s]);
+            for (std::size_t r = 0; r < m; ++r)
+                logs[r] = (base * m_blocks[r].exponent) % CGf16::kOrder;
+            std::vector<std::uint16_t> coefficients(outputs);
+            for (std::size_t k = 0; k < outputs; ++k) {
+                const std::uint32_t* row = rows.data() + k * m;
+                std::uint16_t sum = 0;
+                for (std::size_t r = 0; r < m; ++r) sum ^= m_exp[row[r] + logs[r]];
+                coefficients[k] = sum;
             }
-            sums.Add(std::move(block), std::move(coefficients));
+            rebuilt.Add(std::move(block), std::move(coefficients));
         }
-    }
-    sums.Finish();
-    if (stopped()) return false;
-    for (std::size_t r = 0; r < m; ++r) {
-        CRegionCombiner::Block block = rebuilt.TakeBlock();
-        std::copy(sums.Output(r), sums.Output(r) + sliceSize, block.get());
-        std::vector<std::uint16_t> coefficients(m);
-        for (std::size_t j = 0; j < m; ++j) coefficients[j] = inverse->At(j, r);
-        rebuilt.Add(std::move(block), std::move(coefficients));
     }
     rebuilt.Finish();
     return !stopped();
