@@ -663,8 +663,11 @@ bool CRecoveryCheck::Repair(unsigned threads, std::string& error, CRunProgress* 
     shown.BeginPhase(CRunProgress::Phase::kRebuilding,
                      RebuildBytes(m_index, m_report, missing.size(), plan.Passes(missing.size())));
     Rebuilding open;
+    // Files whole under their temporary names, put in place only once every one is.
+    std::vector<std::pair<std::size_t, std::string>> done;
     const auto failed = [&](CRecoveryReason why) {
         if (!open.temporary.empty()) platform::DeleteFile(open.temporary);
+        for (const auto& [index, temporary] : done) platform::DeleteFile(temporary);
         return Fail(std::move(why), error);
     };
     try {
@@ -677,12 +680,11 @@ bool CRecoveryCheck::Repair(unsigned threads, std::string& error, CRunProgress* 
             CRecoveryReason why;
             if (end > first && !solver.Solve(first, rebuilt, shown, why)) return failed(why);
             for (; next < files.size() && (end == missing.size() || ends[next] <= end); ++next) {
-                FileReport& report = m_report.files[next];
+                const FileReport& report = m_report.files[next];
                 if (report.state == FileState::kOk || report.foreign) continue;
                 if (!WriteFile(next, first, missing, rebuilt, open, shown, why)) return failed(why);
-                std::string temporary = std::move(open.temporary);
+                done.emplace_back(next, std::move(open.temporary));
                 open = {};
-                if (!PutInPlace(report, temporary, why)) return failed(why);
             }
             if (end == missing.size()) break;
             if (!m_report.files[next].foreign &&
@@ -692,6 +694,14 @@ bool CRecoveryCheck::Repair(unsigned threads, std::string& error, CRunProgress* 
         }
     } catch (const std::bad_alloc&) {
         return failed(CRecoveryReason(CRecoveryReason::Id::kOutOfMemory));
+    }
+    for (std::size_t k = 0; k < done.size(); ++k) {
+        if (CRecoveryReason why; !PutInPlace(m_report.files[done[k].first], done[k].second, why)) {
+            for (std::size_t later = k + 1; later < done.size(); ++later) {
+                platform::DeleteFile(done[later].second);
+            }
+            return Fail(why, error);
+        }
     }
     m_report.missingSlices = MissingSlices(m_report).size();
     return true;

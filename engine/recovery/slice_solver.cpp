@@ -34,17 +34,19 @@ CGfMatrix InverseOf(const CPar2Index& index, const std::vector<CSliceSolver::Blo
 CSliceSolver::Plan CSliceSolver::PlanFor(std::size_t missing, std::size_t sliceSize,
                                          std::uint64_t memory) {
     const std::uint64_t slots = memory / std::max<std::size_t>(sliceSize, 1);
-    // One for the slice a rebuilt file is written through.
-    if (std::uint64_t{missing} + kMostInFlight + 1 <= slots) {
-        return {std::max<std::size_t>(missing, 1), kMostInFlight};
+    // Fewer in flight than a batch of the combiner's costs it passes over its outputs; a pass
+    // more over the set costs a read of every piece, which is dearer.
+    const auto least = static_cast<std::size_t>(std::min<std::uint64_t>(
+        std::min<std::size_t>(kMostInFlight, 16), std::max<std::uint64_t>(slots / 8, 1)));
+    // One slot for the slice a rebuilt file is written through.
+    if (std::uint64_t{missing} + least + 1 <= slots) {
+        return {std::max<std::size_t>(missing, 1), static_cast<std::size_t>(std::min<std::uint64_t>(
+                                                       kMostInFlight, slots - missing - 1))};
     }
-    // Fewer in flight costs the combiner little; each group more costs a read of the set.
-    const auto inFlight =
-        static_cast<std::size_t>(std::clamp<std::uint64_t>(slots / 8, 1, kMostInFlight));
-    const std::uint64_t rest = slots > inFlight + 1 ? slots - inFlight - 1 : 1;
+    const std::uint64_t rest = slots > least + 1 ? slots - least - 1 : 1;
     return {
         static_cast<std::size_t>(std::min<std::uint64_t>(rest, std::max<std::size_t>(missing, 1))),
-        inFlight};
+        least};
 }
 
 CSliceSolver::CSliceSolver(const CPar2Index& index, const std::vector<Source>& files,
