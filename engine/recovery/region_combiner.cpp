@@ -13,10 +13,11 @@
 
 namespace {
 
-// Inputs per batch and batches in flight: enough to keep every stripe busy while the caller
-// reads the next inputs, few enough to bound the memory.
+// Inputs per batch at the most and batches in flight: enough to keep every stripe busy while
+// the caller reads the next inputs, few enough to bound the memory.
 constexpr std::size_t kBatchInputs = 16;
 constexpr std::size_t kBatchesInFlight = 3;
+static_assert(CRegionCombiner::kMostInFlight == kBatchInputs * (kBatchesInFlight + 1));
 constexpr std::size_t kCallerStripes = 2;
 // A stripe is worked in runs of this many bytes: a batch's runs and one output's run fit in
 // a core's level-2 cache, and each output's run is read and written once for the batch.
@@ -39,8 +40,13 @@ CRegionCombiner::Block CRegionCombiner::AllocateBlock(std::size_t size) {
     return Block(memory);
 }
 
-CRegionCombiner::CRegionCombiner(std::size_t outputs, std::size_t blockSize, unsigned threads)
-    : m_nBlockSize(blockSize) {
+CRegionCombiner::CRegionCombiner(std::size_t outputs, std::size_t blockSize, unsigned threads,
+                                 std::size_t mostInFlight)
+    : m_nBlockSize(blockSize),
+      m_nMostInFlight(std::max<std::size_t>(mostInFlight, 1)),
+      // A batch filling holds fewer than its inputs: a block can always be taken beside it.
+      m_nBatchInputs(
+          std::clamp<std::size_t>(m_nMostInFlight / (kBatchesInFlight + 1), 1, kBatchInputs)) {
     const std::size_t most = (blockSize + kAlign - 1) / kAlign;
     // Stripes beyond the threads: room for the callers that would wait (a reader, the one
     // that calls Finish) to work beside them.
@@ -53,8 +59,8 @@ CRegionCombiner::CRegionCombiner(std::size_t outputs, std::size_t blockSize, uns
     m_outputs.reserve(outputs);
     for (std::size_t k = 0; k < outputs; ++k) m_outputs.push_back(AllocateBlock(blockSize));
     m_filling = std::make_shared<Batch>();
-    // Allocated here, so that no thread but the callers' ever needs memory.
-    m_spare.reserve(kBatchInputs * (kBatchesInFlight + 1));
+    // Room grows only in TakeBlock, so that no thread but the callers' ever needs memory.
+    m_spare.reserve(std::min(m_nMostInFlight, kMostInFlight));
     if (threads == 0) return;
     const unsigned started = std::min(threads, m_nStripes);
     m_threads.reserve(started);
@@ -105,16 +111,19 @@ void CRegionCombiner::WaitWorking(std::unique_lock<std::mutex>& lock, Ready read
 
 CRegionCombiner::Block CRegionCombiner::TakeBlock() {
     std::unique_lock lock(m_mutex);
-    WaitWorking(lock, [this] { return m_nInFlight < kBatchInputs * (kBatchesInFlight + 1); });
+    WaitWorking(lock, [this] { return m_nInFlight < m_nMostInFlight; });
     if (m_stop) return Block();
-    ++m_nInFlight;
     if (!m_spare.empty()) {
+        ++m_nInFlight;
         Block block = std::move(m_spare.back());
         m_spare.pop_back();
         lock.unlock();
         std::memset(block.get(), 0, m_nBlockSize);
         return block;
     }
+    if (m_spare.capacity() == m_nAllocated) m_spare.reserve(m_nAllocated * 2 + 1);
+    ++m_nInFlight;
+    ++m_nAllocated;
     lock.unlock();
     try {
         return AllocateBlock(m_nBlockSize);
@@ -122,6 +131,7 @@ CRegionCombiner::Block CRegionCombiner::TakeBlock() {
         {
             std::lock_guard relock(m_mutex);
             --m_nInFlight;
+            --m_nAllocated;
         }
         m_changed.notify_all();
         throw;
@@ -135,13 +145,13 @@ void CRegionCombiner::Add(Block block, std::vector<std::uint16_t> coefficients) 
     }
     try {
         coefficients.resize(m_outputs.size(), 0);
-        m_filling->inputs.reserve(kBatchInputs);
+        m_filling->inputs.reserve(m_nBatchInputs);
     } catch (const std::bad_alloc&) {
         GiveBack(std::move(block));
         throw;
     }
     m_filling->inputs.push_back({std::move(block), std::move(coefficients)});
-    if (m_filling->inputs.size() == kBatchInputs) Publish();
+    if (m_filling->inputs.size() == m_nBatchInputs) Publish();
 }
 
 void CRegionCombiner::GiveBack(Block block) {

@@ -26,9 +26,14 @@ public:
     };
     using Block = std::unique_ptr<unsigned char[], FreeBlock>;
 
+    // The input blocks in flight by default: four batches of 16.
+    static constexpr std::size_t kMostInFlight = 64;
+
     // blockSize: a multiple of 4. threads: 0, or none that can be started, and the caller
-    // does the work itself.
-    CRegionCombiner(std::size_t outputs, std::size_t blockSize, unsigned threads);
+    // does the work itself. mostInFlight: the input blocks taken and not yet given back
+    // never exceed it (at least 1); under kMostInFlight the batches are smaller.
+    CRegionCombiner(std::size_t outputs, std::size_t blockSize, unsigned threads,
+                    std::size_t mostInFlight = kMostInFlight);
     // Stops at once, dropping what is not done.
     ~CRegionCombiner();
     CRegionCombiner(const CRegionCombiner&) = delete;
@@ -89,6 +94,8 @@ private:
     void GiveBack(Block block);
 
     std::size_t m_nBlockSize;
+    std::size_t m_nMostInFlight;
+    std::size_t m_nBatchInputs;
     std::size_t m_nStripe = 0;
     unsigned m_nStripes = 1;
     std::vector<Block> m_outputs;
@@ -101,7 +108,8 @@ private:
     std::vector<std::uint64_t> m_next;               // each stripe's next batch to work
     std::vector<bool> m_busy;                        // each stripe's, while a thread works it
     std::vector<Block> m_spare;
-    std::size_t m_nInFlight = 0;  // input blocks taken and not yet given back
+    std::size_t m_nInFlight = 0;   // input blocks taken and not yet given back
+    std::size_t m_nAllocated = 0;  // input blocks ever allocated: room for each in m_spare
     std::atomic<bool> m_stop{false};
     std::atomic<std::uint64_t> m_nInputsDone{0};
     std::vector<std::thread> m_threads;
