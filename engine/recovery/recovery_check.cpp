@@ -676,7 +676,7 @@ bool CRecoveryCheck::Repair(unsigned threads, std::string& error, CRunProgress* 
         std::size_t next = 0;
         for (std::size_t first = 0;; first += plan.group) {
             const std::size_t end = std::min(first + plan.group, missing.size());
-            CRegionCombiner rebuilt(end - first, sliceSize, threads);
+            CRegionCombiner rebuilt(end - first, sliceSize, threads, plan.inFlight);
             CRecoveryReason why;
             if (end > first && !solver.Solve(first, rebuilt, shown, why)) return failed(why);
             for (; next < files.size() && (end == missing.size() || ends[next] <= end); ++next) {

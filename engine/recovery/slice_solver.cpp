@@ -13,7 +13,6 @@ namespace {
 
 // A zero's log in the rows the folding looks up: past every sum of two logs, into the zeros.
 constexpr std::uint32_t kZeroLog = 2 * CGf16::kOrder;
-constexpr std::size_t kMostInFlight = 64;  // PLACEHOLDER until the combiner has it
 
 CGfMatrix InverseOf(const CPar2Index& index, const std::vector<CSliceSolver::Block>& blocks,
                     const std::vector<std::size_t>& missing) {
@@ -34,14 +33,17 @@ CGfMatrix InverseOf(const CPar2Index& index, const std::vector<CSliceSolver::Blo
 CSliceSolver::Plan CSliceSolver::PlanFor(std::size_t missing, std::size_t sliceSize,
                                          std::uint64_t memory) {
     const std::uint64_t slots = memory / std::max<std::size_t>(sliceSize, 1);
-    // Fewer in flight than a batch of the combiner's costs it passes over its outputs; a pass
-    // more over the set costs a read of every piece, which is dearer.
-    const auto least = static_cast<std::size_t>(std::min<std::uint64_t>(
-        std::min<std::size_t>(kMostInFlight, 16), std::max<std::uint64_t>(slots / 8, 1)));
-    // One slot for the slice a rebuilt file is written through.
-    if (std::uint64_t{missing} + least + 1 <= slots) {
-        return {std::max<std::size_t>(missing, 1), static_cast<std::size_t>(std::min<std::uint64_t>(
-                                                       kMostInFlight, slots - missing - 1))};
+    // The combiner's batches are a quarter of what it holds in flight, and each batch is a
+    // pass over its outputs: fewer in flight costs memory bandwidth, more groups a read of
+    // every piece each.
+    const auto least = static_cast<std::size_t>(
+        std::clamp<std::uint64_t>(slots / 4, 1, CRegionCombiner::kMostInFlight));
+    // One slot for the slice a rebuilt file is written through. A pass saved is worth
+    // batches of four.
+    if (std::uint64_t{missing} + std::min<std::size_t>(least, 16) + 1 <= slots) {
+        return {std::max<std::size_t>(missing, 1),
+                static_cast<std::size_t>(
+                    std::min<std::uint64_t>(CRegionCombiner::kMostInFlight, slots - missing - 1))};
     }
     const std::uint64_t rest = slots > least + 1 ? slots - least - 1 : 1;
     return {

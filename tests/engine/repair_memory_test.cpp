@@ -75,7 +75,7 @@ struct Damage {
     std::size_t missing;                                     // slices
 };
 
-// Each case in one pass and in groups of 1, 3 and 10 slices (the last over two files).
+// Each case in one pass and in groups of 1, 3 and 8 slices (the last over two files).
 const std::vector<Damage> kDamage = {
     {"a whole piece", {2}, {}, 8},
     {"the short last piece and one before it", {4, 5}, {}, 13},
@@ -182,7 +182,7 @@ TEST(RepairMemoryTest, APlanHoldsNoMoreBlocksThanTheMemoryHas) {
     for (const Case& c : std::vector<Case>{
              {10, kMiB, kRecoveryMemory, 1},
              {100, kMiB, kRecoveryMemory, 1},  // fewer in flight, still one pass
-             {1000, kMiB, kRecoveryMemory, 10},
+             {1000, kMiB, kRecoveryMemory, 11},
              {1000, kMiB, std::uint64_t{1} << 30, 1},  // 23 in flight
              {3000, 64 * 1024, kRecoveryMemory, 2},
              {5, 200 * kMiB, kRecoveryMemory, 5},  // not even one slice fits: one at a time
