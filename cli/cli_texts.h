@@ -160,6 +160,8 @@ enum class Text {
     kBadRecoveryBlocks,
     kRecoveryAndBlocks,
     kBadRecoveryBlockSize,
+    kMemoryUsage,
+    kBadMemory,
     kCount,
 };
 

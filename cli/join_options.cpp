@@ -1,8 +1,11 @@
 #include "cli/join_options.h"
 
+#include <string>
+
 #include "cli/argument_parser.h"
 #include "cli/cli_texts.h"
 #include "cli/cut_options.h"
+#include "engine/recovery/recovery_memory.h"
 #include "settings/job_settings_store.h"
 
 JoinOptions DefaultJoinOptions() {
@@ -23,6 +26,7 @@ ParseResult ParseJoinArguments(const std::vector<std::string>& args, JoinOptions
     };
     parser.AddValue("--out", out);
     parser.AddValue("-o", out);
+    AddMemoryValue(parser, options.settings.recoveryMemory);
     parser.AddValue("--name", [&](const std::string& value) -> std::string {
         options.name = value;
         return {};
@@ -50,5 +54,19 @@ std::string JoinUsage(const JoinOptions& defaults) {
     const std::string& out = defaults.settings.writeDir;
     return FormatText(Text::kJoinUsage,
                       {out.empty() ? GetText(Text::kJoinOutNone) : std::string_view(out),
-                       SyncUsage(defaults.settings.flush), ProgressUsage()});
+                       SyncUsage(defaults.settings.flush), ProgressUsage(), MemoryUsage()});
+}
+
+void AddMemoryValue(CArgumentParser& parser, std::uint64_t& memory) {
+    parser.AddValue("--memory", [&memory](const std::string& value) -> std::string {
+        std::string reason;
+        const auto size = ParseCutSize(value, reason);
+        if (!size) return FormatText(Text::kBadMemory, {reason});
+        memory = *size;
+        return {};
+    });
+}
+
+std::string MemoryUsage() {
+    return FormatText(Text::kMemoryUsage, {std::to_string(kRecoveryMemory >> 20) + "M"});
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -30,3 +31,11 @@ ParseResult ParseJoinArguments(const std::vector<std::string>& args, JoinOptions
                                std::string& error);
 
 std::string JoinUsage(const JoinOptions& defaults);
+
+class CArgumentParser;
+
+// Registers --memory SIZE (as --size takes it), which sets memory: what a repair holds of
+// its blocks at once.
+void AddMemoryValue(CArgumentParser& parser, std::uint64_t& memory);
+// The help line of --memory, with the default.
+std::string MemoryUsage();
