@@ -1,5 +1,6 @@
 #include "engine/recovery/recovery_check.h"
 
+#include <malloc.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -676,6 +677,9 @@ bool CRecoveryCheck::Repair(unsigned threads, std::string& error, CRunProgress* 
         std::size_t next = 0;
         for (std::size_t first = 0;; first += plan.group) {
             const std::size_t end = std::min(first + plan.group, missing.size());
+            // The allocator keeps the pages of the last pass's blocks, freed amid the heap, and
+            // would take fresh ones for this pass's: the bound would grow with every pass.
+            malloc_trim(0);
             CRegionCombiner rebuilt(end - first, sliceSize, threads, plan.inFlight);
             CRecoveryReason why;
             if (end > first && !solver.Solve(first, rebuilt, shown, why)) return failed(why);
