@@ -682,7 +682,8 @@ bool CRecoveryCheck::Repair(unsigned threads, std::string& error, CRunProgress* 
             malloc_trim(0);
             CRegionCombiner rebuilt(end - first, sliceSize, threads, plan.inFlight);
             CRecoveryReason why;
-            if (end > first && !solver.Solve(first, rebuilt, shown, why)) return failed(why);
+            if (end > first && !solver.Solve(first, threads, rebuilt, shown, why))
+                return failed(why);
             for (; next < files.size() && (end == missing.size() || ends[next] <= end); ++next) {
                 const FileReport& report = m_report.files[next];
                 if (report.state == FileState::kOk || report.foreign) continue;

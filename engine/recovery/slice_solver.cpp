@@ -1,8 +1,12 @@
 #include "engine/recovery/slice_solver.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <new>
 #include <optional>
+#include <system_error>
+#include <thread>
 
 #include "engine/recovery/gf16.h"
 #include "engine/recovery/region_combiner.h"
@@ -13,6 +17,30 @@ namespace {
 
 // A zero's log in the rows the folding looks up: past every sum of two logs, into the zeros.
 constexpr std::uint32_t kZeroLog = 2 * CGf16::kOrder;
+
+// Runs work(0..count-1) on up to threads threads, the caller's among them. Throws
+// std::bad_alloc when one of them ran out of memory.
+template <typename Work>
+void ForEach(std::size_t count, unsigned threads, Work work) {
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> failed{false};
+    const auto loop = [&] {
+        try {
+            for (std::size_t j = next++; j < count && !failed; j = next++) work(j);
+        } catch (const std::bad_alloc&) {
+            failed = true;
+        }
+    };
+    std::vector<std::thread> pool;
+    try {
+        for (unsigned t = 1; t < threads && t < count; ++t) pool.emplace_back(loop);
+    } catch (const std::system_error&) {
+        // The caller's thread does what is left.
+    }
+    loop();
+    for (std::thread& thread : pool) thread.join();
+    if (failed) throw std::bad_alloc();
+}
 
 CGfMatrix InverseOf(const CPar2Index& index, const std::vector<CSliceSolver::Block>& blocks,
                     const std::vector<std::size_t>& missing) {
@@ -64,8 +92,8 @@ CSliceSolver::CSliceSolver(const CPar2Index& index, const std::vector<Source>& f
     for (std::uint32_t n = 0; n < kZeroLog; ++n) m_exp[n] = field.Exp(n);
 }
 
-bool CSliceSolver::Solve(std::size_t first, CRegionCombiner& rebuilt, CRunProgress& progress,
-                         CRecoveryReason& error) const {
+bool CSliceSolver::Solve(std::size_t first, unsigned threads, CRegionCombiner& rebuilt,
+                         CRunProgress& progress, CRecoveryReason& error) const {
     const CGf16& field = CGf16::Field();
     const std::vector<std::uint16_t> bases = CPar2Index::BaseConstants(m_index.TotalSlices());
     const std::size_t m = m_missing.size();
@@ -101,18 +129,55 @@ bool CSliceSolver::Solve(std::size_t first, CRegionCombiner& rebuilt, CRunProgre
         for (std::size_t k = 0; k < outputs; ++k) coefficients[k] = m_inverse.At(first + k, r);
         rebuilt.Add(std::move(block), std::move(coefficients));
     }
-    std::vector<std::uint32_t> logs(m);
+    // The intact slices in the set's order: the file, the slice in it, its number in the set.
+    struct Known {
+        std::size_t file;
+        std::size_t slice;
+        std::size_t number;
+    };
+    std::vector<Known> known;
     for (std::size_t i = 0, start = 0; i < m_files.size(); start += m_files[i].good.size(), ++i) {
-        const Source& report = m_files[i];
-        if (std::find(report.good.begin(), report.good.end(), true) == report.good.end()) continue;
-        platform::File input;
-        if (input.OpenForRead(report.path) != platform::Error::kNone) {
-            error = CRecoveryReason(CRecoveryReason::Id::kCannotRead, {report.path},
-                                    platform::GetLastError());
-            return false;
+        for (std::size_t s = 0; s < m_files[i].good.size(); ++s) {
+            if (m_files[i].good[s]) known.push_back({i, s, start + s});
         }
-        for (std::size_t s = 0; s < report.good.size(); ++s) {
-            if (!report.good[s]) continue;
+    }
+    // The folded coefficients cost outputs times m products a slice, which for many small
+    // slices outweighs their region work: a few slices' worth at a time, on every thread,
+    // each share some tens of milliseconds so that a stop is seen.
+    const std::size_t chunk = std::clamp<std::size_t>(
+        (std::size_t{1} << 26) / std::max<std::size_t>(outputs * m, 1), 1, 256);
+    std::vector<std::uint16_t> coefficients;
+    platform::File input;
+    std::size_t opened = m_files.size();
+    for (std::size_t from = 0; from < known.size(); from += chunk) {
+        if (stopped()) return false;
+        const std::size_t count = std::min(chunk, known.size() - from);
+        coefficients.assign(count * outputs, 0);
+        ForEach(count, threads, [&](std::size_t j) {
+            // The slice's constant in block r is its base to the block's exponent.
+            const std::uint64_t base = field.Log(bases[known[from + j].number]);
+            std::vector<std::uint32_t> logs(m);
+            for (std::size_t r = 0; r < m; ++r) {
+                logs[r] = static_cast<std::uint32_t>((base * m_blocks[r].exponent) % CGf16::kOrder);
+            }
+            for (std::size_t k = 0; k < outputs; ++k) {
+                const std::uint32_t* row = rows.data() + k * m;
+                std::uint16_t sum = 0;
+                for (std::size_t r = 0; r < m; ++r) sum ^= m_exp[row[r] + logs[r]];
+                coefficients[j * outputs + k] = sum;
+            }
+        });
+        for (std::size_t j = 0; j < count; ++j) {
+            const auto [i, s, number] = known[from + j];
+            const Source& report = m_files[i];
+            if (opened != i) {
+                if (input.OpenForRead(report.path) != platform::Error::kNone) {
+                    error = CRecoveryReason(CRecoveryReason::Id::kCannotRead, {report.path},
+                                            platform::GetLastError());
+                    return false;
+                }
+                opened = i;
+            }
             if (stopped()) return false;
             CRegionCombiner::Block block = rebuilt.TakeBlock();
             std::size_t got = 0;
@@ -127,18 +192,9 @@ bool CSliceSolver::Solve(std::size_t first, CRegionCombiner& rebuilt, CRunProgre
             const auto valid = static_cast<std::size_t>(std::min<std::uint64_t>(
                 sliceSize, m_index.m_files[i].length - std::uint64_t{s} * sliceSize));
             std::fill(block.get() + std::min(got, valid), block.get() + sliceSize, 0);
-            // The slice's constant in block r is its base to the block's exponent.
-            const std::uint64_t base = field.Log(bases[start + s]);
-            for (std::size_t r = 0; r < m; ++r)
-                logs[r] = (base * m_blocks[r].exponent) % CGf16::kOrder;
-            std::vector<std::uint16_t> coefficients(outputs);
-            for (std::size_t k = 0; k < outputs; ++k) {
-                const std::uint32_t* row = rows.data() + k * m;
-                std::uint16_t sum = 0;
-                for (std::size_t r = 0; r < m; ++r) sum ^= m_exp[row[r] + logs[r]];
-                coefficients[k] = sum;
-            }
-            rebuilt.Add(std::move(block), std::move(coefficients));
+            rebuilt.Add(std::move(block),
+                        std::vector<std::uint16_t>(coefficients.begin() + j * outputs,
+                                                   coefficients.begin() + (j + 1) * outputs));
         }
     }
     rebuilt.Finish();

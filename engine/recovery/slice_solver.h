@@ -53,10 +53,11 @@ public:
     bool Determined() const { return m_inverse.Rows() == m_missing.size(); }
 
     // After Determined: rebuilt (of some outputs) gets slice missing[first + k] as its output
-    // k, from one read of the recovery blocks and the intact slices. False when it cannot,
-    // error saying why (kStopped for a stop).
-    bool Solve(std::size_t first, CRegionCombiner& rebuilt, CRunProgress& progress,
-               CRecoveryReason& error) const;
+    // k, from one read of the recovery blocks and the intact slices; the coefficients are
+    // worked out on up to threads threads. False when it cannot, error saying why (kStopped
+    // for a stop).
+    bool Solve(std::size_t first, unsigned threads, CRegionCombiner& rebuilt,
+               CRunProgress& progress, CRecoveryReason& error) const;
 
 private:
     const CPar2Index& m_index;
