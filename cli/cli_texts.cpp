@@ -308,9 +308,9 @@ constexpr std::array<Texts, static_cast<std::size_t>(Text::kCount)> kTexts{{
      "終了ｽﾃｰﾀｽ: すべての FILE を最後まで分割したとき 0、途中で終わったか\n"
      "FILE を飛ばしたとき 1、使い方の誤りのとき 2。\n"},
     {"usage: kestrup-cli join [--out DIR] [--sync | --no-sync] [-q] [--progress] [--yes]\n"
-     "                        LOG.kpl...\n"
+     "                        [--memory SIZE] LOG.kpl...\n"
      "       kestrup-cli join [--out DIR] [--sync | --no-sync] [-q] [--progress] [--yes]\n"
-     "                        [--name NAME] PIECE...\n"
+     "                        [--memory SIZE] [--name NAME] PIECE...\n"
      "       kestrup-cli join --out - [options] LOG.kpl | PIECE...\n"
      "\n"
      "Joins the pieces each log file names, in order, into the file it was cut from.\n"
@@ -348,6 +348,7 @@ constexpr std::array<Texts, static_cast<std::size_t>(Text::kCount)> kTexts{{
      "  --yes        answer Yes when the joined file already exists or the pieces may\n"
      "               not come from one cut, and repair to the offer to rebuild lost\n"
      "               pieces\n"
+     "%4"
      "%3"
      "  -h, --help   show this text\n"
      "\n"
@@ -359,9 +360,9 @@ constexpr std::array<Texts, static_cast<std::size_t>(Text::kCount)> kTexts{{
      "joined file does not match its checksum file or that file does not parse (with\n"
      "--out -, also standard output that cannot be written), 2 for a usage error.\n",
      "使い方: kestrup-cli join [--out DIR] [--sync | --no-sync] [-q] [--progress] [--yes]\n"
-     "                         LOG.kpl...\n"
+     "                         [--memory SIZE] LOG.kpl...\n"
      "        kestrup-cli join [--out DIR] [--sync | --no-sync] [-q] [--progress] [--yes]\n"
-     "                         [--name NAME] PIECE...\n"
+     "                         [--memory SIZE] [--name NAME] PIECE...\n"
      "        kestrup-cli join --out - [options] LOG.kpl | PIECE...\n"
      "\n"
      "ﾛｸﾞﾌｧｲﾙが記すﾌｧｲﾙを順に結合して、分割前のﾌｧｲﾙに戻します。\n"
@@ -398,6 +399,7 @@ constexpr std::array<Texts, static_cast<std::size_t>(Text::kCount)> kTexts{{
      "  --yes        結合先のﾌｧｲﾙがすでに存在するときと、ﾌｧｲﾙが一度の分割でできた\n"
      "               ものでないかもしれないときに「はい」と答え、なくなったﾌｧｲﾙの\n"
      "               復元の提案には「修復」と答えます\n"
+     "%4"
      "%3"
      "  -h, --help   この説明を表示します\n"
      "\n"
@@ -486,7 +488,8 @@ constexpr std::array<Texts, static_cast<std::size_t>(Text::kCount)> kTexts{{
      "ﾃﾞｰﾀで復元できるとき、またはﾛｸﾞﾌｧｲﾙ、ﾁｪｯｸｻﾑﾌｧｲﾙ、復元用ﾃﾞｰﾀを読み込めない\n"
      "とき 1、失われたものを復元用ﾃﾞｰﾀで復元できないとき (par2 と同じ) と使い方の\n"
      "誤りのとき 2。\n"},
-    {"usage: kestrup-cli repair [-q] [--progress] LOG.kpl|INDEX.par2|VOLUME.par2...\n"
+    {"usage: kestrup-cli repair [-q] [--progress] [--memory SIZE]\n"
+     "                          LOG.kpl|INDEX.par2|VOLUME.par2...\n"
      "\n"
      "Checks the pieces of each set against its recovery data in the PAR2 format (movie.par2\n"
      "beside movie.kpl, as cut --recovery writes it, or movie.kpl.par2 as par2 create\n"
@@ -500,11 +503,13 @@ constexpr std::array<Texts, static_cast<std::size_t>(Text::kCount)> kTexts{{
      "\n"
      "  -q, --quiet  no progress bar\n"
      "  --progress   the progress bar even when standard error is not a terminal\n"
+     "%1"
      "  -h, --help   show this text\n"
      "\n"
      "Exit status: 0 when every set is whole afterwards, 1 when one is not or cannot be read,\n"
      "2 for a usage error.\n",
-     "使い方: kestrup-cli repair [-q] [--progress] LOG.kpl|INDEX.par2|VOLUME.par2...\n"
+     "使い方: kestrup-cli repair [-q] [--progress] [--memory SIZE]\n"
+     "                           LOG.kpl|INDEX.par2|VOLUME.par2...\n"
      "\n"
      "各ｾｯﾄのﾌｧｲﾙを PAR2 形式の復元用ﾃﾞｰﾀ (cut --recovery が movie.kpl の横に書く\n"
      "movie.par2、または par2 create が書く movie.kpl.par2 と、横のﾎﾞﾘｭｰﾑ\n"
@@ -518,6 +523,7 @@ constexpr std::array<Texts, static_cast<std::size_t>(Text::kCount)> kTexts{{
      "\n"
      "  -q, --quiet  進行状況のﾊﾞｰを表示しません\n"
      "  --progress   標準ｴﾗｰ出力が端末でなくても進行状況のﾊﾞｰを表示します\n"
+     "%1"
      "  -h, --help   この説明を表示します\n"
      "\n"
      "終了ｽﾃｰﾀｽ: 終わった後にすべてのｾｯﾄがそろっているとき 0、そろっていないｾｯﾄか\n"
@@ -580,13 +586,13 @@ constexpr std::array<Texts, static_cast<std::size_t>(Text::kCount)> kTexts{{
     {"--recovery-block-size takes a size as --size does: %1",
      "--recovery-block-size には --size と同じくｻｲｽﾞを指定します: %1"},
     {"  --memory SIZE\n"
-     "               the memory (as --size) the recovery blocks may take at once; more\n"
-     "               are computed in groups, each after the first reading the pieces\n"
-     "               again (now %1)\n",
+     "               the most memory recovery blocks may take at once, a size as --size\n"
+     "               takes it (default %1): more are worked in groups, the pieces read\n"
+     "               again for each group after the first\n",
      "  --memory SIZE\n"
-     "               復元用ﾌﾞﾛｯｸに一度に使うﾒﾓﾘ (--size と同じ書き方)。入りきらない\n"
-     "               ﾌﾞﾛｯｸはいくつかに分けて求め、2 回目からはﾌｧｲﾙを読み直します\n"
-     "               (現在 %1)\n"},
+     "               復元用ﾌﾞﾛｯｸに一度に使うﾒﾓﾘの上限 (--size と同じ書き方、既定 %1)。\n"
+     "               入りきらないﾌﾞﾛｯｸはいくつかに分けて求め、2 回目からはﾌｧｲﾙを\n"
+     "               読み直します\n"},
     {"--memory takes a size as --size does: %1",
      "--memory には --size と同じくｻｲｽﾞを指定します: %1"},
 }};

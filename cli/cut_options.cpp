@@ -6,6 +6,7 @@
 #include "cli/cli_texts.h"
 #include "engine/archive/ascii_case.h"
 #include "engine/jobs/cut_file.h"
+#include "engine/recovery/recovery_memory.h"
 #include "settings/cut_size_presets.h"
 #include "settings/job_settings_store.h"
 #include "settings/stored_values.h"
@@ -152,6 +153,20 @@ std::string SyncUsage(COutputFlush::Mode defaultMode) {
     return FormatText(Text::kSyncUsage, {now});
 }
 
+void AddMemoryValue(CArgumentParser& parser, std::uint64_t& memory) {
+    parser.AddValue("--memory", [&memory](const std::string& value) -> std::string {
+        std::string reason;
+        const auto size = ParseCutSize(value, reason);
+        if (!size) return FormatText(Text::kBadMemory, {reason});
+        memory = *size;
+        return {};
+    });
+}
+
+std::string MemoryUsage() {
+    return FormatText(Text::kMemoryUsage, {FormatMemory(kRecoveryMemory)});
+}
+
 namespace {
 
 // The switches: each sets one thing, and takes no value.
@@ -253,13 +268,7 @@ void AddRecoveryValues(CArgumentParser& parser, CutSettings& settings, bool& blo
         settings.recoveryBlockSize = *size;
         return {};
     });
-    parser.AddValue("--memory", [&](const std::string& value) -> std::string {
-        std::string reason;
-        const auto size = ParseCutSize(value, reason);
-        if (!size) return FormatText(Text::kBadMemory, {reason});
-        settings.recoveryMemory = *size;
-        return {};
-    });
+    AddMemoryValue(parser, settings.recoveryMemory);
 }
 
 // What the options ask for together that cannot be had, as a usage error; empty when nothing.
@@ -304,6 +313,5 @@ std::string CutUsage(const CutOptions& defaults) {
          std::to_string(now.extStart), GetText(now.logging ? Text::kWritten : Text::kNotWritten),
          std::to_string(now.recoveryPercent),
          std::to_string(now.jobs != 0 ? now.jobs : CCutFile::DefaultJobs()),
-         FormatText(Text::kMemoryUsage, {FormatMemory(now.recoveryMemory)}) + SyncUsage(now.flush),
-         std::to_string(kPieceLimit), ProgressUsage()});
+         MemoryUsage() + SyncUsage(now.flush), std::to_string(kPieceLimit), ProgressUsage()});
 }

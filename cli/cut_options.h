@@ -75,6 +75,12 @@ std::string ProgressUsage();
 // The lines of the usage that tell --sync and --no-sync, with the default shown.
 std::string SyncUsage(COutputFlush::Mode defaultMode);
 
+// Registers --memory SIZE (as --size takes it), which sets memory: what a cut or a repair
+// holds of its recovery blocks at once.
+void AddMemoryValue(CArgumentParser& parser, std::uint64_t& memory);
+// The help line of --memory, with the default.
+std::string MemoryUsage();
+
 // Fills options (already holding the defaults) from the arguments after "cut"; error says
 // what is wrong on kUsageError.
 ParseResult ParseCutArguments(const std::vector<std::string>& args, CutOptions& options,

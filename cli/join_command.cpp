@@ -1,6 +1,7 @@
 #include "cli/join_command.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <list>
 #include <memory>
@@ -84,9 +85,9 @@ bool GatherSet(CPieceSet& set, CTerminalSession& session) {
 }
 
 // Before a join of a set with a piece missing or of the wrong length and recovery data beside
-// it: the offer to rebuild the pieces first. Without enough recovery blocks the join goes on
-// and asks about the missing piece as it always has.
-void OfferRepair(const CAppendFile& job, CTerminalSession& session) {
+// it: the offer to rebuild the pieces first, holding no more than memory of blocks at once. Without
+// enough recovery blocks the join goes on and asks about the missing piece as it always has.
+void OfferRepair(const CAppendFile& job, std::uint64_t memory, CTerminalSession& session) {
     // A repair writes pieces: the set is held alone meanwhile, as a cut holds it. Not had, the
     // join's own lock tells the user.
     const std::string setLog =
@@ -131,7 +132,7 @@ void OfferRepair(const CAppendFile& job, CTerminalSession& session) {
     std::string error;
     bool repaired = false;
     if (!recovery_report::RunInPhases([&](CRunProgress& progress) {
-            repaired = check->Repair(recovery_report::Threads(), error, &progress);
+            repaired = check->Repair(recovery_report::Threads(), error, &progress, memory);
         })) {
         return;
     }
@@ -276,7 +277,7 @@ bool JoinTarget(CAppendFile& job, const JoinOptions& options, CTerminalSession& 
         read == CChecksumFile::ReadResult::kMissing || read == CChecksumFile::ReadResult::kRead;
     if (!sidecarRead) session.Line(SidecarProblem(read, sidecar.GetErrorLine(), sidecarPath));
     job.SetHashTarget(read == CChecksumFile::ReadResult::kRead);
-    OfferRepair(job, session);
+    OfferRepair(job, options.settings.recoveryMemory, session);
     // Stopped in the check or the repair: no join is begun.
     if (session.Interrupted()) return false;
     job.SetSettings(options.settings);

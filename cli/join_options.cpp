@@ -23,6 +23,7 @@ ParseResult ParseJoinArguments(const std::vector<std::string>& args, JoinOptions
     };
     parser.AddValue("--out", out);
     parser.AddValue("-o", out);
+    AddMemoryValue(parser, options.settings.recoveryMemory);
     parser.AddValue("--name", [&](const std::string& value) -> std::string {
         options.name = value;
         return {};
@@ -50,5 +51,5 @@ std::string JoinUsage(const JoinOptions& defaults) {
     const std::string& out = defaults.settings.writeDir;
     return FormatText(Text::kJoinUsage,
                       {out.empty() ? GetText(Text::kJoinOutNone) : std::string_view(out),
-                       SyncUsage(defaults.settings.flush), ProgressUsage()});
+                       SyncUsage(defaults.settings.flush), ProgressUsage(), MemoryUsage()});
 }

@@ -1,5 +1,6 @@
 #include "cli/repair_command.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -7,6 +8,7 @@
 #include "cli/argument_parser.h"
 #include "cli/cli_texts.h"
 #include "cli/cut_options.h"
+#include "cli/join_options.h"
 #include "cli/log_file_reader.h"
 #include "cli/parse_result.h"
 #include "cli/printable.h"
@@ -16,15 +18,18 @@
 #include "engine/jobs/append_file.h"
 #include "engine/recovery/par2_names.h"
 #include "engine/recovery/recovery_check.h"
+#include "engine/recovery/recovery_memory.h"
 #include "platform/file_lock.h"
 #include "res/resource.h"
 
 namespace {
 
 // Repairs the set of one index; whole is what the set is called (the file its pieces join
-// into), pieces the file names its log gives (empty: an index alone).
+// into), pieces the file names its log gives (empty: an index alone), memory the most its
+// blocks may take at once.
 bool RepairSet(const std::string& indexPath, const std::string& whole,
-               const std::vector<std::string>* pieces, const std::string& lockPath) {
+               const std::vector<std::string>* pieces, const std::string& lockPath,
+               std::uint64_t memory) {
     // A cut or a join of the set meanwhile would race the pieces written here.
     platform::FileLock lock;
     switch (lock.Lock(lockPath, false)) {
@@ -55,7 +60,7 @@ bool RepairSet(const std::string& indexPath, const std::string& whole,
         if (!refused.empty()) return;
         before = check.Verify(recovery_report::Threads(), &progress);
         if (before.stopped || before.Whole() || !before.Repairable()) return;
-        repaired = check.Repair(recovery_report::Threads(), error, &progress);
+        repaired = check.Repair(recovery_report::Threads(), error, &progress, memory);
     });
     if (!ran) return false;
     if (!recovery_report::SayLoaded(loaded, indexPath, check, refused)) return false;
@@ -104,15 +109,17 @@ int RunRepairCommand(const std::vector<std::string>& args) {
     std::vector<std::string> files;
     std::string error;
     ProgressOptions progress;
+    std::uint64_t memory = kRecoveryMemory;
     CArgumentParser parser;
     AddProgressFlags(parser, progress);
+    AddMemoryValue(parser, memory);
     ParseResult parsed = parser.Parse(args, files, error);
     if (parsed == ParseResult::kRun && files.empty()) {
         parsed = ParseResult::kUsageError;
         error = GetText(Text::kNoLogOrIndexGiven);
     }
     if (const auto status =
-            ReportParse(parsed, "repair", std::string(GetText(Text::kRepairUsage)), error)) {
+            ReportParse(parsed, "repair", FormatText(Text::kRepairUsage, {MemoryUsage()}), error)) {
         return *status;
     }
     CTerminalSession session(false, progress.quiet, progress.forceBar);
@@ -123,7 +130,9 @@ int RunRepairCommand(const std::vector<std::string>& args) {
             const std::string folder(engine::FolderPart(engine::kNativeStyle, file));
             const std::string name(engine::FileNamePart(engine::kNativeStyle, file));
             const std::string base = CPar2Names::SetName(name);
-            if (!RepairSet(file, name, nullptr, folder + engine::LogNameOfSet(base))) status = 1;
+            if (!RepairSet(file, name, nullptr, folder + engine::LogNameOfSet(base), memory)) {
+                status = 1;
+            }
             continue;
         }
         std::string error;
@@ -145,7 +154,7 @@ int RunRepairCommand(const std::vector<std::string>& args) {
         for (const std::string& entry : job->GetPieceList()) {
             pieces.emplace_back(engine::FileNamePart(engine::kNativeStyle, entry));
         }
-        if (!RepairSet(index, job->GetName(), &pieces, job->GetLogFile())) status = 1;
+        if (!RepairSet(index, job->GetName(), &pieces, job->GetLogFile(), memory)) status = 1;
     }
     return status;
 }

@@ -357,7 +357,8 @@ void CAppendFile::OfferRepair() {
     }
     std::string error;
     // Not rebuilt, the join goes on and asks about the piece it cannot open.
-    const bool repaired = CJoinRepair::Repair(*check, threads, error, m_dlgProgress);
+    const bool repaired =
+        CJoinRepair::Repair(*check, threads, m_settings.recoveryMemory, error, m_dlgProgress);
     // The pieces' bytes move the bar again, the rebuilt ones among them.
     m_dlgProgress.BeginPhase(CRunProgress::Phase::kPieces, PiecesSize());
     if (!repaired && !m_dlgProgress.Stopped()) platform::MessageBox(IDP_REPAIR_FAILED, kStopped);
@@ -593,7 +594,7 @@ CAppendFile::RunEnd CAppendFile::CheckPieces(Run& run) {
     // Joined as it is: the run completes, and GetDamage tells what it holds.
     if (!repair) return RunEnd::kCompleted;
     std::string error;
-    if (!CJoinRepair::Repair(*set, threads, error, m_dlgProgress)) {
+    if (!CJoinRepair::Repair(*set, threads, m_settings.recoveryMemory, error, m_dlgProgress)) {
         if (m_dlgProgress.Stopped()) return StoppedEnd();
         platform::MessageBox(IDP_REPAIR_FAILED, kStopped);
         return RunEnd::kFailed;

@@ -50,7 +50,7 @@ std::unique_ptr<CRecoveryCheck> CJoinRepair::Verify(const std::string& indexPath
     return set;
 }
 
-bool CJoinRepair::Repair(CRecoveryCheck& set, unsigned threads, std::string& error,
-                         CRunProgress& progress) {
-    return set.Repair(threads, error, &progress);
+bool CJoinRepair::Repair(CRecoveryCheck& set, unsigned threads, std::uint64_t memory,
+                         std::string& error, CRunProgress& progress) {
+    return set.Repair(threads, error, &progress, memory);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,8 +34,8 @@ public:
     static std::unique_ptr<CRecoveryCheck> Verify(const std::string& indexPath,
                                                   const std::vector<std::string>& pieces,
                                                   unsigned threads, CRunProgress& progress);
-    // Rebuilds what Verify found missing or damaged; false, with error saying why, when the
-    // set is not whole afterwards.
-    static bool Repair(CRecoveryCheck& set, unsigned threads, std::string& error,
-                       CRunProgress& progress);
+    // Rebuilds what Verify found missing or damaged, holding no more than memory of blocks at
+    // once; false, with error saying why, when the set is not whole afterwards.
+    static bool Repair(CRecoveryCheck& set, unsigned threads, std::uint64_t memory,
+                       std::string& error, CRunProgress& progress);
 };

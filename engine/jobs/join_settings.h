@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "engine/jobs/output_flush.h"
+#include "engine/recovery/recovery_memory.h"
 
 // How a join job runs and saves its log, held by the job as a value: filled once by the
 // document from the profile (and again after the options sheet's OK) and by kestrup-cli from
@@ -18,4 +20,7 @@ struct JoinSettings {
     // from recovery data beside its log file (IDP_OFFER_REPAIR). Off: the program's own join.
     // Pieces found damaged while they are joined are offered either way.
     bool offerRepair = false;
+    // The most a repair of the set holds of its blocks at once (--memory); the window keeps
+    // the default.
+    std::uint64_t recoveryMemory = kRecoveryMemory;
 };

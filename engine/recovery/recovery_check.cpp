@@ -1,5 +1,6 @@
 #include "engine/recovery/recovery_check.h"
 
+#include <malloc.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -490,18 +491,19 @@ std::vector<std::size_t> MissingSlices(const CRecoveryCheck::Report& report) {
     return missing;
 }
 
-// The bytes the rebuilding phase counts: the good slices read, the missing ones computed and
-// every file written again.
+// The bytes the rebuilding phase counts: the good slices and the recovery blocks read in each
+// pass, and every file written again.
 std::uint64_t RebuildBytes(const CPar2Index& index, const CRecoveryCheck::Report& report,
-                           std::size_t missing) {
+                           std::size_t missing, std::size_t passes) {
     const std::size_t sliceSize = static_cast<std::size_t>(index.m_nSliceSize);
-    std::uint64_t total = 0;
+    std::uint64_t read = missing;
+    std::uint64_t written = 0;
     for (std::size_t i = 0; i < report.files.size(); ++i) {
         const FileReport& file = report.files[i];
-        total += std::uint64_t{file.goodSlices} * sliceSize;
-        if (file.state != FileState::kOk && !file.foreign) total += index.m_files[i].length;
+        read += file.goodSlices;
+        if (file.state != FileState::kOk && !file.foreign) written += index.m_files[i].length;
     }
-    return total + missing * sliceSize;
+    return passes * read * sliceSize + written;
 }
 
 // Puts a rebuilt file (whole under temporary) in its place. The bytes there are kept, never
@@ -630,7 +632,8 @@ void CRecoveryCheck::FindShifted(platform::File& input, std::uint64_t length,
     }
 }
 
-bool CRecoveryCheck::Repair(unsigned threads, std::string& error, CRunProgress* progress) {
+bool CRecoveryCheck::Repair(unsigned threads, std::string& error, CRunProgress* progress,
+                            std::uint64_t memory) {
     CRunProgress quiet;
     CRunProgress& shown = progress != nullptr ? *progress : quiet;
     if (std::optional<CRecoveryReason> refusal = RepairRefusal(m_bDisagrees, m_report)) {
@@ -645,58 +648,129 @@ bool CRecoveryCheck::Repair(unsigned threads, std::string& error, CRunProgress* 
         return Fail(CRecoveryReason(CRecoveryReason::Id::kNotEnoughBlocks), error);
     }
     const std::size_t sliceSize = static_cast<std::size_t>(m_index.m_nSliceSize);
+    std::vector<CSliceSolver::Source> files;
+    // Each file's missing slices end before this place in missing.
+    std::vector<std::size_t> ends;
+    for (const FileReport& file : m_report.files) {
+        files.push_back({file.path, file.good, file.at});
+        ends.push_back(
+            (ends.empty() ? 0 : ends.back()) +
+            static_cast<std::size_t>(std::count(file.good.begin(), file.good.end(), false)));
+    }
+    const CSliceSolver solver(m_index, files, m_recovery, missing);
+    if (!solver.Determined())
+        return Fail(CRecoveryReason(CRecoveryReason::Id::kUndetermined), error);
+    const CSliceSolver::Plan plan = CSliceSolver::PlanFor(missing.size(), sliceSize, memory);
     shown.BeginPhase(CRunProgress::Phase::kRebuilding,
-                     RebuildBytes(m_index, m_report, missing.size()));
+                     RebuildBytes(m_index, m_report, missing.size(), plan.Passes(missing.size())));
+    Rebuilding open;
+    // Files whole under their temporary names, put in place only once every one is.
+    std::vector<std::pair<std::size_t, std::string>> done;
+    const auto failed = [&](CRecoveryReason why) {
+        if (!open.temporary.empty()) platform::DeleteFile(open.temporary);
+        for (const auto& [index, temporary] : done) platform::DeleteFile(temporary);
+        return Fail(std::move(why), error);
+    };
     try {
-        CRegionCombiner rebuilt(missing.size(), sliceSize, threads);
-        if (!missing.empty()) {
-            std::vector<CSliceSolver::Source> files;
-            for (const FileReport& file : m_report.files) {
-                files.push_back({file.path, file.good, file.at});
-            }
+        // One group of missing slices a pass; the files whose every missing slice is rebuilt
+        // are written after it, and the one whose slices go on into the next group in part.
+        std::size_t next = 0;
+        for (std::size_t first = 0;; first += plan.group) {
+            const std::size_t end = std::min(first + plan.group, missing.size());
+            // The allocator keeps the pages of the last pass's blocks, freed amid the heap, and
+            // would take fresh ones for this pass's: the bound would grow with every pass.
+            malloc_trim(0);
+            CRegionCombiner rebuilt(end - first, sliceSize, threads, plan.inFlight);
             CRecoveryReason why;
-            if (!CSliceSolver::Solve(m_index, files, m_recovery, missing, threads, rebuilt, shown,
-                                     why)) {
-                return Fail(why, error);
+            if (end > first && !solver.Solve(first, threads, rebuilt, shown, why))
+                return failed(why);
+            for (; next < files.size() && (end == missing.size() || ends[next] <= end); ++next) {
+                const FileReport& report = m_report.files[next];
+                if (report.state == FileState::kOk || report.foreign) continue;
+                if (!WriteFile(next, first, missing, rebuilt, open, shown, why)) return failed(why);
+                done.emplace_back(next, std::move(open.temporary));
+                open = {};
             }
-        }
-        for (std::size_t i = 0; i < m_index.m_files.size(); ++i) {
-            FileReport& report = m_report.files[i];
-            if (report.state == FileState::kOk || report.foreign) continue;
-            std::string temporary;
-            CRecoveryReason why;
-            const bool written = WriteFile(i, missing, rebuilt, shown, temporary, why);
-            if (!written) {
-                if (!temporary.empty()) platform::DeleteFile(temporary);
-                return Fail(why, error);
+            if (end == missing.size()) break;
+            if (!m_report.files[next].foreign &&
+                !PutRebuilt(next, first, missing, rebuilt, open, why)) {
+                return failed(why);
             }
-            if (CRecoveryReason why; !PutInPlace(report, temporary, why)) return Fail(why, error);
         }
     } catch (const std::bad_alloc&) {
-        return Fail(CRecoveryReason(CRecoveryReason::Id::kOutOfMemory), error);
+        return failed(CRecoveryReason(CRecoveryReason::Id::kOutOfMemory));
+    }
+    for (std::size_t k = 0; k < done.size(); ++k) {
+        if (CRecoveryReason why; !PutInPlace(m_report.files[done[k].first], done[k].second, why)) {
+            for (std::size_t later = k + 1; later < done.size(); ++later) {
+                platform::DeleteFile(done[later].second);
+            }
+            return Fail(why, error);
+        }
     }
     m_report.missingSlices = MissingSlices(m_report).size();
     return true;
 }
 
-bool CRecoveryCheck::WriteFile(std::size_t index, const std::vector<std::size_t>& missing,
-                               const CRegionCombiner& rebuilt, CRunProgress& progress,
-                               std::string& temporary, CRecoveryReason& error) const {
+bool CRecoveryCheck::Begin(std::size_t index, Rebuilding& open, CRecoveryReason& error) const {
+    if (open.index == index) return true;
+    const FileReport& report = m_report.files[index];
+    open.index = index;
+    if (open.output.CreateTemporaryBeside(report.path, open.temporary) != platform::Error::kNone) {
+        error = CRecoveryReason(CRecoveryReason::Id::kCannotWriteBeside, {report.path},
+                                platform::GetLastError());
+        open.temporary.clear();
+        return false;
+    }
+    return true;
+}
+
+bool CRecoveryCheck::PutRebuilt(std::size_t index, std::size_t first,
+                                const std::vector<std::size_t>& missing,
+                                const CRegionCombiner& rebuilt, Rebuilding& open,
+                                CRecoveryReason& error) const {
+    if (!Begin(index, open, error)) return false;
+    const CPar2Index::File& file = m_index.m_files[index];
+    const std::uint64_t sliceSize = m_index.m_nSliceSize;
+    const std::size_t start = m_index.FirstSlice(index);
+    for (std::size_t k = 0; k < rebuilt.Outputs(); ++k) {
+        if (missing[first + k] < start || missing[first + k] - start >= file.slices.size()) {
+            continue;
+        }
+        const std::uint64_t at = (missing[first + k] - start) * sliceSize;
+        const auto size = static_cast<std::size_t>(std::min(sliceSize, file.length - at));
+        if (open.output.Seek(at) != platform::Error::kNone ||
+            open.output.WriteAll(rebuilt.Output(k), size) != platform::Error::kNone) {
+            error = CRecoveryReason(CRecoveryReason::Id::kCannotWrite, {open.temporary},
+                                    platform::GetLastError());
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CRecoveryCheck::WriteFile(std::size_t index, std::size_t first,
+                               const std::vector<std::size_t>& missing,
+                               const CRegionCombiner& rebuilt, Rebuilding& open,
+                               CRunProgress& progress, CRecoveryReason& error) const {
     const CPar2Index::File& file = m_index.m_files[index];
     const FileReport& report = m_report.files[index];
     const std::size_t sliceSize = static_cast<std::size_t>(m_index.m_nSliceSize);
-    const std::size_t first = m_index.FirstSlice(index);
+    const std::size_t start = m_index.FirstSlice(index);
+    // Slices rebuilt in an earlier group are in the temporary already, and read back for the
+    // digest.
+    const bool begun = open.index == index;
+    if (!Begin(index, open, error)) return false;
     platform::File input;
     if (report.goodSlices > 0 && input.OpenForRead(report.path) != platform::Error::kNone) {
         error = CRecoveryReason(CRecoveryReason::Id::kCannotRead, {report.path},
                                 platform::GetLastError());
         return false;
     }
-    platform::File output;
-    if (output.CreateTemporaryBeside(report.path, temporary) != platform::Error::kNone) {
-        error = CRecoveryReason(CRecoveryReason::Id::kCannotWriteBeside, {report.path},
+    platform::File written;
+    if (begun && written.ReopenForRead(open.output) != platform::Error::kNone) {
+        error = CRecoveryReason(CRecoveryReason::Id::kCannotRead, {open.temporary},
                                 platform::GetLastError());
-        temporary.clear();
         return false;
     }
     std::vector<unsigned char> buffer(sliceSize);
@@ -709,22 +783,27 @@ bool CRecoveryCheck::WriteFile(std::size_t index, const std::vector<std::size_t>
         const std::uint64_t at = std::uint64_t{s} * sliceSize;
         const std::size_t size =
             static_cast<std::size_t>(std::min<std::uint64_t>(sliceSize, file.length - at));
-        const unsigned char* data = nullptr;
-        if (report.good[s]) {
-            if (!input.ReadExactly(buffer.data(), size, report.at[s])) {
+        const unsigned char* data = buffer.data();
+        const auto place = static_cast<std::size_t>(
+            std::lower_bound(missing.begin(), missing.end(), start + s) - missing.begin());
+        const bool earlier = !report.good[s] && place < first;
+        const platform::File& from = report.good[s] ? input : written;
+        if (report.good[s] || earlier) {
+            const std::uint64_t offset = report.good[s] ? report.at[s] : at;
+            if (!from.ReadExactly(buffer.data(), size, offset)) {
                 error =
-                    CRecoveryReason(CRecoveryReason::Id::kCannotRead, {report.path},
+                    CRecoveryReason(CRecoveryReason::Id::kCannotRead,
+                                    {report.good[s] ? report.path : open.temporary},
                                     platform::GetLastError() != 0 ? platform::GetLastError() : EIO);
                 return false;
             }
-            data = buffer.data();
         } else {
-            const auto found = std::lower_bound(missing.begin(), missing.end(), first + s);
-            data = rebuilt.Output(static_cast<std::size_t>(found - missing.begin()));
+            data = rebuilt.Output(place - first);
         }
         md5.Update(data, size);
-        if (output.WriteAll(data, size) != platform::Error::kNone) {
-            error = CRecoveryReason(CRecoveryReason::Id::kCannotWrite, {temporary},
+        if (!earlier && (open.output.Seek(at) != platform::Error::kNone ||
+                         open.output.WriteAll(data, size) != platform::Error::kNone)) {
+            error = CRecoveryReason(CRecoveryReason::Id::kCannotWrite, {open.temporary},
                                     platform::GetLastError());
             return false;
         }
@@ -735,11 +814,11 @@ bool CRecoveryCheck::WriteFile(std::size_t index, const std::vector<std::size_t>
         return false;
     }
     // Whole on the disk before its name is: a rebuilt piece replaces one that was there.
-    if (output.SyncData() != platform::Error::kNone) {
-        error = CRecoveryReason(CRecoveryReason::Id::kCannotWrite, {temporary},
+    if (open.output.SyncData() != platform::Error::kNone) {
+        error = CRecoveryReason(CRecoveryReason::Id::kCannotWrite, {open.temporary},
                                 platform::GetLastError());
         return false;
     }
-    output.Close();
+    open.output.Close();
     return true;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/recovery/par2_index.h"
+#include "engine/recovery/recovery_memory.h"
 #include "engine/recovery/recovery_reason.h"
 #include "engine/recovery/run_progress.h"
 #include "engine/recovery/slice_solver.h"
@@ -96,8 +97,10 @@ public:
     const Report& Verify(unsigned threads, CRunProgress* progress = nullptr);
     // After Verify: rebuilds every missing or damaged piece. True when every piece is whole
     // afterwards; otherwise error says why (Problem() as an id), and nothing was put in a
-    // piece's place.
-    bool Repair(unsigned threads, std::string& error, CRunProgress* progress = nullptr);
+    // piece's place. memory bounds the blocks held at once: the slices are rebuilt in groups
+    // that fit, the set read again for each.
+    bool Repair(unsigned threads, std::string& error, CRunProgress* progress = nullptr,
+                std::uint64_t memory = kRecoveryMemory);
 
     const Report& GetReport() const { return m_report; }
     const CPar2Index& Index() const { return m_index; }
@@ -115,9 +118,23 @@ private:
     // input, as par2 does: a rolling CRC-32 of a slice's length, confirmed by the MD5.
     void FindShifted(platform::File& input, std::uint64_t length, const CPar2Index::File& file,
                      FileReport& report, CRunProgress& progress) const;
-    bool WriteFile(std::size_t index, const std::vector<std::size_t>& missing,
-                   const class CRegionCombiner& rebuilt, CRunProgress& progress,
-                   std::string& temporary, CRecoveryReason& error) const;
+    // A rebuilt file under its temporary name, written across the groups of its slices.
+    struct Rebuilding {
+        std::size_t index = SIZE_MAX;  // of the file; SIZE_MAX: none
+        platform::File output;
+        std::string temporary;
+    };
+    // Opens open for file index unless it is that file's already.
+    bool Begin(std::size_t index, Rebuilding& open, CRecoveryReason& error) const;
+    // The slices of file index among those rebuilt, missing[first] on, in their places.
+    bool PutRebuilt(std::size_t index, std::size_t first, const std::vector<std::size_t>& missing,
+                    const class CRegionCombiner& rebuilt, Rebuilding& open,
+                    CRecoveryReason& error) const;
+    // The rest of file index, each of its missing slices rebuilt by now, and its digest
+    // checked: whole on the disk under open.temporary.
+    bool WriteFile(std::size_t index, std::size_t first, const std::vector<std::size_t>& missing,
+                   const class CRegionCombiner& rebuilt, Rebuilding& open, CRunProgress& progress,
+                   CRecoveryReason& error) const;
     bool Writable(const std::string& name) const;
     void RemoveStaleTemporaries() const;
 

@@ -1,66 +1,185 @@
 #include "engine/recovery/slice_solver.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <new>
 #include <optional>
+#include <system_error>
+#include <thread>
 
-#include "engine/recovery/gf_matrix.h"
+#include "engine/recovery/gf16.h"
 #include "engine/recovery/region_combiner.h"
 #include "platform/error.h"
 #include "platform/file.h"
 
-bool CSliceSolver::Solve(const CPar2Index& index, const std::vector<Source>& files,
-                         const std::vector<Block>& blocks, const std::vector<std::size_t>& missing,
-                         unsigned threads, CRegionCombiner& rebuilt, CRunProgress& progress,
-                         CRecoveryReason& error) {
+namespace {
+
+// A zero's log in the rows the folding looks up: past every sum of two logs, into the zeros.
+constexpr std::uint32_t kZeroLog = 2 * CGf16::kOrder;
+
+// Runs work(0..count-1) on up to threads threads, the caller's among them. Throws
+// std::bad_alloc when one of them ran out of memory.
+template <typename Work>
+void ForEach(std::size_t count, unsigned threads, Work work) {
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> failed{false};
+    const auto loop = [&] {
+        try {
+            for (std::size_t j = next++; j < count && !failed; j = next++) work(j);
+        } catch (const std::bad_alloc&) {
+            failed = true;
+        }
+    };
+    std::vector<std::thread> pool;
+    try {
+        for (unsigned t = 1; t < threads && t < count; ++t) pool.emplace_back(loop);
+    } catch (const std::system_error&) {
+        // The caller's thread does what is left.
+    }
+    loop();
+    for (std::thread& thread : pool) thread.join();
+    if (failed) throw std::bad_alloc();
+}
+
+CGfMatrix InverseOf(const CPar2Index& index, const std::vector<CSliceSolver::Block>& blocks,
+                    const std::vector<std::size_t>& missing) {
     const std::vector<std::uint16_t> bases = CPar2Index::BaseConstants(index.TotalSlices());
     const std::size_t m = missing.size();
-    const std::size_t sliceSize = static_cast<std::size_t>(index.m_nSliceSize);
     CGfMatrix system(m, m);
     for (std::size_t r = 0; r < m; ++r) {
         for (std::size_t j = 0; j < m; ++j) {
             system.At(r, j) = CPar2Index::Coefficient(bases[missing[j]], blocks[r].exponent);
         }
     }
-    const std::optional<CGfMatrix> inverse = system.Inverse();
-    if (!inverse) {
-        error = CRecoveryReason(CRecoveryReason::Id::kUndetermined);
-        return false;
+    std::optional<CGfMatrix> inverse = system.Inverse();
+    return inverse ? std::move(*inverse) : CGfMatrix(0, 0);
+}
+
+}  // namespace
+
+CSliceSolver::Plan CSliceSolver::PlanFor(std::size_t missing, std::size_t sliceSize,
+                                         std::uint64_t memory) {
+    const std::uint64_t slots = memory / std::max<std::size_t>(sliceSize, 1);
+    // The combiner's batches are a quarter of what it holds in flight, and each batch is a
+    // pass over its outputs: fewer in flight costs memory bandwidth, more groups a read of
+    // every piece each.
+    const auto least = static_cast<std::size_t>(
+        std::clamp<std::uint64_t>(slots / 4, 1, CRegionCombiner::kMostInFlight));
+    // One slot for the slice a rebuilt file is written through. A pass saved is worth
+    // batches of four.
+    if (std::uint64_t{missing} + std::min<std::size_t>(least, 16) + 1 <= slots) {
+        return {std::max<std::size_t>(missing, 1),
+                static_cast<std::size_t>(
+                    std::min<std::uint64_t>(CRegionCombiner::kMostInFlight, slots - missing - 1))};
     }
+    const std::uint64_t rest = slots > least + 1 ? slots - least - 1 : 1;
+    return {
+        static_cast<std::size_t>(std::min<std::uint64_t>(rest, std::max<std::size_t>(missing, 1))),
+        least};
+}
+
+CSliceSolver::CSliceSolver(const CPar2Index& index, const std::vector<Source>& files,
+                           const std::vector<Block>& blocks,
+                           const std::vector<std::size_t>& missing)
+    : m_index(index),
+      m_files(files),
+      m_blocks(blocks),
+      m_missing(missing),
+      m_inverse(InverseOf(index, blocks, missing)),
+      m_exp(kZeroLog + CGf16::kOrder, 0) {
+    const CGf16& field = CGf16::Field();
+    for (std::uint32_t n = 0; n < kZeroLog; ++n) m_exp[n] = field.Exp(n);
+}
+
+bool CSliceSolver::Solve(std::size_t first, unsigned threads, CRegionCombiner& rebuilt,
+                         CRunProgress& progress, CRecoveryReason& error) const {
+    const CGf16& field = CGf16::Field();
+    const std::vector<std::uint16_t> bases = CPar2Index::BaseConstants(m_index.TotalSlices());
+    const std::size_t m = m_missing.size();
+    const std::size_t outputs = rebuilt.Outputs();
+    const std::size_t sliceSize = static_cast<std::size_t>(m_index.m_nSliceSize);
     const auto stopped = [&] {
         if (!progress.Stopped()) return false;
         error = CRecoveryReason(CRecoveryReason::Id::kStopped);
         return true;
     };
-    CRegionCombiner sums(m, sliceSize, threads);
+    // Output k is the sum over r of inverse(first + k, r) times (recovery block r plus each
+    // known slice times its constant in it): the known slice's coefficient for k is that sum
+    // of products, taken here in logs.
+    std::vector<std::uint32_t> rows(outputs * m);
+    for (std::size_t k = 0; k < outputs; ++k) {
+        for (std::size_t r = 0; r < m; ++r) {
+            const std::uint16_t value = m_inverse.At(first + k, r);
+            rows[k * m + r] = value == 0 ? kZeroLog : field.Log(value);
+        }
+    }
     for (std::size_t r = 0; r < m; ++r) {
         if (stopped()) return false;
         platform::File volume;
-        CRegionCombiner::Block block = sums.TakeBlock();
-        if (volume.OpenForRead(blocks[r].path) != platform::Error::kNone ||
-            !volume.ReadExactly(block.get(), sliceSize, blocks[r].dataOffset)) {
-            error = CRecoveryReason(CRecoveryReason::Id::kCannotRead, {blocks[r].path},
+        CRegionCombiner::Block block = rebuilt.TakeBlock();
+        if (volume.OpenForRead(m_blocks[r].path) != platform::Error::kNone ||
+            !volume.ReadExactly(block.get(), sliceSize, m_blocks[r].dataOffset)) {
+            error = CRecoveryReason(CRecoveryReason::Id::kCannotRead, {m_blocks[r].path},
                                     platform::GetLastError() != 0 ? platform::GetLastError() : EIO);
             return false;
         }
         progress.AddBytes(sliceSize);
-        std::vector<std::uint16_t> unit(m, 0);
-        unit[r] = 1;
-        sums.Add(std::move(block), std::move(unit));
+        std::vector<std::uint16_t> coefficients(outputs);
+        for (std::size_t k = 0; k < outputs; ++k) coefficients[k] = m_inverse.At(first + k, r);
+        rebuilt.Add(std::move(block), std::move(coefficients));
     }
-    for (std::size_t i = 0, first = 0; i < files.size(); first += files[i].good.size(), ++i) {
-        const Source& report = files[i];
-        if (std::find(report.good.begin(), report.good.end(), true) == report.good.end()) continue;
-        platform::File input;
-        if (input.OpenForRead(report.path) != platform::Error::kNone) {
-            error = CRecoveryReason(CRecoveryReason::Id::kCannotRead, {report.path},
-                                    platform::GetLastError());
-            return false;
+    // The intact slices in the set's order: the file, the slice in it, its number in the set.
+    struct Known {
+        std::size_t file;
+        std::size_t slice;
+        std::size_t number;
+    };
+    std::vector<Known> known;
+    for (std::size_t i = 0, start = 0; i < m_files.size(); start += m_files[i].good.size(), ++i) {
+        for (std::size_t s = 0; s < m_files[i].good.size(); ++s) {
+            if (m_files[i].good[s]) known.push_back({i, s, start + s});
         }
-        for (std::size_t s = 0; s < report.good.size(); ++s) {
-            if (!report.good[s]) continue;
+    }
+    // The folded coefficients cost outputs times m products a slice, which for many small
+    // slices outweighs their region work: a few slices' worth at a time, on every thread,
+    // each share some tens of milliseconds so that a stop is seen.
+    const std::size_t chunk = std::clamp<std::size_t>(
+        (std::size_t{1} << 26) / std::max<std::size_t>(outputs * m, 1), 1, 256);
+    std::vector<std::uint16_t> coefficients;
+    platform::File input;
+    std::size_t opened = m_files.size();
+    for (std::size_t from = 0; from < known.size(); from += chunk) {
+        if (stopped()) return false;
+        const std::size_t count = std::min(chunk, known.size() - from);
+        coefficients.assign(count * outputs, 0);
+        ForEach(count, threads, [&](std::size_t j) {
+            // The slice's constant in block r is its base to the block's exponent.
+            const std::uint64_t base = field.Log(bases[known[from + j].number]);
+            std::vector<std::uint32_t> logs(m);
+            for (std::size_t r = 0; r < m; ++r) {
+                logs[r] = static_cast<std::uint32_t>((base * m_blocks[r].exponent) % CGf16::kOrder);
+            }
+            for (std::size_t k = 0; k < outputs; ++k) {
+                const std::uint32_t* row = rows.data() + k * m;
+                std::uint16_t sum = 0;
+                for (std::size_t r = 0; r < m; ++r) sum ^= m_exp[row[r] + logs[r]];
+                coefficients[j * outputs + k] = sum;
+            }
+        });
+        for (std::size_t j = 0; j < count; ++j) {
+            const auto [i, s, number] = known[from + j];
+            const Source& report = m_files[i];
+            if (opened != i) {
+                if (input.OpenForRead(report.path) != platform::Error::kNone) {
+                    error = CRecoveryReason(CRecoveryReason::Id::kCannotRead, {report.path},
+                                            platform::GetLastError());
+                    return false;
+                }
+                opened = i;
+            }
             if (stopped()) return false;
-            CRegionCombiner::Block block = sums.TakeBlock();
+            CRegionCombiner::Block block = rebuilt.TakeBlock();
             std::size_t got = 0;
             if (input.ReadUpTo(block.get(), sliceSize, report.at[s], got) !=
                 platform::Error::kNone) {
@@ -71,23 +190,12 @@ bool CSliceSolver::Solve(const CPar2Index& index, const std::vector<Source>& fil
             progress.AddBytes(sliceSize);
             // Bytes past the slice's length in the file are the zeros of the padding.
             const auto valid = static_cast<std::size_t>(std::min<std::uint64_t>(
-                sliceSize, index.m_files[i].length - std::uint64_t{s} * sliceSize));
+                sliceSize, m_index.m_files[i].length - std::uint64_t{s} * sliceSize));
             std::fill(block.get() + std::min(got, valid), block.get() + sliceSize, 0);
-            std::vector<std::uint16_t> coefficients(m);
-            for (std::size_t r = 0; r < m; ++r) {
-                coefficients[r] = CPar2Index::Coefficient(bases[first + s], blocks[r].exponent);
-            }
-            sums.Add(std::move(block), std::move(coefficients));
+            rebuilt.Add(std::move(block),
+                        std::vector<std::uint16_t>(coefficients.begin() + j * outputs,
+                                                   coefficients.begin() + (j + 1) * outputs));
         }
-    }
-    sums.Finish();
-    if (stopped()) return false;
-    for (std::size_t r = 0; r < m; ++r) {
-        CRegionCombiner::Block block = rebuilt.TakeBlock();
-        std::copy(sums.Output(r), sums.Output(r) + sliceSize, block.get());
-        std::vector<std::uint16_t> coefficients(m);
-        for (std::size_t j = 0; j < m; ++j) coefficients[j] = inverse->At(j, r);
-        rebuilt.Add(std::move(block), std::move(coefficients));
     }
     rebuilt.Finish();
     return !stopped();
