@@ -48,9 +48,10 @@ FileCopier::Failure FileCopier::Append(File& from, File& to, std::uint64_t lengt
     if (cloned) {
         // Shared: nothing to copy.
     } else if (length <= kSmall && m_bCopyRange) {
-        failure = CopyRange(from, to, length, error);
+        failure = CopyRange(from, 0, to, length, error);
     } else {
-        failure = m_bSplice ? Splice(from, to, length, error) : Buffered(from, to, length, error);
+        failure =
+            m_bSplice ? Splice(from, 0, to, length, error) : Buffered(from, 0, to, length, error);
     }
     (cloned ? m_bCloned : m_bCopied) = true;
     // A termination asked for during the last chunk still stops this copy, as one asked for
@@ -70,19 +71,13 @@ bool FileCopier::Clone(File& from, File& to, std::uint64_t length) {
         m_nCloneBlock = CloneBlockSize(to);
         m_bClone = m_nCloneBlock != 0;
     }
-    if (!m_bClone) return false;
-    const off_t at = ::lseek(to.Descriptor(), 0, SEEK_CUR);
-    const off_t fromAt = ::lseek(from.Descriptor(), 0, SEEK_CUR);
-    if (at < 0 || fromAt < 0) return false;
-    const auto start = static_cast<std::uint64_t>(at);
-    const auto fromStart = static_cast<std::uint64_t>(fromAt);
     // Whole blocks, or the file's last one, which shares only where it ends the target too.
-    const bool toEnd = fromStart + length == from.OpenedSize();
-    if (start % m_nCloneBlock != 0 || fromStart % m_nCloneBlock != 0 ||
-        (length % m_nCloneBlock != 0 && !toEnd)) {
-        return false;
-    }
-    switch (CloneRange(from, fromStart, length, to, start)) {
+    if (!m_bClone || (length % m_nCloneBlock != 0 && length != from.OpenedSize())) return false;
+    const off_t at = ::lseek(to.Descriptor(), 0, SEEK_CUR);
+    if (at < 0) return false;
+    const auto start = static_cast<std::uint64_t>(at);
+    if (start % m_nCloneBlock != 0) return false;
+    switch (CloneRange(from, 0, length, to, start)) {
         case CloneResult::kCannot:
             // Said once for the target's file system: its later pieces go straight to a copy.
             m_bClone = false;
@@ -93,11 +88,12 @@ bool FileCopier::Clone(File& from, File& to, std::uint64_t length) {
             break;
     }
     ::lseek(to.Descriptor(), static_cast<off_t>(start + length), SEEK_SET);
-    ::lseek(from.Descriptor(), static_cast<off_t>(fromStart + length), SEEK_SET);
     return true;
 }
 
-FileCopier::Failure FileCopier::Splice(File& from, File& to, std::uint64_t length, Error& error) {
+FileCopier::Failure FileCopier::Splice(File& from, std::uint64_t offset, File& to,
+                                       std::uint64_t length, Error& error) {
+    auto at = static_cast<loff_t>(offset);
     while (length > 0) {
         // Between chunks, as File::WriteAll does.
         if (TerminationRequested()) {
@@ -105,7 +101,7 @@ FileCopier::Failure FileCopier::Splice(File& from, File& to, std::uint64_t lengt
             return Failure::kWrite;
         }
         const ssize_t in = ::splice(
-            from.Descriptor(), nullptr, m_pipe[1], nullptr,
+            from.Descriptor(), &at, m_pipe[1], nullptr,
             static_cast<std::size_t>(std::min<std::uint64_t>(length, kChunk)), SPLICE_F_MOVE);
         if (in == 0) {
             // Shorter than the length it was to have.
@@ -116,7 +112,7 @@ FileCopier::Failure FileCopier::Splice(File& from, File& to, std::uint64_t lengt
             if (errno == EINTR) continue;
             if (CannotSplice(errno)) {
                 m_bSplice = false;
-                return Buffered(from, to, length, error);
+                return Buffered(from, static_cast<std::uint64_t>(at), to, length, error);
             }
             error = ErrorFromErrno(errno);
             return Failure::kRead;
@@ -130,7 +126,9 @@ FileCopier::Failure FileCopier::Splice(File& from, File& to, std::uint64_t lengt
             if (out < 0 && CannotSplice(errno)) {
                 m_bSplice = false;
                 const Failure failure = DrainPipe(left, to, error);
-                return failure != Failure::kNone ? failure : Buffered(from, to, length, error);
+                return failure != Failure::kNone
+                           ? failure
+                           : Buffered(from, static_cast<std::uint64_t>(at), to, length, error);
             }
             if (out <= 0) {
                 error = out < 0 ? ErrorFromErrno(errno) : Error::kOther;
@@ -144,10 +142,11 @@ FileCopier::Failure FileCopier::Splice(File& from, File& to, std::uint64_t lengt
     return Failure::kNone;
 }
 
-FileCopier::Failure FileCopier::CopyRange(File& from, File& to, std::uint64_t length,
-                                          Error& error) {
+FileCopier::Failure FileCopier::CopyRange(File& from, std::uint64_t offset, File& to,
+                                          std::uint64_t length, Error& error) {
+    auto at = static_cast<loff_t>(offset);
     while (length > 0) {
-        const ssize_t n = ::copy_file_range(from.Descriptor(), nullptr, to.Descriptor(), nullptr,
+        const ssize_t n = ::copy_file_range(from.Descriptor(), &at, to.Descriptor(), nullptr,
                                             static_cast<std::size_t>(length), 0);
         if (n == 0) {
             error = ErrorFromErrno(ENODATA);
@@ -158,8 +157,9 @@ FileCopier::Failure FileCopier::CopyRange(File& from, File& to, std::uint64_t le
             // Nothing was copied: the other ways take it from where it stands.
             if (CannotSplice(errno) || errno == EXDEV || errno == EBADF) {
                 m_bCopyRange = false;
-                return m_bSplice ? Splice(from, to, length, error)
-                                 : Buffered(from, to, length, error);
+                const auto left = static_cast<std::uint64_t>(at);
+                return m_bSplice ? Splice(from, left, to, length, error)
+                                 : Buffered(from, left, to, length, error);
             }
             // Which of the two failed the call does not say: as a splice into to would.
             error = ErrorFromErrno(errno);
@@ -186,11 +186,13 @@ FileCopier::Failure FileCopier::DrainPipe(std::size_t size, File& to, Error& err
     return error == Error::kNone ? Failure::kNone : Failure::kWrite;
 }
 
-FileCopier::Failure FileCopier::Buffered(File& from, File& to, std::uint64_t length, Error& error) {
+FileCopier::Failure FileCopier::Buffered(File& from, std::uint64_t offset, File& to,
+                                         std::uint64_t length, Error& error) {
     while (length > 0) {
         std::size_t read = 0;
-        error = from.Read(Buffer(),
-                          static_cast<std::size_t>(std::min<std::uint64_t>(length, kChunk)), read);
+        error =
+            from.ReadAt(Buffer(), static_cast<std::size_t>(std::min<std::uint64_t>(length, kChunk)),
+                        offset, read);
         if (error != Error::kNone) return Failure::kRead;
         if (read == 0) {
             // Shorter than the length it was to have.
@@ -198,6 +200,7 @@ FileCopier::Failure FileCopier::Buffered(File& from, File& to, std::uint64_t len
             return Failure::kRead;
         }
         length -= read;
+        offset += read;
         error = to.WriteAll(Buffer(), read);
         if (error != Error::kNone) return Failure::kWrite;
     }

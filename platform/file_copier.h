@@ -25,8 +25,9 @@ public:
     FileCopier(const FileCopier&) = delete;
     FileCopier& operator=(const FileCopier&) = delete;
 
-    // Copies length bytes of from, from its current position, onto to's position; a from that
-    // ends sooner is a read failure (kOther, ENODATA). A copier serves one target at a time. On a
+    // Copies the first length bytes of from onto to's position (from's own position is neither
+    // used nor moved: a call fewer a piece); a from that ends sooner is a read failure (kOther,
+    // ENODATA). A copier serves one target at a time. On a
     // failure error says why (kTerminated once a termination has been requested: the copy stops
     // between chunks); to keeps what reached it. Knowing the length spares the read that would find
     // the end.
@@ -40,12 +41,15 @@ public:
     void ReadAhead(const File& file) const;
 
 private:
-    // Shares from's length bytes at to's position, moving both positions past them; false where
-    // they must be copied, nothing having changed.
+    // Shares from's first length bytes at to's position, moving it past them; false where they
+    // must be copied, nothing having changed.
     bool Clone(File& from, File& to, std::uint64_t length);
-    Failure CopyRange(File& from, File& to, std::uint64_t length, Error& error);
-    Failure Splice(File& from, File& to, std::uint64_t length, Error& error);
-    Failure Buffered(File& from, File& to, std::uint64_t length, Error& error);
+    // Each copies from's length bytes from offset on.
+    Failure CopyRange(File& from, std::uint64_t offset, File& to, std::uint64_t length,
+                      Error& error);
+    Failure Splice(File& from, std::uint64_t offset, File& to, std::uint64_t length, Error& error);
+    Failure Buffered(File& from, std::uint64_t offset, File& to, std::uint64_t length,
+                     Error& error);
     // Writes the size bytes the pipe holds through the buffer, when to turned out not to take
     // splice.
     Failure DrainPipe(std::size_t size, File& to, Error& error);
