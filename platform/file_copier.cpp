@@ -44,16 +44,19 @@ FileCopier::Failure FileCopier::Append(File& from, File& to, std::uint64_t lengt
         }
     }
     Failure failure = Failure::kNone;
-    const bool cloned = Clone(from, to, length);
-    if (cloned) {
+    const Sharing sharing = Share(from, to, length);
+    if (sharing == Sharing::kCloned) {
         // Shared: nothing to copy.
-    } else if (length <= kSmall && m_bCopyRange) {
+    } else if (sharing == Sharing::kByRange || (length <= kSmall && m_bCopyRange)) {
         failure = CopyRange(from, 0, to, length, error);
     } else {
         failure =
             m_bSplice ? Splice(from, 0, to, length, error) : Buffered(from, 0, to, length, error);
     }
-    (cloned ? m_bCloned : m_bCopied) = true;
+    (sharing != Sharing::kNo ? m_bCloned : m_bCopied) = true;
+    // Where the copy left the target, unless it failed (the caller then cuts it back).
+    m_nAt += length;
+    m_bAtKnown = m_bAtKnown && failure == Failure::kNone;
     // A termination asked for during the last chunk still stops this copy, as one asked for
     // between chunks does: the copy under way is not reported whole.
     if (failure == Failure::kNone && TerminationRequested()) {
@@ -63,32 +66,51 @@ FileCopier::Failure FileCopier::Append(File& from, File& to, std::uint64_t lengt
     return failure;
 }
 
-bool FileCopier::Clone(File& from, File& to, std::uint64_t length) {
+FileCopier::Sharing FileCopier::Share(File& from, File& to, std::uint64_t length) {
     File::Id target;
-    if (to.GetId(target) != Error::kNone) return false;
-    if (target.device != m_nCloneDevice || m_nCloneBlock == 0) {
-        m_nCloneDevice = target.device;
+    File::Id piece;
+    if (to.GetId(target) != Error::kNone || from.GetId(piece) != Error::kNone) {
+        return Sharing::kNo;
+    }
+    if (!(target == m_target) || m_nCloneBlock == 0) {
+        m_target = target;
         m_nCloneBlock = CloneBlockSize(to);
         m_bClone = m_nCloneBlock != 0;
+        m_bShares = false;
+        m_bAtKnown = false;
     }
-    // Whole blocks, or the file's last one, which shares only where it ends the target too.
-    if (!m_bClone || (length % m_nCloneBlock != 0 && length != from.OpenedSize())) return false;
+    // Blocks are shared within one file system only: whole ones, or the file's last one, which
+    // shares only where it ends the target too.
+    if (!m_bClone || piece.device != target.device ||
+        (length % m_nCloneBlock != 0 && length != from.OpenedSize())) {
+        return Sharing::kNo;
+    }
+    if (m_bShares && m_bAtKnown && m_bCopyRange) {
+        // The target's file system has shared a piece: copy_file_range shares the next at the
+        // target's own position, one call a piece. Should the target have been moved behind
+        // the copier's back, the guess only picks the way, and the kernel copies what it
+        // cannot share.
+        return m_nAt % m_nCloneBlock == 0 ? Sharing::kByRange : Sharing::kNo;
+    }
     const off_t at = ::lseek(to.Descriptor(), 0, SEEK_CUR);
-    if (at < 0) return false;
+    if (at < 0) return Sharing::kNo;
     const auto start = static_cast<std::uint64_t>(at);
-    if (start % m_nCloneBlock != 0) return false;
+    m_nAt = start;
+    m_bAtKnown = true;
+    if (start % m_nCloneBlock != 0) return Sharing::kNo;
     switch (CloneRange(from, 0, length, to, start)) {
         case CloneResult::kCannot:
             // Said once for the target's file system: its later pieces go straight to a copy.
             m_bClone = false;
-            return false;
+            return Sharing::kNo;
         case CloneResult::kRefused:
-            return false;
+            return Sharing::kNo;
         case CloneResult::kCloned:
             break;
     }
     ::lseek(to.Descriptor(), static_cast<off_t>(start + length), SEEK_SET);
-    return true;
+    m_bShares = true;
+    return Sharing::kCloned;
 }
 
 FileCopier::Failure FileCopier::Splice(File& from, std::uint64_t offset, File& to,
