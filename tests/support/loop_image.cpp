@@ -4,6 +4,7 @@
 #include <linux/fiemap.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -31,6 +32,13 @@ LoopImage::LoopImage(const std::string& kind) {
 LoopImage::~LoopImage() {
     // mount -o loop lets the loop device go with the mount.
     if (!m_mount.empty()) Run("umount mnt");
+}
+
+std::uint64_t LoopImage::Used() const {
+    Run("sync -f mnt");
+    struct statfs fs {};
+    if (::statfs(m_mount.c_str(), &fs) != 0) return 0;
+    return (fs.f_blocks - fs.f_bfree) * static_cast<std::uint64_t>(fs.f_bsize);
 }
 
 int LoopImage::Run(const std::string& command) const {

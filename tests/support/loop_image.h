@@ -19,6 +19,8 @@ public:
 
     const std::string& Mount() const { return m_mount; }
     const std::string& Why() const { return m_why; }
+    // Bytes in use on the file system, once what is written has reached it.
+    std::uint64_t Used() const;
 
 private:
     // The command's status, run in the image's folder; what it says goes to out.txt there.
