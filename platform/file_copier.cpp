@@ -85,11 +85,12 @@ FileCopier::Sharing FileCopier::Share(File& from, File& to, std::uint64_t length
         (length % m_nCloneBlock != 0 && length != from.OpenedSize())) {
         return Sharing::kNo;
     }
-    if (m_bShares && m_bAtKnown && m_bCopyRange) {
-        // The target's file system has shared a piece: copy_file_range shares the next at the
-        // target's own position, one call a piece. Should the target have been moved behind
-        // the copier's back, the guess only picks the way, and the kernel copies what it
-        // cannot share.
+    // The target's file system has shared a piece: copy_file_range shares the next at the
+    // target's own position, one call a piece. Should the target have been moved behind the
+    // copier's back, the guess only picks the way, and the kernel copies what it cannot share.
+    // Not a piece that ends in part of a block: btrfs took 2.6 ms for each such call, against
+    // 0.3 ms for FICLONERANGE.
+    if (m_bShares && m_bAtKnown && m_bCopyRange && length % m_nCloneBlock == 0) {
         return m_nAt % m_nCloneBlock == 0 ? Sharing::kByRange : Sharing::kNo;
     }
     const off_t at = ::lseek(to.Descriptor(), 0, SEEK_CUR);
