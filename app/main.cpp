@@ -14,7 +14,6 @@
 
 #include "app/kestrup_app.h"
 #include "app/window_language.h"
-#include "engine/checksums/sha256.h"
 #include "framework/qt_locale.h"
 #include "framework/qt_options.h"
 #include "platform/process_setup.h"
@@ -180,7 +179,6 @@ bool DisplayAnswers(const std::vector<std::string>& arguments) {
 int main(int argc, char* argv[]) {
     platform::PrepareProcess();
     platform::ChooseSessionBus();
-    CSha256::Preload();
     const Need need = WhatIsNeeded(std::vector<std::string>(argv, argv + argc));
     std::vector<char*> kept;
     std::unique_ptr<QCoreApplication> application;

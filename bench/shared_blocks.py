@@ -12,7 +12,9 @@ the end, ext4 being the folder --dir is on) a random source is cut, cached, by:
                  nothing else: the fastest cut this machine can do
   limit 1        the same on one thread, the yardstick of cut --jobs 1
 
-and the reference pieces are joined by kestrup-cli join and by cat. Two piece sizes: 1474560
+and the reference pieces are joined by kestrup-cli join and by cat. With --before, an earlier
+build's cut, cut --jobs 1 and join run in the same rounds, and each of this build's rows says
+its ratio to that build's. Two piece sizes: 1474560
 bytes (1440 KiB, whole 4 KiB blocks) and the 1.44MB preset's 1457152 (not). The commands
 alternate, in reversed order every other round, after a warm-up round; before each one the
 outputs are deleted, the file system synced and the inputs read. Per command: median, min and
@@ -22,7 +24,7 @@ clone shares is not added). The load average is printed with each round: other p
 the machine move the figures, and the rounds are then worth repeating.
 
     sudo bench/shared_blocks.py [--size MIB] [--image GIB] [--rounds N] [--cpus LIST]
-                                [--kinds xfs,btrfs,ext4] [--dir DIR]
+                                [--kinds xfs,btrfs,ext4] [--dir DIR] [--before CLI]
 
 Defaults: 2048 MiB, 8 GiB images (smaller when the disk under --dir has less room: said in
 the header), 7 rounds, --dir build/bench-data. Needs root, losetup, mkfs.xfs, mkfs.btrfs.
@@ -87,9 +89,10 @@ class Image:
 
 
 class Command:
-    def __init__(self, name, argv, inputs, output, peer=None, limit=None, stdout_to=None):
+    def __init__(self, name, argv, inputs, output, peer=None, limit=None, stdout_to=None,
+                 before=None):
         self.name, self.argv, self.inputs, self.output = name, argv, inputs, output
-        self.peer, self.limit, self.stdout_to = peer, limit, stdout_to
+        self.peer, self.limit, self.stdout_to, self.before = peer, limit, stdout_to, before
         self.times, self.added = [], []
         self.errors = None
         self.check = None
@@ -119,22 +122,37 @@ class Command:
 
 def commands(args, where, source, ref, pieces, piece):
     out = lambda name: os.path.join(where, name)
-    cut = [args.cli, "cut", "--yes", "-q", "--size", str(piece)]
-    return [
-        Command("cut", cut + ["--out", out("cut"), source], [source], out("cut"), "split",
-                "limit"),
-        Command("cut --jobs 1", cut + ["--jobs", "1", "--out", out("cut1"), source], [source],
-                out("cut1"), "split", "limit 1"),
+    log = os.path.join(ref, "src.kpl")
+    cut = lambda cli: [cli, "cut", "--yes", "-q", "--size", str(piece)]
+    join = lambda cli: [cli, "join", "--yes", "-q"]
+    before = lambda name: name + " before" if args.before else None
+    todo = [
+        Command("cut", cut(args.cli) + ["--out", out("cut"), source], [source], out("cut"),
+                "split", "limit", before=before("cut")),
+        Command("cut --jobs 1", cut(args.cli) + ["--jobs", "1", "--out", out("cut1"), source],
+                [source], out("cut1"), "split", "limit 1", before=before("cut --jobs 1")),
         Command("split", ["split", "-b", str(piece), "-a", "5", source, out("split") + "/src."],
                 [source], out("split"), None, "limit"),
         Command("limit", [args.limit, source, str(piece), out("limit"), str(args.writers)],
                 [source], out("limit")),
         Command("limit 1", [args.limit, source, str(piece), out("limit1"), "1"], [source],
                 out("limit1")),
-        Command("join", [args.cli, "join", "--yes", "-q", "--out", out("joined"),
-                         os.path.join(ref, "src.kpl")], pieces, out("joined"), "cat"),
-        Command("cat", ["cat", *pieces], pieces, out("cat.out"), stdout_to=out("cat.out")),
+        Command("join", join(args.cli) + ["--out", out("joined"), log], pieces, out("joined"),
+                "cat", before=before("join")),
     ]
+    if args.before:
+        todo += [
+            Command("cut before", cut(args.before) + ["--out", out("cutb"), source], [source],
+                    out("cutb"), "split", "limit"),
+            Command("cut --jobs 1 before",
+                    cut(args.before) + ["--jobs", "1", "--out", out("cut1b"), source], [source],
+                    out("cut1b"), "split", "limit 1"),
+            Command("join before", join(args.before) + ["--out", out("joinedb"), log], pieces,
+                    out("joinedb"), "cat"),
+        ]
+    # The two joins' outputs are checked: the last but one and the last.
+    return todo + [Command("cat", ["cat", *pieces], pieces, out("cat.out"),
+                           stdout_to=out("cat.out"))]
 
 
 def same(source, made):
@@ -160,7 +178,9 @@ def measure(args, kind, where):
         count = (args.size * MiB + piece - 1) // piece
         pieces = [os.path.join(ref, "src.%03d" % n) for n in range(count)]
         todo = commands(args, where, source, ref, pieces, piece)
-        todo[-2].check = lambda out: same(source, os.path.join(out, "src"))
+        for c in todo:
+            if c.name.startswith("join"):
+                c.check = lambda out: same(source, os.path.join(out, "src"))
         todo[-1].check = lambda out: same(source, out)
         loads = []
         for r in range(args.rounds + 1):
@@ -176,14 +196,17 @@ def measure(args, kind, where):
         print("\n%s, %d MiB in %d pieces of %d bytes%s, cached, %d rounds, load %.1f-%.1f" % (
             kind, args.size, count, piece, " (not whole blocks)" if piece % 4096 else "",
             args.rounds, min(loads), max(loads)))
-        print("  %-14s %8s %8s %8s %9s  %-24s %s" % ("command", "median", "min", "max",
-                                                    "new data", "x peer", "x limit"))
+        print("  %-19s %8s %8s %8s %9s  %-24s %-26s %s" % (
+            "command", "median", "min", "max", "new data", "x peer", "x limit",
+            "x before" if args.before else ""))
         for c in todo:
             peer = "%s x %s" % (ratio(c, by[c.peer]), c.peer) if c.peer else ""
             limit = "%s x %s" % (ratio(c, by[c.limit]), c.limit) if c.limit else ""
-            print("  %-14s %6.0fms %6.0fms %6.0fms %6.0fMiB  %-24s %s" % (
+            earlier = "%s x before" % ratio(c, by[c.before]) if c.before else ""
+            row = "  %-19s %6.0fms %6.0fms %6.0fms %6.0fMiB  %-24s %-26s %s" % (
                 c.name, statistics.median(c.times) * 1000, min(c.times) * 1000,
-                max(c.times) * 1000, statistics.median(c.added) / MiB, peer, limit))
+                max(c.times) * 1000, statistics.median(c.added) / MiB, peer, limit, earlier)
+            print(row.rstrip())
         sys.stdout.flush()
         remove(ref)
     remove(source)
@@ -198,6 +221,7 @@ def main():
     parser.add_argument("--kinds", default="xfs,btrfs,ext4")
     parser.add_argument("--dir", default=os.path.join(REPO, "build/bench-data"))
     parser.add_argument("--cli", default=os.path.join(REPO, "build/default/cli/kestrup-cli"))
+    parser.add_argument("--before", help="an earlier build's kestrup-cli, run alongside")
     parser.add_argument("--limit", default=os.path.join(REPO,
                                                          "build/default/bench/limit_cutter"))
     args = parser.parse_args()
@@ -215,9 +239,10 @@ def main():
     # sparse, it takes on the disk only what is written.
     free = shutil.disk_usage(args.dir).free
     image = min(args.image * GiB, max(free // 2, 4 * args.size * MiB))
-    print("kestrup-cli %s; %d CPUs to run on, %d writers; images %d GiB (disk free %d GiB); "
-          "load %.1f %.1f %.1f" % (args.cli, len(os.sched_getaffinity(0)), args.writers,
-                                   image // GiB, free // GiB, *os.getloadavg()))
+    print("kestrup-cli %s%s; %d CPUs to run on, %d writers; images %d GiB (disk free %d GiB); "
+          "load %.1f %.1f %.1f" % (args.cli, ", before %s" % args.before if args.before else "",
+                                   len(os.sched_getaffinity(0)), args.writers, image // GiB,
+                                   free // GiB, *os.getloadavg()))
     for kind in args.kinds.split(","):
         if kind == "ext4":
             where = os.path.join(args.dir, "ext4")

@@ -15,7 +15,6 @@
 #include "cli/repair_command.h"
 #include "cli/show_command.h"
 #include "cli/verify_command.h"
-#include "engine/checksums/sha256.h"
 #include "platform/process_setup.h"
 #include "platform/standard_output.h"
 #include "res/version_info.h"
@@ -47,7 +46,6 @@ void PrintVersion() {
 // jobs) is an error like any other: said, with exit status 1, never an abort.
 int Run(const Command& command, const std::vector<std::string>& args) {
     try {
-        CSha256::Preload();
         return command.run(args);
     } catch (const std::bad_alloc&) {
         std::fprintf(stderr, "kestrup-cli: %s\n", GetText(Text::kOutOfMemory).data());

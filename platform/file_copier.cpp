@@ -44,15 +44,19 @@ FileCopier::Failure FileCopier::Append(File& from, File& to, std::uint64_t lengt
         }
     }
     Failure failure = Failure::kNone;
-    const bool cloned = Clone(from, to, length);
-    if (cloned) {
+    const Sharing sharing = Share(from, to, length);
+    if (sharing == Sharing::kCloned) {
         // Shared: nothing to copy.
-    } else if (length <= kSmall && m_bCopyRange) {
-        failure = CopyRange(from, to, length, error);
+    } else if (sharing == Sharing::kByRange || (length <= kSmall && m_bCopyRange)) {
+        failure = CopyRange(from, 0, to, length, error);
     } else {
-        failure = m_bSplice ? Splice(from, to, length, error) : Buffered(from, to, length, error);
+        failure =
+            m_bSplice ? Splice(from, 0, to, length, error) : Buffered(from, 0, to, length, error);
     }
-    (cloned ? m_bCloned : m_bCopied) = true;
+    (sharing != Sharing::kNo ? m_bCloned : m_bCopied) = true;
+    // Where the copy left the target, unless it failed (the caller then cuts it back).
+    m_nAt += length;
+    m_bAtKnown = m_bAtKnown && failure == Failure::kNone;
     // A termination asked for during the last chunk still stops this copy, as one asked for
     // between chunks does: the copy under way is not reported whole.
     if (failure == Failure::kNone && TerminationRequested()) {
@@ -62,42 +66,57 @@ FileCopier::Failure FileCopier::Append(File& from, File& to, std::uint64_t lengt
     return failure;
 }
 
-bool FileCopier::Clone(File& from, File& to, std::uint64_t length) {
+FileCopier::Sharing FileCopier::Share(File& from, File& to, std::uint64_t length) {
     File::Id target;
-    if (to.GetId(target) != Error::kNone) return false;
-    if (target.device != m_nCloneDevice || m_nCloneBlock == 0) {
-        m_nCloneDevice = target.device;
+    File::Id piece;
+    if (to.GetId(target) != Error::kNone || from.GetId(piece) != Error::kNone) {
+        return Sharing::kNo;
+    }
+    if (!(target == m_target) || m_nCloneBlock == 0) {
+        m_target = target;
         m_nCloneBlock = CloneBlockSize(to);
         m_bClone = m_nCloneBlock != 0;
+        m_bShares = false;
+        m_bAtKnown = false;
     }
-    if (!m_bClone) return false;
+    // Blocks are shared within one file system only: whole ones, or the file's last one, which
+    // shares only where it ends the target too.
+    if (!m_bClone || piece.device != target.device ||
+        (length % m_nCloneBlock != 0 && length != from.OpenedSize())) {
+        return Sharing::kNo;
+    }
+    // The target's file system has shared a piece: copy_file_range shares the next at the
+    // target's own position, one call a piece. Should the target have been moved behind the
+    // copier's back, the guess only picks the way, and the kernel copies what it cannot share.
+    // Not a piece that ends in part of a block: btrfs took 2.6 ms for each such call, against
+    // 0.3 ms for FICLONERANGE.
+    if (m_bShares && m_bAtKnown && m_bCopyRange && length % m_nCloneBlock == 0) {
+        return m_nAt % m_nCloneBlock == 0 ? Sharing::kByRange : Sharing::kNo;
+    }
     const off_t at = ::lseek(to.Descriptor(), 0, SEEK_CUR);
-    const off_t fromAt = ::lseek(from.Descriptor(), 0, SEEK_CUR);
-    if (at < 0 || fromAt < 0) return false;
+    if (at < 0) return Sharing::kNo;
     const auto start = static_cast<std::uint64_t>(at);
-    const auto fromStart = static_cast<std::uint64_t>(fromAt);
-    // Whole blocks, or the file's last one, which shares only where it ends the target too.
-    const bool toEnd = fromStart + length == from.OpenedSize();
-    if (start % m_nCloneBlock != 0 || fromStart % m_nCloneBlock != 0 ||
-        (length % m_nCloneBlock != 0 && !toEnd)) {
-        return false;
-    }
-    switch (CloneRange(from, fromStart, length, to, start)) {
+    m_nAt = start;
+    m_bAtKnown = true;
+    if (start % m_nCloneBlock != 0) return Sharing::kNo;
+    switch (CloneRange(from, 0, length, to, start)) {
         case CloneResult::kCannot:
             // Said once for the target's file system: its later pieces go straight to a copy.
             m_bClone = false;
-            return false;
+            return Sharing::kNo;
         case CloneResult::kRefused:
-            return false;
+            return Sharing::kNo;
         case CloneResult::kCloned:
             break;
     }
     ::lseek(to.Descriptor(), static_cast<off_t>(start + length), SEEK_SET);
-    ::lseek(from.Descriptor(), static_cast<off_t>(fromStart + length), SEEK_SET);
-    return true;
+    m_bShares = true;
+    return Sharing::kCloned;
 }
 
-FileCopier::Failure FileCopier::Splice(File& from, File& to, std::uint64_t length, Error& error) {
+FileCopier::Failure FileCopier::Splice(File& from, std::uint64_t offset, File& to,
+                                       std::uint64_t length, Error& error) {
+    auto at = static_cast<loff_t>(offset);
     while (length > 0) {
         // Between chunks, as File::WriteAll does.
         if (TerminationRequested()) {
@@ -105,7 +124,7 @@ FileCopier::Failure FileCopier::Splice(File& from, File& to, std::uint64_t lengt
             return Failure::kWrite;
         }
         const ssize_t in = ::splice(
-            from.Descriptor(), nullptr, m_pipe[1], nullptr,
+            from.Descriptor(), &at, m_pipe[1], nullptr,
             static_cast<std::size_t>(std::min<std::uint64_t>(length, kChunk)), SPLICE_F_MOVE);
         if (in == 0) {
             // Shorter than the length it was to have.
@@ -116,7 +135,7 @@ FileCopier::Failure FileCopier::Splice(File& from, File& to, std::uint64_t lengt
             if (errno == EINTR) continue;
             if (CannotSplice(errno)) {
                 m_bSplice = false;
-                return Buffered(from, to, length, error);
+                return Buffered(from, static_cast<std::uint64_t>(at), to, length, error);
             }
             error = ErrorFromErrno(errno);
             return Failure::kRead;
@@ -130,7 +149,9 @@ FileCopier::Failure FileCopier::Splice(File& from, File& to, std::uint64_t lengt
             if (out < 0 && CannotSplice(errno)) {
                 m_bSplice = false;
                 const Failure failure = DrainPipe(left, to, error);
-                return failure != Failure::kNone ? failure : Buffered(from, to, length, error);
+                return failure != Failure::kNone
+                           ? failure
+                           : Buffered(from, static_cast<std::uint64_t>(at), to, length, error);
             }
             if (out <= 0) {
                 error = out < 0 ? ErrorFromErrno(errno) : Error::kOther;
@@ -144,10 +165,11 @@ FileCopier::Failure FileCopier::Splice(File& from, File& to, std::uint64_t lengt
     return Failure::kNone;
 }
 
-FileCopier::Failure FileCopier::CopyRange(File& from, File& to, std::uint64_t length,
-                                          Error& error) {
+FileCopier::Failure FileCopier::CopyRange(File& from, std::uint64_t offset, File& to,
+                                          std::uint64_t length, Error& error) {
+    auto at = static_cast<loff_t>(offset);
     while (length > 0) {
-        const ssize_t n = ::copy_file_range(from.Descriptor(), nullptr, to.Descriptor(), nullptr,
+        const ssize_t n = ::copy_file_range(from.Descriptor(), &at, to.Descriptor(), nullptr,
                                             static_cast<std::size_t>(length), 0);
         if (n == 0) {
             error = ErrorFromErrno(ENODATA);
@@ -158,8 +180,9 @@ FileCopier::Failure FileCopier::CopyRange(File& from, File& to, std::uint64_t le
             // Nothing was copied: the other ways take it from where it stands.
             if (CannotSplice(errno) || errno == EXDEV || errno == EBADF) {
                 m_bCopyRange = false;
-                return m_bSplice ? Splice(from, to, length, error)
-                                 : Buffered(from, to, length, error);
+                const auto left = static_cast<std::uint64_t>(at);
+                return m_bSplice ? Splice(from, left, to, length, error)
+                                 : Buffered(from, left, to, length, error);
             }
             // Which of the two failed the call does not say: as a splice into to would.
             error = ErrorFromErrno(errno);
@@ -186,11 +209,13 @@ FileCopier::Failure FileCopier::DrainPipe(std::size_t size, File& to, Error& err
     return error == Error::kNone ? Failure::kNone : Failure::kWrite;
 }
 
-FileCopier::Failure FileCopier::Buffered(File& from, File& to, std::uint64_t length, Error& error) {
+FileCopier::Failure FileCopier::Buffered(File& from, std::uint64_t offset, File& to,
+                                         std::uint64_t length, Error& error) {
     while (length > 0) {
         std::size_t read = 0;
-        error = from.Read(Buffer(),
-                          static_cast<std::size_t>(std::min<std::uint64_t>(length, kChunk)), read);
+        error =
+            from.ReadAt(Buffer(), static_cast<std::size_t>(std::min<std::uint64_t>(length, kChunk)),
+                        offset, read);
         if (error != Error::kNone) return Failure::kRead;
         if (read == 0) {
             // Shorter than the length it was to have.
@@ -198,6 +223,7 @@ FileCopier::Failure FileCopier::Buffered(File& from, File& to, std::uint64_t len
             return Failure::kRead;
         }
         length -= read;
+        offset += read;
         error = to.WriteAll(Buffer(), read);
         if (error != Error::kNone) return Failure::kWrite;
     }

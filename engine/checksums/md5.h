@@ -3,7 +3,7 @@
 #include <array>
 #include <cstddef>
 
-struct evp_md_ctx_st;
+struct MD5state_st;
 
 // MD5 through OpenSSL's libcrypto, fed in parts: the digest the PAR2 format names its packets,
 // files and slices by.
@@ -23,5 +23,5 @@ public:
     static Digest Of(const void* data, std::size_t size);
 
 private:
-    evp_md_ctx_st* m_context;
+    MD5state_st* m_context;
 };

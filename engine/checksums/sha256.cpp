@@ -1,33 +1,27 @@
 #include "engine/checksums/sha256.h"
 
-#include <openssl/evp.h>
+// The digest's own calls, which set nothing up. EVP's set up a provider, a name map and the
+// system's configuration at their first use: 0.8 ms of every run, and a crash where that
+// first use is on a thread short of memory.
+#define OPENSSL_SUPPRESS_DEPRECATED
+#include <openssl/sha.h>
 
-#include <new>
-
-CSha256::CSha256() : m_context(EVP_MD_CTX_new()) {
-    if (m_context == nullptr || EVP_DigestInit_ex(m_context, EVP_sha256(), nullptr) != 1) {
-        EVP_MD_CTX_free(m_context);
-        throw std::bad_alloc();
-    }
+CSha256::CSha256() : m_context(new SHA256_CTX) {
+    SHA256_Init(m_context);
 }
 
 CSha256::~CSha256() {
-    EVP_MD_CTX_free(m_context);
-}
-
-void CSha256::Preload() {
-    CSha256 first;
+    delete m_context;
 }
 
 void CSha256::Update(const void* data, std::size_t size) {
-    EVP_DigestUpdate(m_context, data, size);
+    SHA256_Update(m_context, data, size);
 }
 
 CSha256::Digest CSha256::Final() {
     Digest digest{};
-    unsigned int size = 0;
-    EVP_DigestFinal_ex(m_context, digest.data(), &size);
-    EVP_DigestInit_ex(m_context, EVP_sha256(), nullptr);
+    SHA256_Final(digest.data(), m_context);
+    SHA256_Init(m_context);
     return digest;
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-struct evp_md_ctx_st;
+struct SHA256state_st;
 
 // SHA-256 through OpenSSL's libcrypto, fed in parts.
 class CSha256 {
@@ -22,16 +22,11 @@ public:
     // The digest of everything fed so far; the object then starts afresh.
     Digest Final();
 
-    // Sets up the library once, before any worker needs it: left to set itself up at first
-    // use, on a thread that then finds no memory, it crashes. Throws std::bad_alloc when it
-    // cannot.
-    static void Preload();
-
     // 64 lower-case hex digits, as sha256sum writes them.
     static std::string ToHex(const Digest& digest);
     // 64 hex digits in either case; nullopt for anything else.
     static std::optional<Digest> FromHex(std::string_view hex);
 
 private:
-    evp_md_ctx_st* m_context;
+    SHA256state_st* m_context;
 };

@@ -44,8 +44,6 @@ CJoinCheck::~CJoinCheck() {
 }
 
 void CJoinCheck::Start(unsigned threads) {
-    // Set up before a thread needs it: on a thread that finds no memory it would crash.
-    CSha256::Preload();
     // Enough waiting that the copy goes on while the sums are read and no thread runs dry
     // between two copies; few enough open descriptors.
     m_nWaitingLimit = 4 * std::size_t{std::max(2U, threads)};

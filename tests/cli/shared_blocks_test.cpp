@@ -1,100 +1,29 @@
 // Cuts and joins on file systems that share blocks (XFS with reflink, btrfs), on small sparse
 // loop images: the bytes are the source's, and where the sizes fall on blocks no data block is
 // written. Where they do not, or the file system cannot share, the bytes are copied as before.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/fiemap.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "tests/cli/cli_process.h"
 #include "tests/support/file_util.h"
+#include "tests/support/loop_image.h"
 #include "tests/support/temp_dir.h"
 
 using cli_test::RunCli;
 using cli_test::Shell;
+using test_support::LoopImage;
 using test_support::ReadFile;
+using test_support::SharedBytes;
 using test_support::TempDir;
 
 namespace {
 
 constexpr std::uint64_t kMi = std::uint64_t{1} << 20;
-
-// The bytes of path's extents the file system marks as shared with another file.
-std::uint64_t SharedBytes(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return 0;
-    constexpr unsigned kExtents = 512;
-    std::vector<std::uint8_t> buffer(sizeof(fiemap) + kExtents * sizeof(fiemap_extent));
-    auto* map = reinterpret_cast<fiemap*>(buffer.data());
-    std::uint64_t shared = 0;
-    std::uint64_t start = 0;
-    for (bool last = false; !last;) {
-        std::memset(buffer.data(), 0, buffer.size());
-        map->fm_start = start;
-        map->fm_length = FIEMAP_MAX_OFFSET - start;
-        map->fm_flags = FIEMAP_FLAG_SYNC;
-        map->fm_extent_count = kExtents;
-        if (::ioctl(fd, FS_IOC_FIEMAP, map) != 0 || map->fm_mapped_extents == 0) break;
-        for (unsigned i = 0; i < map->fm_mapped_extents; ++i) {
-            const fiemap_extent& extent = map->fm_extents[i];
-            if (extent.fe_flags & FIEMAP_EXTENT_SHARED) shared += extent.fe_length;
-            last = extent.fe_flags & FIEMAP_EXTENT_LAST;
-            start = extent.fe_logical + extent.fe_length;
-        }
-    }
-    ::close(fd);
-    return shared;
-}
-
-// A file system made on a sparse image and mounted for the test's life.
-class LoopImage {
-public:
-    // Empty Mount() when it cannot be had here (not root, no tools, no loop devices): why().
-    explicit LoopImage(const std::string& kind) {
-        const std::string image = m_dir / "image";
-        const std::string mkfs =
-            kind == "xfs" ? "mkfs.xfs -q -m reflink=1 image" : "mkfs.btrfs -q image";
-        if (::geteuid() != 0) {
-            m_why = "not root";
-        } else if (Shell(m_dir.Path(), "truncate -s 320M image && " + mkfs) != 0) {
-            m_why = "no mkfs for " + kind + ": " + ReadFile(m_dir / "out.txt");
-        } else if (Shell(m_dir.Path(), "mkdir mnt && mount -o loop image mnt") != 0) {
-            m_why = "no loop mount: " + ReadFile(m_dir / "out.txt");
-        } else {
-            m_mount = m_dir / "mnt";
-        }
-    }
-    ~LoopImage() {
-        // mount -o loop let the loop device go with the mount.
-        if (!m_mount.empty()) Shell(m_dir.Path(), "umount mnt");
-    }
-    LoopImage(const LoopImage&) = delete;
-    LoopImage& operator=(const LoopImage&) = delete;
-
-    const std::string& Mount() const { return m_mount; }
-    const std::string& Why() const { return m_why; }
-    // Bytes in use on the file system, once what is written has reached it.
-    std::uint64_t Used() const {
-        Shell(m_dir.Path(), "sync -f mnt");
-        struct statfs fs {};
-        if (::statfs(m_mount.c_str(), &fs) != 0) return 0;
-        return (fs.f_blocks - fs.f_bfree) * static_cast<std::uint64_t>(fs.f_bsize);
-    }
-
-private:
-    TempDir m_dir;
-    std::string m_mount;
-    std::string m_why;
-};
 
 class SharedBlocks : public testing::TestWithParam<const char*> {
 protected:
