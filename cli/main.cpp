@@ -1,7 +1,10 @@
+#include <unistd.h>
+
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <new>
 #include <string>
 #include <system_error>
@@ -55,9 +58,27 @@ int Run(const Command& command, const std::vector<std::string>& args) {
     return 1;
 }
 
+// Memory that runs out inside a library function that may not throw (Qt's settings, read
+// before a run) ends in terminate, past Run's handler: said the same way, and exit status 1.
+// What the run left under hidden names the next run clears, as after a kill.
+[[noreturn]] void OnTerminate() {
+    try {
+        if (const std::exception_ptr thrown = std::current_exception())
+            std::rethrow_exception(thrown);
+    } catch (const std::bad_alloc&) {
+        const std::string line = "kestrup-cli: " + std::string(GetText(Text::kOutOfMemory)) + "\n";
+        if (::write(STDERR_FILENO, line.data(), line.size()) < 0) {
+        }
+        ::_exit(1);
+    } catch (...) {
+    }
+    std::abort();
+}
+
 // The command line answered; main checks that what it wrote reached standard output.
 int Main(int argc, char** argv) {
     platform::PrepareProcess();
+    std::set_terminate(OnTerminate);
     // The C library's messages (strerror) in the user's language; numbers stay as C writes them.
     std::setlocale(LC_CTYPE, "");
     std::setlocale(LC_MESSAGES, "");
