@@ -66,9 +66,9 @@ int Run(const Command& command, const std::vector<std::string>& args) {
         if (const std::exception_ptr thrown = std::current_exception())
             std::rethrow_exception(thrown);
     } catch (const std::bad_alloc&) {
-        const std::string line = "kestrup-cli: " + std::string(GetText(Text::kOutOfMemory)) + "\n";
-        if (::write(STDERR_FILENO, line.data(), line.size()) < 0) {
-        }
+        // Nothing allocated: standard error is unbuffered.
+        const std::string_view why = GetText(Text::kOutOfMemory);
+        std::fprintf(stderr, "kestrup-cli: %.*s\n", static_cast<int>(why.size()), why.data());
         ::_exit(1);
     } catch (...) {
     }
