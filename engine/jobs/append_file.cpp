@@ -175,11 +175,19 @@ CAppendFile::RunEnd CopyPiece(platform::File& target, const std::string& strTarg
     // and anything but a regular file (a device would never end). Its length is the one it had
     // when it was opened, as a mapping's would be.
     const std::uint64_t size = current.OpenedSize();
-    if (current.IsRegularFile() && size != 0 && gather != nullptr && gather->Takes(size) &&
-        gather->Read(current, size)) {
-        joined += size;
-        copied = std::move(current);
-        return CAppendFile::RunEnd::kNone;
+    if (current.IsRegularFile() && size != 0 && gather != nullptr && gather->Small(size)) {
+        if (!gather->Takes(size)) {
+            if (const CAppendFile::RunEnd end =
+                    LandGathered(target, strTarget, flush, gather, joined);
+                end != CAppendFile::RunEnd::kNone) {
+                return end;
+            }
+        }
+        if (gather->Read(current, size)) {
+            joined += size;
+            copied = std::move(current);
+            return CAppendFile::RunEnd::kNone;
+        }
     }
     // A piece that could not be read whole is told as the copy would tell it.
     if (const CAppendFile::RunEnd end = LandGathered(target, strTarget, flush, gather, joined);

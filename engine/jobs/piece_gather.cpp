@@ -9,7 +9,7 @@
 using platform::Error;
 
 bool CPieceGather::Takes(std::uint64_t length) const {
-    return length <= kPieceAtMost && m_nPieces < kPiecesAtMost && length <= kBuffer - m_nHeld;
+    return Small(length) && m_nPieces < kPiecesAtMost && length <= kBuffer - m_nHeld;
 }
 
 bool CPieceGather::Read(const platform::File& piece, std::uint64_t length) {

@@ -17,14 +17,13 @@ class File;
 // pipe inside the kernel.
 class CPieceGather {
 public:
-    // Larger pieces are copied on their own, where reading them costs as much as the call.
-    static constexpr std::uint64_t kPieceAtMost = std::uint64_t{64} << 10;
-
     CPieceGather() = default;
     CPieceGather(const CPieceGather&) = delete;
     CPieceGather& operator=(const CPieceGather&) = delete;
 
-    // Whether a piece of length bytes is taken: small, and room left for it.
+    // Whether a piece of length bytes is gathered rather than copied on its own.
+    static bool Small(std::uint64_t length) { return length <= kPieceAtMost; }
+    // Whether a small piece of length bytes fits beside what is held.
     bool Takes(std::uint64_t length) const;
     // Reads the piece's length bytes from its start; false when it gave fewer (the thread's
     // last error says why, ENODATA at its end), nothing then being held of it.
@@ -38,6 +37,8 @@ public:
     platform::Error Land(platform::File& target);
 
 private:
+    // Larger pieces are copied on their own, where reading them costs as much as the call.
+    static constexpr std::uint64_t kPieceAtMost = std::uint64_t{64} << 10;
     static constexpr std::size_t kBuffer = std::size_t{1} << 20;
     // A write per this many pieces measured no slower than per megabyte.
     static constexpr std::size_t kPiecesAtMost = 64;
