@@ -64,6 +64,21 @@ int OpenRetrying(const std::string& name, int flags, struct stat& st, mode_t mod
     return fd;
 }
 
+// A hidden name in the folder of path, after it, not given out before by this process: "."
+// name "." pid "-" count. Only as much of the name as fits in a file name: the final name may
+// already be as long as one can be.
+std::string TemporaryNameBeside(const std::string& path) {
+    static std::atomic<unsigned> counter{0};
+    const auto slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, ".%ld-%u", static_cast<long>(::getpid()),
+                  counter.fetch_add(1));
+    const std::size_t room = kNameMax - 1 - std::strlen(suffix);
+    return folder + "." + name.substr(0, room) + suffix;
+}
+
 }  // namespace
 
 File::~File() {
@@ -176,19 +191,10 @@ Error File::ReopenForRead(const File& file) {
 
 Error File::CreateTemporaryBeside(const std::string& path, std::string& temporaryPath) {
     Close();
-    static std::atomic<unsigned> counter{0};
-    const auto slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     for (;;) {
-        char suffix[32];
-        std::snprintf(suffix, sizeof suffix, ".%ld-%u", static_cast<long>(::getpid()),
-                      counter.fetch_add(1));
         // Hidden, and O_EXCL creates it or fails: a name planted in advance, link or not, is
-        // never opened. Only as much of the name as fits in a file name: the final name may
-        // already be as long as one can be.
-        const std::size_t room = kNameMax - 1 - std::strlen(suffix);
-        temporaryPath = folder + "." + name.substr(0, room) + suffix;
+        // never opened.
+        temporaryPath = TemporaryNameBeside(path);
         struct stat st;
         const int fd = OpenRetrying(temporaryPath, O_WRONLY | O_CREAT | O_EXCL, st, 0666);
         if (fd >= 0) {
@@ -197,6 +203,47 @@ Error File::CreateTemporaryBeside(const std::string& path, std::string& temporar
         }
         if (errno != EEXIST) return ErrorFromErrno(errno);
     }
+}
+
+Error File::CreateUnnamedBeside(const std::string& path) {
+    Close();
+    const auto slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    struct stat st;
+    const int fd = OpenRetrying(folder, O_TMPFILE | O_WRONLY, st, 0666);
+    if (fd < 0) return ErrorFromErrno(errno);
+    Adopt(fd, st);
+    return Error::kNone;
+}
+
+Error File::LinkAs(const std::string& path) const {
+    if (!NamesAFile(path)) return ErrorFromErrno(EINVAL);
+    // AT_EMPTY_PATH would need CAP_DAC_READ_SEARCH; the descriptor's link in /proc does not.
+    char self[64];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", m_fd);
+    if (::linkat(AT_FDCWD, self, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+        return errno == EEXIST ? Error::kAlreadyExists : ErrorFromErrno(errno);
+    }
+    return Error::kNone;
+}
+
+Error File::LinkTemporaryBeside(const std::string& path, std::string& temporaryPath) const {
+    for (;;) {
+        temporaryPath = TemporaryNameBeside(path);
+        const Error error = LinkAs(temporaryPath);
+        if (error != Error::kAlreadyExists) return error;
+    }
+}
+
+bool File::CanLinkUnnamedBeside(const std::string& path) {
+    File probe;
+    std::string name;
+    if (probe.CreateUnnamedBeside(path) != Error::kNone ||
+        probe.LinkTemporaryBeside(path, name) != Error::kNone) {
+        return false;
+    }
+    ::unlink(name.c_str());
+    return true;
 }
 
 std::optional<std::string_view> File::TemporaryFor(std::string_view entry, bool& shortened) {

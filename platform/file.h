@@ -58,6 +58,18 @@ public:
     // Creates a new file of its own in the folder of path, named after it, never through a
     // link; temporaryPath is its name, to be renamed into place or deleted.
     Error CreateTemporaryBeside(const std::string& path, std::string& temporaryPath);
+    // Creates a file without a name in the folder of path (O_TMPFILE), which vanishes with its
+    // last descriptor unless LinkAs names it: whole or absent with one folder operation.
+    // EOPNOTSUPP, EISDIR or EINVAL: the file system (or kernel) has no such files.
+    Error CreateUnnamedBeside(const std::string& path);
+    // Gives the open file the name path, which must be free: kAlreadyExists when taken (never
+    // replaced).
+    Error LinkAs(const std::string& path) const;
+    // As LinkAs, under a new hidden name beside path, as CreateTemporaryBeside names its files.
+    Error LinkTemporaryBeside(const std::string& path, std::string& temporaryPath) const;
+    // Whether files made by CreateUnnamedBeside in the folder of path can be named there (a
+    // name is given and removed to find out).
+    static bool CanLinkUnnamedBeside(const std::string& path);
     // For a folder entry named as CreateTemporaryBeside names its files, the name it stands in
     // for (only its start when the entry is as long as a name can be, and cut it short); else
     // nullopt.

@@ -39,6 +39,9 @@ public:
     // anything but a regular file, nor while every piece so far was shared rather than copied
     // (the next is likely shared too, and its bytes are then never read).
     void ReadAhead(const File& file) const;
+    // Whether the pieces it appends may still be shared with the target: false once the target's
+    // file system has said it cannot share blocks.
+    bool MayClone() const { return m_bClone; }
 
 private:
     enum class Sharing {

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <new>
@@ -20,6 +21,7 @@
 #include "engine/checksums/checksum_pool.h"
 #include "engine/jobs/join_check.h"
 #include "engine/jobs/join_repair.h"
+#include "engine/jobs/piece_gather.h"
 #include "platform/file.h"
 #include "platform/file_copier.h"
 #include "platform/file_system.h"
@@ -102,16 +104,48 @@ CAppendFile::RunEnd OpenTarget(platform::File& target, const std::string& strPat
     }
 }
 
+// How a run ends when writing to the target failed with error, the whole pieces before start
+// in it.
+CAppendFile::RunEnd WriteFailed(platform::File& target, const std::string& strTarget,
+                                const COutputFlush& flush, std::uint64_t start, Error error) {
+    if (error == Error::kTerminated) {
+        // The target keeps the whole pieces before this one.
+        target.Truncate(start);
+        return CAppendFile::RunEnd::kTerminated;
+    }
+    // No retry: the target keeps what reached it, on the disk before the user may change it.
+    const platform::PromptSubject subject = platform::FailureOf(strTarget);
+    if (error == Error::kDiskFull) flush.BeforeQuestion(target);
+    platform::MessageBox(error == Error::kDiskFull ? IDP_DISK_FULL : IDP_WRITE_FAILED, kStopped,
+                         subject);
+    return CAppendFile::RunEnd::kFailed;
+}
+
+// Writes the pieces gathered (if any; the target holds joined bytes with them) to the target;
+// their write-back is started as each is reported.
+CAppendFile::RunEnd LandGathered(platform::File& target, const std::string& strTarget,
+                                 const COutputFlush& flush, CPieceGather* gather,
+                                 std::uint64_t joined) {
+    if (gather == nullptr || gather->Empty()) return CAppendFile::RunEnd::kNone;
+    const std::uint64_t start = joined - gather->Held();
+    const Error error = gather->Land(target);
+    return error == Error::kNone ? CAppendFile::RunEnd::kNone
+                                 : WriteFailed(target, strTarget, flush, start, error);
+}
+
 // Copies one piece to the end of the target, which holds joined bytes so far (then the piece's
 // too); kNone when it was written whole, copied then holding the piece's file. piece is the
 // entry's file when it is already open (it was read ahead), and leaves holding next's, when
 // next is not null: the entry that follows, opened once, read ahead while this one is copied.
+// With gather, a small piece is read into it rather than copied, and what it holds is written
+// before anything else reaches the target and before any question.
 CAppendFile::RunEnd CopyPiece(platform::File& target, const std::string& strTarget,
                               const platform::File::Id& targetId, const CAppendFile& job,
                               const std::string& entry, const std::string* next,
                               platform::FileCopier& copier, platform::PathOpener& opener,
-                              const COutputFlush& flush, platform::File& piece,
-                              platform::File& copied, std::uint64_t& joined) {
+                              const COutputFlush& flush, CPieceGather* gather,
+                              platform::File& piece, platform::File& copied,
+                              std::uint64_t& joined) {
     platform::File current = std::move(piece);
     for (;;) {
         // The target itself (a piece entry naming it, or a link to it) cannot be a piece: it
@@ -123,6 +157,10 @@ CAppendFile::RunEnd CopyPiece(platform::File& target, const std::string& strTarg
         const std::string path = job.PiecePath(entry);
         const platform::PromptSubject subject{path, opened ? 0 : platform::GetLastError()};
         current.Close();
+        if (const CAppendFile::RunEnd end = LandGathered(target, strTarget, flush, gather, joined);
+            end != CAppendFile::RunEnd::kNone) {
+            return end;
+        }
         // The moment to put in the disk that holds the piece, which may hold the target too.
         flush.BeforeQuestion(target);
         opener.Forget();
@@ -137,6 +175,25 @@ CAppendFile::RunEnd CopyPiece(platform::File& target, const std::string& strTarg
     // and anything but a regular file (a device would never end). Its length is the one it had
     // when it was opened, as a mapping's would be.
     const std::uint64_t size = current.OpenedSize();
+    if (current.IsRegularFile() && size != 0 && gather != nullptr && gather->Small(size)) {
+        if (!gather->Takes(size)) {
+            if (const CAppendFile::RunEnd end =
+                    LandGathered(target, strTarget, flush, gather, joined);
+                end != CAppendFile::RunEnd::kNone) {
+                return end;
+            }
+        }
+        if (gather->Read(current, size)) {
+            joined += size;
+            copied = std::move(current);
+            return CAppendFile::RunEnd::kNone;
+        }
+    }
+    // A piece that could not be read whole is told as the copy would tell it.
+    if (const CAppendFile::RunEnd end = LandGathered(target, strTarget, flush, gather, joined);
+        end != CAppendFile::RunEnd::kNone) {
+        return end;
+    }
     if (!current.IsRegularFile() || size == 0) {
         const int reason = current.IsRegularFile() ? ENODATA : ENODEV;
         platform::MessageBox(IDP_MAPPING_FAILED, kStopped,
@@ -163,17 +220,7 @@ CAppendFile::RunEnd CopyPiece(platform::File& target, const std::string& strTarg
         case platform::FileCopier::Failure::kWrite:
             break;
     }
-    if (error == Error::kTerminated) {
-        // The target keeps the whole pieces before this one.
-        target.Truncate(start);
-        return CAppendFile::RunEnd::kTerminated;
-    }
-    // No retry: the target keeps what reached it, on the disk before the user may change it.
-    const platform::PromptSubject subject = platform::FailureOf(strTarget);
-    if (error == Error::kDiskFull) flush.BeforeQuestion(target);
-    platform::MessageBox(error == Error::kDiskFull ? IDP_DISK_FULL : IDP_WRITE_FAILED, kStopped,
-                         subject);
-    return CAppendFile::RunEnd::kFailed;
+    return WriteFailed(target, strTarget, flush, start, error);
 }
 
 // How a run ends when it was stopped between pieces or phases.
@@ -506,34 +553,71 @@ CAppendFile::RunEnd CAppendFile::CopyPieces(Run& run, std::size_t first, bool st
     platform::File ahead;
     std::string entry;
     std::string next = first < m_PieceList.size() ? m_PieceList[first] : std::string();
+    const auto report = [&](std::size_t index, std::uint64_t start, std::uint64_t length,
+                            const std::string& piece, platform::File copied) {
+        m_dlgProgress.AddBytes(length);
+        if (steps) m_dlgProgress.Step();
+        // Standard output cannot be read back: the whole is hashed from the pieces as named.
+        if (run.hash && m_bToStandardOutput) {
+            run.hash->AddToWhole(PiecePath(piece), 0, length);
+        } else if (run.hash) {
+            run.hash->AddToWhole(run.readBack, start, length);
+        }
+        if (run.check) {
+            run.check->Add({index, start, length},
+                           engine::FileNamePart(engine::kNativeStyle, piece), std::move(copied), 0);
+        }
+    };
+    // Not where the target is read back as it grows, nor while its file system may still share
+    // pieces with it (a clone copies nothing). Its pieces are reported joined once their bytes
+    // are in the target, not before.
+    struct Gathered {
+        std::size_t index;
+        std::uint64_t start;
+        std::uint64_t length;
+        std::string entry;
+        platform::File file;
+    };
+    CPieceGather gather;
+    std::deque<Gathered> gathered;
+    const auto settle = [&](RunEnd end) {
+        const std::uint64_t written = run.joined - gather.Held();
+        while (!gathered.empty() && gathered.front().start + gathered.front().length <= written) {
+            Gathered& piece = gathered.front();
+            m_flush.Written(run.target, piece.start, piece.length);
+            report(piece.index, piece.start, piece.length, piece.entry, std::move(piece.file));
+            gathered.pop_front();
+        }
+        return end;
+    };
+    const auto landed = [&](RunEnd end) {
+        const RunEnd failed = LandGathered(run.target, run.path, m_flush, &gather, run.joined);
+        return settle(failed != RunEnd::kNone ? failed : end);
+    };
     for (std::size_t i = first; i < m_PieceList.size(); ++i) {
-        if (platform::TerminationRequested()) return RunEnd::kTerminated;
+        if (platform::TerminationRequested()) return landed(RunEnd::kTerminated);
         // Looked at once per piece: a piece under way when Cancel is pressed is finished.
-        if (m_dlgProgress.IsAborted()) return RunEnd::kCancelled;
+        if (m_dlgProgress.IsAborted()) return landed(RunEnd::kCancelled);
         entry = std::move(next);
         const bool last = i + 1 == m_PieceList.size();
         if (!last) next = m_PieceList[i + 1];
         const std::uint64_t start = run.joined;
         platform::File copied;
+        CPieceGather* const sink = run.hash || run.copier.MayClone() ? nullptr : &gather;
         const RunEnd end =
             CopyPiece(run.target, run.path, run.targetId, *this, entry, last ? nullptr : &next,
-                      run.copier, run.opener, m_flush, ahead, copied, run.joined);
-        if (end != RunEnd::kNone) return end;
+                      run.copier, run.opener, m_flush, sink, ahead, copied, run.joined);
+        if (settle(end) != RunEnd::kNone) return end;
         const std::uint64_t length = run.joined - start;
-        m_dlgProgress.AddBytes(length);
-        if (steps) m_dlgProgress.Step();
-        // Standard output cannot be read back: the whole is hashed from the pieces as named.
-        if (run.hash && m_bToStandardOutput) {
-            run.hash->AddToWhole(PiecePath(entry), 0, length);
-        } else if (run.hash) {
-            run.hash->AddToWhole(run.readBack, start, length);
-        }
-        if (run.check) {
-            run.check->Add({i, start, length}, engine::FileNamePart(engine::kNativeStyle, entry),
-                           std::move(copied), 0);
+        if (!gather.Empty()) {
+            // Held for the check only: each piece shut at once otherwise.
+            if (!run.check) copied.Close();
+            gathered.push_back({i, start, length, std::move(entry), std::move(copied)});
+        } else {
+            report(i, start, length, entry, std::move(copied));
         }
     }
-    return RunEnd::kNone;
+    return landed(RunEnd::kNone);
 }
 
 std::unique_ptr<CJoinCheck> CAppendFile::MakeCheck(bool hashWhole) const {

@@ -190,6 +190,7 @@ unsigned CCutFile::Run() {
     if (!LockSet() || !FitsOutput()) return EndRun(RunEnd::kFailed);
 
     m_earlierSet.RemoveStaleTemporaries();
+    m_bUnnamed = platform::File::CanLinkUnnamedBeside(GetPieceName(m_settings.extStart));
 
     // Hashed on other cores while the pieces are written: each piece from the range of the
     // source it was cut from, and the whole source from its start, through the descriptor the
@@ -447,8 +448,7 @@ CCutFile::RunEnd CCutFile::Dispatch(Piece piece, platform::TaskPool& writers) {
             if (!fits) m_nFreeSeen = 0;
         }
         // A name already taken is asked about in piece order, on this thread.
-        if (fits && !platform::NameTaken(piece.path) &&
-            piece.file.CreateTemporaryBeside(piece.path, piece.temporary) == Error::kNone) {
+        if (fits && !platform::NameTaken(piece.path) && CreatePiece(piece, false) == Error::kNone) {
             try {
                 m_earlierSet.RemoveEarlierLog();
                 piece.state = Piece::State::kWriting;
@@ -646,7 +646,7 @@ CCutFile::RunEnd CCutFile::HandleFailure(platform::TaskPool& writers, Piece fail
     m_flight.clear();
     m_carried.insert(m_carried.begin(), std::make_move_iterator(ahead.begin()),
                      std::make_move_iterator(ahead.end()));
-    platform::DeleteFile(failed.temporary);
+    if (!failed.temporary.empty()) platform::DeleteFile(failed.temporary);
     failed.temporary.clear();
     // No questions once the process is to end.
     if (platform::TerminationRequested()) error = Error::kTerminated;
@@ -661,10 +661,30 @@ CCutFile::RunEnd CCutFile::HandleFailure(platform::TaskPool& writers, Piece fail
     return end == RunEnd::kNone ? Finished(failed) : end;
 }
 
+Error CCutFile::CreatePiece(Piece& piece, bool bTaken) {
+    piece.temporary.clear();
+    // A name taken is replaced by a rename, which a link cannot do.
+    if (m_bUnnamed && !bTaken && piece.file.CreateUnnamedBeside(piece.path) == Error::kNone) {
+        return Error::kNone;
+    }
+    return piece.file.CreateTemporaryBeside(piece.path, piece.temporary);
+}
+
+Error CCutFile::GiveName(Piece& piece) {
+    if (piece.temporary.empty()) {
+        const Error linked = piece.file.LinkAs(piece.path);
+        if (linked != Error::kAlreadyExists) return linked;
+        // Taken since it was looked at: replaced, as a rename would.
+        const Error hidden = piece.file.LinkTemporaryBeside(piece.path, piece.temporary);
+        if (hidden != Error::kNone) return hidden;
+    }
+    return platform::RenameFile(piece.temporary, piece.path);
+}
+
 CCutFile::RunEnd CCutFile::Finished(Piece& piece) {
     // Whole, and every piece before it is in place: only now may it take its name, so that the
     // names on the disk are always the run's first pieces, each whole.
-    if (platform::RenameFile(piece.temporary, piece.path) != Error::kNone) {
+    if (GiveName(piece) != Error::kNone) {
         const platform::PromptSubject subject{piece.path, platform::GetLastError()};
         Discard(piece);
         platform::MessageBox(IDP_WRITE_FAILED, MB_OK, subject);
@@ -716,8 +736,7 @@ CCutFile::RunEnd CCutFile::WritePiece(Piece& piece) {
         const bool taken = platform::NameTaken(piece.path);
         const bool refused =
             taken && (NamesSource(piece.path) || !platform::IsFileOrLink(piece.path));
-        if (refused ||
-            piece.file.CreateTemporaryBeside(piece.path, piece.temporary) != Error::kNone) {
+        if (refused || CreatePiece(piece, taken) != Error::kNone) {
             // Why, where no call failed: a folder says so as opening it for writing would, and
             // the rest (a pipe, a device, the source) by a message of their own.
             platform::StringId message = IDP_CANNOT_OPEN_WRITE;
@@ -763,7 +782,7 @@ CCutFile::RunEnd CCutFile::WritePiece(Piece& piece) {
         const int reason = platform::GetLastError();
         // A piece is whole under its name or not there at all: a short one would join into a
         // corrupt file.
-        platform::DeleteFile(piece.temporary);
+        if (!piece.temporary.empty()) platform::DeleteFile(piece.temporary);
         piece.temporary.clear();
         if (m_bStream && error != Error::kTerminated) {
             // Its bytes have passed: no Retry could write them again.

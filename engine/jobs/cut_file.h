@@ -112,7 +112,7 @@ private:
         };
         std::string path;
         // Where it is written until it is whole and every piece before it is in place; empty
-        // once it has its name.
+        // once it has its name, and for a file without a name until then.
         std::string temporary;
         std::uint64_t offset = 0;
         std::uint64_t length = 0;
@@ -153,6 +153,11 @@ private:
     RunEnd SyncNames();
     // Gives a whole piece its name and reports it; the pieces before it have theirs.
     RunEnd Finished(Piece& piece);
+    // Creates the file a piece is written to: without a name where the run can name such files
+    // and bTaken is false (its name free when looked at), else under a hidden name.
+    platform::Error CreatePiece(Piece& piece, bool bTaken);
+    // Puts a whole piece in place under its name.
+    platform::Error GiveName(Piece& piece);
     // Where the run flushes, the writers' whole pieces wait in m_whole until the batch they
     // are in is synced (CSyncBatch): then they take their names. kReady: a batch whose sync is
     // done; kBatch: the batch being synced, waited for; kAll: every piece held, waited for, and
@@ -223,6 +228,9 @@ private:
     // piece or log path naming it (by any link) must not be written.
     platform::File::Stamp m_sourceStamp;
     RunEnd m_runEnd = RunEnd::kNone;
+    // Whether this run's pieces are written into files without a name, each linked into place
+    // once whole: one folder operation a piece in place of a creation and a rename.
+    bool m_bUnnamed = false;
     // The run's last whole piece, kept open to flush its file system.
     platform::File m_lastPiece;
     // Whether the run's pieces go to the disk before it ends, decided by where they go.

@@ -100,7 +100,7 @@ bool WaitForWhole(const TempDir& dir, const std::string& part, std::size_t size)
 
 constexpr const char* kTraced =
     "write,pwrite64,splice,copy_file_range,fdatasync,fsync,syncfs,sync_file_range,rename,"
-    "renameat,renameat2";
+    "renameat,renameat2,linkat";
 
 }  // namespace
 
@@ -127,14 +127,27 @@ TEST(CliFlush, SyncFlushesBeforeTheEndAndNoSyncLeavesItToTheKernel) {
         EXPECT_EQ(ReadFile(dir / "m.kpl"), LogBytes("m.avi", {"m.000", "m.001", "m.002"}));
         if (flag == "--sync") {
             // Each piece's write-back starts once it is whole, while the next is written; each
-            // is written under a temporary name and renamed into place when whole.
+            // is written into a file without a name (strace shows its descriptor as
+            // "N</folder/#inode>(deleted)"), synced, and only then linked into place.
             for (const std::string piece : {"m.000", "m.001", "m.002"}) {
-                const std::string temporary = "/." + piece + ".";
-                const std::size_t last = FindLast(trace, {"write(", temporary});
-                ASSERT_LT(last, trace.size()) << piece;
-                EXPECT_LT(Find(trace, last, {"sync_file_range(", temporary}), reported) << piece;
-                EXPECT_LT(Find(trace, last, {"rename", temporary, dir / (piece + "\"")}), reported)
-                    << piece;
+                const std::size_t linked = Find(trace, 0, {"linkat(", dir / (piece + "\"")});
+                ASSERT_LT(linked, reported) << piece;
+                const std::string& link = trace[linked];
+                const std::size_t fd = link.find("/proc/self/fd/");
+                ASSERT_NE(fd, std::string::npos) << link;
+                const std::string descriptor =
+                    link.substr(fd + 14, link.find('"', fd) - fd - 14) + "</";
+                std::size_t last = trace.size();
+                for (std::size_t i = 0; i < linked; ++i) {
+                    if (trace[i].find("write(" + descriptor) != std::string::npos) last = i;
+                }
+                ASSERT_LT(last, linked) << piece;
+                const std::size_t unnamed = trace[last].find("/#");
+                ASSERT_NE(unnamed, std::string::npos) << trace[last];
+                const std::string file =
+                    trace[last].substr(unnamed, trace[last].find('>', unnamed) - unnamed);
+                EXPECT_LT(Find(trace, last, {"sync_file_range(", file}), linked) << piece;
+                EXPECT_LT(Find(trace, last, {"fdatasync(", file}), linked) << piece;
             }
             EXPECT_LT(Find(trace, renamed, {"syncfs("}), reported)
                 << "pieces and the log's name flushed before completed is shown";

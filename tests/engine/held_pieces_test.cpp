@@ -23,45 +23,57 @@
 
 namespace {
 
-// The order of a run's syncs and renames, by the last part of each name.
+// The order of a run's syncs and the names it gives (a rename, or a link of a file without a
+// name), by the files' inodes: a piece may have no name until it takes its own.
 struct Events {
     std::mutex mutex;
-    std::set<std::string> synced;
-    std::vector<std::string> renamedUnsynced;
-    std::size_t renames = 0;
+    std::set<ino_t> synced;
+    std::vector<std::string> namedUnsynced;
+    std::size_t names = 0;
     std::size_t folderSyncs = 0;
-    std::size_t folderSyncsAfterLastRename = 0;
-    // The sync of the temporary file whose name starts so fails with EIO.
+    std::size_t folderSyncsAfterLastName = 0;
+    // The sync of the file whose bytes start so fails with EIO.
     std::string failing;
 };
 std::atomic<Events*> g_events{nullptr};
 
-std::string NameOf(int fd) {
+// Each piece's bytes start with its number, which tells it by any name or none.
+constexpr std::size_t kNumberDigits = 4;
+
+// Read through a descriptor of its own: the program's is open for writing only.
+std::string StartOf(int fd) {
     char link[32];
     std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-    char path[4096];
-    const ssize_t n = ::readlink(link, path, sizeof path);
-    if (n <= 0) return {};
-    const std::string full(path, static_cast<std::size_t>(n));
-    return full.substr(full.rfind('/') + 1);
+    const int reader = ::open(link, O_RDONLY | O_CLOEXEC);
+    if (reader < 0) return {};
+    std::string start(kNumberDigits, '\0');
+    const ssize_t n = ::pread(reader, start.data(), start.size(), 0);
+    ::close(reader);
+    return n == static_cast<ssize_t>(start.size()) ? start : std::string();
 }
 
-std::string LastPart(const char* path) {
-    const std::string full(path);
-    return full.substr(full.rfind('/') + 1);
+// A name that takes a piece's or the log's place, not a hidden one given on the way.
+void Named(Events& events, ino_t inode, const char* to) {
+    const std::string full(to);
+    if (full.substr(full.rfind('/') + 1).starts_with(".")) return;
+    ++events.names;
+    events.folderSyncsAfterLastName = 0;
+    if (events.synced.count(inode) == 0) events.namedUnsynced.push_back(to);
 }
 
 }  // namespace
 
 extern "C" int fdatasync(int fd) {
     if (Events* events = g_events.load()) {
-        const std::string name = NameOf(fd);
+        struct stat st {};
+        ::fstat(fd, &st);
+        const std::string start = StartOf(fd);
         std::lock_guard lock(events->mutex);
-        if (!events->failing.empty() && name.starts_with(events->failing)) {
+        if (!events->failing.empty() && start == events->failing) {
             errno = EIO;
             return -1;
         }
-        events->synced.insert(name);
+        events->synced.insert(st.st_ino);
     }
     return static_cast<int>(::syscall(SYS_fdatasync, fd));
 }
@@ -72,7 +84,7 @@ extern "C" int fsync(int fd) {
         if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
             std::lock_guard lock(events->mutex);
             ++events->folderSyncs;
-            ++events->folderSyncsAfterLastRename;
+            ++events->folderSyncsAfterLastName;
         }
     }
     return static_cast<int>(::syscall(SYS_fsync, fd));
@@ -80,12 +92,23 @@ extern "C" int fsync(int fd) {
 
 extern "C" int rename(const char* from, const char* to) {
     if (Events* events = g_events.load()) {
+        struct stat st {};
+        ::lstat(from, &st);
         std::lock_guard lock(events->mutex);
-        ++events->renames;
-        events->folderSyncsAfterLastRename = 0;
-        if (events->synced.count(LastPart(from)) == 0) events->renamedUnsynced.push_back(to);
+        Named(*events, st.st_ino, to);
     }
     return static_cast<int>(::syscall(SYS_renameat, AT_FDCWD, from, AT_FDCWD, to));
+}
+
+extern "C" int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags) {
+    if (Events* events = g_events.load()) {
+        struct stat st {};
+        ::fstatat(fromFolder, from, &st,
+                  (flags & AT_SYMLINK_FOLLOW) != 0 ? 0 : AT_SYMLINK_NOFOLLOW);
+        std::lock_guard lock(events->mutex);
+        Named(*events, st.st_ino, to);
+    }
+    return static_cast<int>(::syscall(SYS_linkat, fromFolder, from, toFolder, to, flags));
 }
 
 namespace {
@@ -97,7 +120,10 @@ protected:
         m_settings.flush = COutputFlush::Mode::kAlways;
         m_settings.cutSize = 1000;
         m_settings.jobs = 4;
-        m_bytes = test_support::Pattern(kPieces * 1000);
+        for (std::size_t i = 0; i < kPieces; ++i) {
+            m_bytes += Number(i);
+            m_bytes += test_support::Pattern(1000 - kNumberDigits, static_cast<unsigned>(i));
+        }
         test_support::WriteFile(m_dir / "movie.avi", m_bytes);
     }
     void TearDown() override {
@@ -111,6 +137,11 @@ protected:
             if (name.starts_with(".")) names.push_back(name);
         }
         return names;
+    }
+    static std::string Number(std::size_t piece) {
+        char number[kNumberDigits + 1];
+        std::snprintf(number, sizeof number, "%04zu", piece);
+        return number;
     }
     // More than one batch of pieces (256 at most).
     static constexpr std::size_t kPieces = 600;
@@ -134,19 +165,19 @@ TEST_F(HeldPiecesTest, EveryPieceIsSyncedBeforeItsNameAndTheNamesAfterTheLast) {
         job.Cut();
         g_events.store(nullptr);
         EXPECT_EQ(job.GetRunEnd(), CCutFile::RunEnd::kCompleted);
-        EXPECT_EQ(events.renamedUnsynced, std::vector<std::string>{});
+        EXPECT_EQ(events.namedUnsynced, std::vector<std::string>{});
         // The pieces and the log.
-        EXPECT_EQ(events.renames, kPieces + 1);
+        EXPECT_EQ(events.names, kPieces + 1);
         // The names of each batch before the next batch's, and the last ones before the end.
         EXPECT_GE(events.folderSyncs, 3U);
-        EXPECT_GE(events.folderSyncsAfterLastRename, 1U);
+        EXPECT_GE(events.folderSyncsAfterLastName, 1U);
         EXPECT_EQ(test_support::ReadFile(m_dir / "movie.599"), m_bytes.substr(599000));
     }
 }
 
 TEST_F(HeldPiecesTest, APieceWhoseSyncFailsEndsTheRunAfterThePiecesBeforeIt) {
     // In the second batch, or the third.
-    m_events.failing = ".movie.299.";
+    m_events.failing = Number(299);
     CCutFile job(m_dir / "movie.avi", m_settings);
     g_events.store(&m_events);
     {

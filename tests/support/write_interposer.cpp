@@ -1,7 +1,8 @@
 // Loaded into kestrup-cli with LD_PRELOAD by the tests that must catch a run in the middle of a
 // piece or make a write fail: KESTRUP_TEST_WRITE_RULE="NAME|SKIP|ACTION" applies to every
 // write() or splice() into a file whose name holds NAME (a temporary name included), after the
-// first SKIP of them. ACTION is "hold:DIR" (the first such call makes DIR/held and waits until
+// first SKIP of them; meanwhile no file without a name (O_TMPFILE) can be made, so that every
+// file goes by its name. ACTION is "hold:DIR" (the first such call makes DIR/held and waits until
 // DIR/release exists) or "errno:N" (each such call fails with errno N). Nothing of the program
 // is built differently for it.
 #include <dlfcn.h>
@@ -10,6 +11,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -85,7 +87,38 @@ Function Next(const char* name) {
     return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
 }
 
+// The open of a file without a name fails, as on FAT, while a rule is set.
+template <typename Open>
+int OpenUnlessUnnamed(Open next, int folder, const char* path, int flags, va_list arguments) {
+    const bool unnamed = (flags & O_TMPFILE) == O_TMPFILE;
+    if (g_rule.active && unnamed) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    const mode_t mode =
+        (flags & O_CREAT) != 0 || unnamed ? static_cast<mode_t>(va_arg(arguments, unsigned)) : 0;
+    return next(folder, path, flags, mode);
+}
+
 }  // namespace
+
+extern "C" int openat(int folder, const char* path, int flags, ...) {
+    static const auto next = Next<int (*)(int, const char*, int, ...)>("openat");
+    va_list arguments;
+    va_start(arguments, flags);
+    const int fd = OpenUnlessUnnamed(next, folder, path, flags, arguments);
+    va_end(arguments);
+    return fd;
+}
+
+extern "C" int openat64(int folder, const char* path, int flags, ...) {
+    static const auto next = Next<int (*)(int, const char*, int, ...)>("openat64");
+    va_list arguments;
+    va_start(arguments, flags);
+    const int fd = OpenUnlessUnnamed(next, folder, path, flags, arguments);
+    va_end(arguments);
+    return fd;
+}
 
 extern "C" ssize_t write(int fd, const void* data, size_t size) {
     static const auto next = Next<ssize_t (*)(int, const void*, size_t)>("write");
