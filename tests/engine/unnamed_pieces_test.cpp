@@ -3,6 +3,7 @@
 // as a rename replaces, never written through.
 
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -50,6 +51,14 @@ TEST_F(UnnamedPiecesTest, ANameTakenWhileItsPieceIsWrittenIsReplacedNotWrittenTh
         const std::string bytes = test_support::Pattern(250);
         std::thread feeder([&] {
             ASSERT_EQ(::write(ends[1], bytes.data(), 50), 50);
+            // The run's probe of the folder opens an unnamed file of its own before the stream
+            // is read: the piece's is the one open once the bytes are taken.
+            int unread = 50;
+            for (int i = 0; i < 5000 && (::ioctl(ends[1], FIONREAD, &unread) != 0 || unread > 0);
+                 ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            EXPECT_EQ(unread, 0);
             for (int i = 0; i < 5000 && !UnnamedFileOpen(); ++i) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
