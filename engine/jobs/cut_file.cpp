@@ -517,16 +517,18 @@ CCutFile::RunEnd CCutFile::Collect(platform::TaskPool& writers, std::size_t nLef
             }
         }
         if (m_flush.Flushes()) {
+            // Its source bytes are no longer needed while it waits for its batch.
+            ReleaseSource(front.offset + front.length);
             const bool due = m_syncBatch.Add(front.length);
             front.state = Piece::State::kWritten;
             m_whole.push_back(std::move(front));
             m_flight.pop_front();
             // One batch synced and one gathered at most: a full one waits for the one before,
-            // which bounds the descriptors held and the source's bytes kept mapped in.
+            // which bounds the descriptors held.
             HeldWait wait = HeldWait::kReady;
             if (due && !m_syncBatch.Syncing()) {
                 StartSync();
-            } else if (due) {
+            } else if (m_syncBatch.Full()) {
                 wait = HeldWait::kBatch;
             }
             if (const RunEnd end = NameWhole(writers, wait); end != RunEnd::kNone) return end;
@@ -683,13 +685,7 @@ CCutFile::RunEnd CCutFile::Finished(Piece& piece) {
     }
     // Any piece serves to flush the output's file system.
     if (piece.file.IsOpen()) m_lastPiece = std::move(piece.file);
-    // What short pieces leave mapped in is dropped in batches, each interrupting every writer's
-    // core once: the resident size stays some tens of MiB.
-    const std::uint64_t end = piece.offset + piece.length;
-    if (!m_bStream && (end - m_nReleased >= (std::uint64_t{32} << 20) || end == m_nFileSize)) {
-        m_hFileMap.Release(m_nReleased, end - m_nReleased);
-        m_nReleased = end;
-    }
+    ReleaseSource(piece.offset + piece.length);
     // The names reach the disk in batches, each before any name of the next, so that a crash
     // leaves the run's first pieces (and some of the last batch). Each sync of the folder
     // commits the file system's journal: one per piece made a cut of 1.44 MB pieces a third
@@ -704,6 +700,16 @@ CCutFile::RunEnd CCutFile::Finished(Piece& piece) {
         return SyncNames();
     }
     return RunEnd::kNone;
+}
+
+void CCutFile::ReleaseSource(std::uint64_t end) {
+    // What short pieces leave mapped in is dropped in batches, each interrupting every writer's
+    // core once: the resident size stays some tens of MiB.
+    if (!m_bStream && end > m_nReleased &&
+        (end - m_nReleased >= (std::uint64_t{32} << 20) || end == m_nFileSize)) {
+        m_hFileMap.Release(m_nReleased, end - m_nReleased);
+        m_nReleased = end;
+    }
 }
 
 CCutFile::RunEnd CCutFile::WritePiece(Piece& piece) {

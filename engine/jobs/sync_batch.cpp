@@ -11,13 +11,25 @@ bool CSyncBatch::Add(std::uint64_t length) {
     return Due();
 }
 
+namespace {
+// A batch grows while the one before it is still being synced: small pieces do not keep more
+// than some hundreds of descriptors open.
+constexpr std::size_t kBatchFiles = 256;
+}  // namespace
+
 bool CSyncBatch::Due() const {
-    // As the names are synced otherwise: a batch of 1.44 MB pieces holds some 23, and small
-    // pieces do not keep hundreds of descriptors open (a batch grows while the one before it
-    // is still being synced).
+    // As the names are synced otherwise: a batch of 1.44 MB pieces holds some 23.
     constexpr std::uint64_t kBatchBytes = std::uint64_t{32} << 20;
-    constexpr std::size_t kBatchFiles = 256;
     return m_nFiles >= kBatchFiles || m_nBytes >= kBatchBytes;
+}
+
+bool CSyncBatch::Full() const {
+    // The writers outpace the disk, and a batch's journal commit waits for the write-back of
+    // every file given blocks before it: held to one batch, they stood still until the disk
+    // had drained, and it then idled until they wrote again (1.25 x the cut with one syncfs at
+    // the end against 1.0-1.08 x so). The bytes keep the names in step on a slow medium.
+    constexpr std::uint64_t kHoldBytes = std::uint64_t{512} << 20;
+    return m_nFiles >= kBatchFiles || m_nBytes >= kHoldBytes;
 }
 
 void CSyncBatch::Start(std::vector<const platform::File*> files, const std::string& folder,

@@ -30,6 +30,9 @@ public:
     // A whole file of length bytes joins the batch gathered: true once that batch is due.
     bool Add(std::uint64_t length);
     bool Due() const;
+    // Whether the batch gathered while another is synced has grown as large as it may: the
+    // caller then waits for the one synced.
+    bool Full() const;
     // Hands the gathered batch to the helpers: the folder (for the names given since it was
     // last synced) where bNamesFirst, and each file's data. The files stay open and in place
     // until Wait returns.
