@@ -38,11 +38,25 @@ void CSyncBatch::Start(std::vector<const platform::File*> files, const std::stri
     m_nFiles = 0;
     m_syncing = std::move(files);
     m_bFolder = bNamesFirst;
+    m_strFolder = folder;
     m_nFailed = m_syncing.size();
     // Mostly waiting for the disk: 8 at once share its commits and flushes (one at a time,
     // a --sync cut of 1.44 MB pieces took 1.3 x as long).
     constexpr unsigned kThreads = 8;
-    if (!m_pHelpers) m_pHelpers = std::make_unique<platform::TaskPool>(kThreads);
+    if (!m_pHelpers) {
+        m_pHelpers = std::make_unique<platform::TaskPool>(kThreads);
+        m_bWhole = platform::SyncsWhole(folder);
+    }
+    // Each file's sync waits for a commit and sends a flush of its own: 4 KiB pieces cost
+    // 0.6 x as much synced with their file system at once. It waits for what other programs
+    // have left unwritten there too, so only where a batch holds many.
+    constexpr std::size_t kWholeFiles = 64;
+    m_bAtOnce = m_bWhole && m_syncing.size() >= kWholeFiles;
+    if (m_bAtOnce) {
+        const platform::File* first = m_syncing.front();
+        Submit([first] { return first->SyncFileSystem(); });
+        return;
+    }
     if (bNamesFirst) Submit([folder] { return platform::SyncFolder(folder); });
     for (const platform::File* file : m_syncing) Submit([file] { return file->SyncData(); });
 }
@@ -70,17 +84,28 @@ bool CSyncBatch::Done() {
 
 platform::Error CSyncBatch::Wait(std::size_t& nFailed, int& nReason) {
     while (m_nCollected < Tasks()) CollectOne();
+    if (m_bAtOnce && m_firstError != platform::Error::kNone) {
+        // The file system's error names no file, and may be another program's: each file, in
+        // turn, tells whether it is one of ours.
+        m_bAtOnce = false;
+        m_firstError = platform::Error::kNone;
+        std::size_t task = 0;
+        if (m_bFolder) Record(platform::SyncFolder(m_strFolder), task++);
+        for (const platform::File* file : m_syncing) Record(file->SyncData(), task++);
+    }
     const platform::Error error = m_firstError;
     nFailed = m_nFailed;
     nReason = m_nReason;
     m_syncing.clear();
     m_bFolder = false;
+    m_bAtOnce = false;
     m_nCollected = 0;
     m_firstError = platform::Error::kNone;
     return error;
 }
 
 std::size_t CSyncBatch::Tasks() const {
+    if (m_bAtOnce) return 1;
     return m_syncing.size() + (m_bFolder ? 1 : 0);
 }
 
@@ -93,7 +118,10 @@ void CSyncBatch::CollectOne() {
         platform::SetLastError(m_inline.front().second);
         m_inline.pop_front();
     }
-    const std::size_t task = m_nCollected++;
+    Record(error, m_nCollected++);
+}
+
+void CSyncBatch::Record(platform::Error error, std::size_t task) {
     if (error == platform::Error::kNone || m_firstError != platform::Error::kNone) return;
     m_firstError = error;
     m_nReason = platform::GetLastError();
@@ -108,6 +136,7 @@ void CSyncBatch::Stop() {
         Wait(failed, reason);
     }
     m_pHelpers.reset();
+    m_bWhole = false;
     m_nBytes = 0;
     m_nFiles = 0;
 }

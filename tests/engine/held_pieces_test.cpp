@@ -18,6 +18,7 @@
 #include "engine/jobs/cut_file.h"
 #include "res/resource.h"
 #include "tests/support/file_util.h"
+#include "tests/support/flush_recorder.h"
 #include "tests/support/job_test.h"
 #include "tests/support/scripted_prompt.h"
 
@@ -49,6 +50,23 @@ std::string NameOf(int fd) {
 std::string LastPart(const char* path) {
     const std::string full(path);
     return full.substr(full.rfind('/') + 1);
+}
+
+// Where the run's file system syncs whole (platform::SyncsWhole): every file in the folder of
+// fd, and its names; EIO where the failing one is among them.
+int SyncWhole(Events& events, int fd) {
+    char link[32];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    const std::filesystem::path folder = std::filesystem::read_symlink(link).parent_path();
+    std::lock_guard lock(events.mutex);
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (!events.failing.empty() && name.starts_with(events.failing)) return EIO;
+        events.synced.insert(name);
+    }
+    ++events.folderSyncs;
+    ++events.folderSyncsAfterLastRename;
+    return 0;
 }
 
 }  // namespace
@@ -131,7 +149,10 @@ TEST_F(HeldPiecesTest, EveryPieceIsSyncedBeforeItsNameAndTheNamesAfterTheLast) {
         Events events;
         CCutFile job(m_dir / "movie.avi", m_settings);
         g_events.store(&events);
-        job.Cut();
+        {
+            test_support::FlushRecorder whole([&](int fd) { return SyncWhole(events, fd); });
+            job.Cut();
+        }
         g_events.store(nullptr);
         EXPECT_EQ(job.GetRunEnd(), CCutFile::RunEnd::kCompleted);
         EXPECT_EQ(events.renamedUnsynced, std::vector<std::string>{});
@@ -150,6 +171,7 @@ TEST_F(HeldPiecesTest, APieceWhoseSyncFailsEndsTheRunAfterThePiecesBeforeIt) {
     CCutFile job(m_dir / "movie.avi", m_settings);
     g_events.store(&m_events);
     {
+        test_support::FlushRecorder whole([&](int fd) { return SyncWhole(m_events, fd); });
         test_support::ScriptedPrompt prompt({{IDP_WRITE_FAILED, MB_OK, IDOK}});
         job.Cut();
     }
