@@ -100,8 +100,8 @@ def main():
         with open(image, "wb") as f:
             f.truncate(max(args.fat_size * 3, 64) << 20)
         subprocess.run(["mkfs.vfat", "-F", "32", image], check=True, stdout=subprocess.DEVNULL)
-        if subprocess.run(["fusefat", "-o", "rw+", image, mount],
-                          stdout=subprocess.DEVNULL).returncode != 0:
+        if subprocess.run(["fusefat", "-o", "rw+", image, mount], stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL).returncode != 0:
             print("FAT image: skipped (cannot mount)")
             return
         try:
