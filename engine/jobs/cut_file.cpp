@@ -347,11 +347,14 @@ unsigned CCutFile::Writers() const {
     // Small pieces cost their creation, which one folder serialises, and the hand-over to a
     // writer and back costs more than the write: 16384 pieces of 4 KiB cut in 1.9-2.7 s on
     // the worker alone against 2.3-6.2 s with the pool (loaded machine, alternating runs).
-    // Where each piece is synced before its name, a writer spends much of each piece waiting
-    // for the disk: twice as many keep it busy, and pay for small pieces too.
-    if (m_flush.Flushes()) return 2 * DefaultJobs();
     constexpr std::uint64_t kPoolPieceAtLeast = std::uint64_t{256} << 10;
-    return CutSize() < kPoolPieceAtLeast ? 1U : DefaultJobs();
+    const bool small = CutSize() < kPoolPieceAtLeast;
+    // Where each piece is synced before its name, the pool hands whole pieces to the sync
+    // helpers in batches (alone, the worker syncs each itself). Starting the write-back of a
+    // large piece waits for the disk's queue: twice as many writers keep it busy. With 4 KiB
+    // pieces on 3 CPUs, 2 writers took 0.88 x the time of 4.
+    if (m_flush.Flushes()) return small ? std::max(2U, DefaultJobs()) : 2 * DefaultJobs();
+    return small ? 1U : DefaultJobs();
 }
 
 unsigned CCutFile::DefaultJobs() {
