@@ -1,11 +1,13 @@
 #include "engine/jobs/sync_batch.h"
 
+#include <chrono>
 #include <utility>
 
 #include "platform/file.h"
 #include "platform/file_system.h"
 
 bool CSyncBatch::Add(std::uint64_t length) {
+    if (m_nFiles == 0) m_begun = std::chrono::steady_clock::now();
     m_nBytes += length;
     ++m_nFiles;
     return Due();
@@ -18,16 +20,21 @@ constexpr std::size_t kBatchFiles = 256;
 }  // namespace
 
 bool CSyncBatch::Due() const {
-    // As the names are synced otherwise: a batch of 1.44 MB pieces holds some 23.
-    constexpr std::uint64_t kBatchBytes = std::uint64_t{32} << 20;
-    return m_nFiles >= kBatchFiles || m_nBytes >= kBatchBytes;
+    // A batch's journal commit waits for the write-back of every file given blocks before it,
+    // other programs' too: on a loaded machine batches of 32 MiB of 1.44 MB pieces cost 1.27 x
+    // the cut with one syncfs at the end, of 128 MiB 0.97 x. A second bounds how long a slow
+    // medium goes without new names, and the progress shown with them.
+    constexpr std::uint64_t kBatchBytes = std::uint64_t{256} << 20;
+    constexpr auto kBatchTime = std::chrono::seconds(1);
+    return m_nFiles >= kBatchFiles || m_nBytes >= kBatchBytes ||
+           (m_nFiles > 0 && std::chrono::steady_clock::now() - m_begun >= kBatchTime);
 }
 
 bool CSyncBatch::Full() const {
-    // The writers outpace the disk, and a batch's journal commit waits for the write-back of
-    // every file given blocks before it: held to one batch, they stood still until the disk
-    // had drained, and it then idled until they wrote again (1.25 x the cut with one syncfs at
-    // the end against 1.0-1.08 x so). The bytes keep the names in step on a slow medium.
+    // The writers outpace the disk, and a batch's commit waits for all that was written before
+    // it: held to one batch, they stood still until the disk had drained, and it then idled
+    // until they wrote again (1.25 x the cut with one syncfs at the end against 1.0-1.08 x
+    // with 32 MiB batches).
     constexpr std::uint64_t kHoldBytes = std::uint64_t{512} << 20;
     return m_nFiles >= kBatchFiles || m_nBytes >= kHoldBytes;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -57,9 +58,10 @@ private:
     // The result of the batch's task-th task (the folder's first, where it has one).
     void Record(platform::Error error, std::size_t task);
 
-    // The batch gathered.
+    // The batch gathered, and when its first file came.
     std::uint64_t m_nBytes = 0;
     std::size_t m_nFiles = 0;
+    std::chrono::steady_clock::time_point m_begun;
     // Made once a run first needs them.
     std::unique_ptr<platform::TaskPool> m_pHelpers;
     // The results of the tasks run on the caller's thread, where no helper could be had.
