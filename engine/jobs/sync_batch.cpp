@@ -55,8 +55,9 @@ void CSyncBatch::Start(std::vector<const platform::File*> files, const std::stri
         m_bWhole = platform::SyncsWhole(folder);
     }
     // Each file's sync waits for a commit and sends a flush of its own: 4 KiB pieces cost
-    // 0.6 x as much synced with their file system at once. It waits for what other programs
-    // have left unwritten there too, so only where a batch holds many.
+    // 0.6 x as much synced with their file system at once. That also waits for what other
+    // programs left unwritten there (on ext4 each file's commit did as well), so only where a
+    // batch holds many.
     constexpr std::size_t kWholeFiles = 64;
     m_bAtOnce = m_bWhole && m_syncing.size() >= kWholeFiles;
     if (m_bAtOnce) {
