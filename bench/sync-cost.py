@@ -4,12 +4,14 @@ against one syncfs at the end), on the repository's disk and on a FAT image moun
 fusefat.
 
     bench/sync-cost.py OLD_CLI [NEW_CLI] [--size MIB] [--fat-size MIB] [--rounds N]
+                       [--series big,huge,small,fat]
 
 NEW_CLI defaults to build/default/cli/kestrup-cli. Each round deletes the outputs, runs `sync`,
 and times both commands as whole processes, alternating which goes first; it prints each one's
 median wall time and the median, min and max of the per-round ratios NEW / OLD. The FAT series
 needs fusefat and mkfs.vfat (scripts/install-deps) and the right to mount; it is skipped
-otherwise.
+otherwise. --series picks some of them: big (1.44 MB pieces), huge (64 MiB pieces), small
+(4 KiB pieces), fat; all by default.
 """
 import argparse
 import os
@@ -32,6 +34,7 @@ def timed(command):
 def series(label, clis, source, out, pieces, rounds):
     times = {cli: [] for cli in clis}
     ratios = []
+    load = os.getloadavg()[0]
     for round_ in range(rounds + 1):
         order = clis if round_ % 2 == 0 else clis[::-1]
         got = {}
@@ -48,7 +51,8 @@ def series(label, clis, source, out, pieces, rounds):
     shutil.rmtree(out, ignore_errors=True)
     old, new = (statistics.median(times[cli]) for cli in clis)
     print(f"{label}: old {old:.3f} s, new {new:.3f} s, new/old {statistics.median(ratios):.3f} "
-          f"({min(ratios):.3f}-{max(ratios):.3f}), {rounds} rounds")
+          f"({min(ratios):.3f}-{max(ratios):.3f}), {rounds} rounds, load {load:.1f}-"
+          f"{os.getloadavg()[0]:.1f}")
 
 
 def main():
@@ -58,7 +62,9 @@ def main():
     parser.add_argument("--size", type=int, default=1024)
     parser.add_argument("--fat-size", type=int, default=256)
     parser.add_argument("--rounds", type=int, default=5)
+    parser.add_argument("--series", default="big,huge,small,fat")
     args = parser.parse_args()
+    wanted = set(args.series.split(","))
     clis = [os.path.abspath(args.old), os.path.abspath(args.new)]
     data = os.path.join(ROOT, "build/bench-data")
     os.makedirs(data, exist_ok=True)
@@ -68,14 +74,20 @@ def main():
         with open(source, "wb") as f:
             for _ in range(args.size):
                 f.write(os.urandom(1 << 20))
-        for pieces, name in ((1457152, "1.44 MB pieces"), (64 << 20, "64 MiB pieces")):
+        for key, pieces, name in (("big", 1457152, "1.44 MB pieces"),
+                                  ("huge", 64 << 20, "64 MiB pieces")):
+            if key not in wanted:
+                continue
             series(f"system disk, {args.size} MiB, {name}", clis, source,
                    os.path.join(work, "out"), pieces, args.rounds)
-        tiny = os.path.join(work, "tiny.bin")
-        with open(source, "rb") as f, open(tiny, "wb") as g:
-            g.write(f.read(16 << 20))
-        series("system disk, 16 MiB, 4 KiB pieces", clis, tiny, os.path.join(work, "out"), 4096,
-               args.rounds)
+        if "small" in wanted:
+            tiny = os.path.join(work, "tiny.bin")
+            with open(source, "rb") as f, open(tiny, "wb") as g:
+                g.write(f.read(16 << 20))
+            series("system disk, 16 MiB, 4 KiB pieces", clis, tiny, os.path.join(work, "out"),
+                   4096, args.rounds)
+        if "fat" not in wanted:
+            return
         if shutil.which("fusefat") is None or shutil.which("mkfs.vfat") is None:
             print("FAT image: skipped (no fusefat or mkfs.vfat)")
             return
@@ -88,8 +100,8 @@ def main():
         with open(image, "wb") as f:
             f.truncate(max(args.fat_size * 3, 64) << 20)
         subprocess.run(["mkfs.vfat", "-F", "32", image], check=True, stdout=subprocess.DEVNULL)
-        if subprocess.run(["fusefat", "-o", "rw+", image, mount],
-                          stdout=subprocess.DEVNULL).returncode != 0:
+        if subprocess.run(["fusefat", "-o", "rw+", image, mount], stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL).returncode != 0:
             print("FAT image: skipped (cannot mount)")
             return
         try:

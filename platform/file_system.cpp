@@ -106,6 +106,15 @@ Error RenameNoReplace(const std::string& from, const std::string& to) {
     return Error::kNone;
 }
 
+bool SyncsWhole(const std::string& path) {
+    constexpr long kExt4Magic = 0xEF53;
+    constexpr long kXfsMagic = 0x58465342;
+    constexpr long kBtrfsMagic = 0x9123683E;
+    struct statfs fs;
+    if (!NamesAFile(path) || ::statfs(path.c_str(), &fs) != 0) return false;
+    return fs.f_type == kExt4Magic || fs.f_type == kXfsMagic || fs.f_type == kBtrfsMagic;
+}
+
 bool NameTaken(const std::string& path) {
     struct stat st;
     return NamesAFile(path) && ::lstat(path.c_str(), &st) == 0;

@@ -32,6 +32,11 @@ Error RenameNoReplace(const std::string& from, const std::string& to);
 // (EINVAL) counts as done.
 Error SyncFolder(const std::string& path);
 
+// Whether a sync of path's whole file system (syncfs) brings every file's data and every name
+// in it to the device, its cache flushed, as fsync of each would: ext4, XFS and Btrfs. Not FAT
+// (no flush of the device's cache) nor FUSE (the call does not reach the server).
+bool SyncsWhole(const std::string& path);
+
 // Whether anything stands at path: a file, a folder, a link (even a dangling one), a device.
 bool NameTaken(const std::string& path);
 

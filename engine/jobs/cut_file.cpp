@@ -349,11 +349,14 @@ unsigned CCutFile::Writers() const {
     // Small pieces cost their creation, which one folder serialises, and the hand-over to a
     // writer and back costs more than the write: 16384 pieces of 4 KiB cut in 1.9-2.7 s on
     // the worker alone against 2.3-6.2 s with the pool (loaded machine, alternating runs).
-    // Where each piece is synced before its name, a writer spends much of each piece waiting
-    // for the disk: twice as many keep it busy, and pay for small pieces too.
-    if (m_flush.Flushes()) return 2 * DefaultJobs();
     constexpr std::uint64_t kPoolPieceAtLeast = std::uint64_t{256} << 10;
-    return CutSize() < kPoolPieceAtLeast ? 1U : DefaultJobs();
+    const bool small = CutSize() < kPoolPieceAtLeast;
+    // Where each piece is synced before its name, the pool hands whole pieces to the sync
+    // helpers in batches (alone, the worker syncs each itself). Starting the write-back of a
+    // large piece waits for the disk's queue: twice as many writers keep it busy. With 4 KiB
+    // pieces on 3 CPUs, 2 writers took 0.88 x the time of 4.
+    if (m_flush.Flushes()) return small ? std::max(2U, DefaultJobs()) : 2 * DefaultJobs();
+    return small ? 1U : DefaultJobs();
 }
 
 unsigned CCutFile::DefaultJobs() {
@@ -518,16 +521,18 @@ CCutFile::RunEnd CCutFile::Collect(platform::TaskPool& writers, std::size_t nLef
             }
         }
         if (m_flush.Flushes()) {
+            // Its source bytes are no longer needed while it waits for its batch.
+            ReleaseSource(front.offset + front.length);
             const bool due = m_syncBatch.Add(front.length);
             front.state = Piece::State::kWritten;
             m_whole.push_back(std::move(front));
             m_flight.pop_front();
             // One batch synced and one gathered at most: a full one waits for the one before,
-            // which bounds the descriptors held and the source's bytes kept mapped in.
+            // which bounds the descriptors held.
             HeldWait wait = HeldWait::kReady;
             if (due && !m_syncBatch.Syncing()) {
                 StartSync();
-            } else if (due) {
+            } else if (m_syncBatch.Full()) {
                 wait = HeldWait::kBatch;
             }
             if (const RunEnd end = NameWhole(writers, wait); end != RunEnd::kNone) return end;
@@ -704,13 +709,7 @@ CCutFile::RunEnd CCutFile::Finished(Piece& piece) {
     }
     // Any piece serves to flush the output's file system.
     if (piece.file.IsOpen()) m_lastPiece = std::move(piece.file);
-    // What short pieces leave mapped in is dropped in batches, each interrupting every writer's
-    // core once: the resident size stays some tens of MiB.
-    const std::uint64_t end = piece.offset + piece.length;
-    if (!m_bStream && (end - m_nReleased >= (std::uint64_t{32} << 20) || end == m_nFileSize)) {
-        m_hFileMap.Release(m_nReleased, end - m_nReleased);
-        m_nReleased = end;
-    }
+    ReleaseSource(piece.offset + piece.length);
     // The names reach the disk in batches, each before any name of the next, so that a crash
     // leaves the run's first pieces (and some of the last batch). Each sync of the folder
     // commits the file system's journal: one per piece made a cut of 1.44 MB pieces a third
@@ -725,6 +724,16 @@ CCutFile::RunEnd CCutFile::Finished(Piece& piece) {
         return SyncNames();
     }
     return RunEnd::kNone;
+}
+
+void CCutFile::ReleaseSource(std::uint64_t end) {
+    // What short pieces leave mapped in is dropped in batches, each interrupting every writer's
+    // core once: the resident size stays some tens of MiB.
+    if (!m_bStream && end > m_nReleased &&
+        (end - m_nReleased >= (std::uint64_t{32} << 20) || end == m_nFileSize)) {
+        m_hFileMap.Release(m_nReleased, end - m_nReleased);
+        m_nReleased = end;
+    }
 }
 
 CCutFile::RunEnd CCutFile::WritePiece(Piece& piece) {

@@ -164,6 +164,8 @@ private:
     // the folder synced after.
     enum class HeldWait { kReady, kBatch, kAll };
     RunEnd NameWhole(platform::TaskPool& writers, HeldWait wait);
+    // The source's bytes before end have been written: their pages may leave the mapping.
+    void ReleaseSource(std::uint64_t end);
     // Hands every piece held and not being synced to m_syncBatch.
     void StartSync();
     // Waits for the pieces in flight and removes them: the run ends before their turn.

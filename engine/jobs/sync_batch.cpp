@@ -1,23 +1,42 @@
 #include "engine/jobs/sync_batch.h"
 
+#include <chrono>
 #include <utility>
 
 #include "platform/file.h"
 #include "platform/file_system.h"
 
 bool CSyncBatch::Add(std::uint64_t length) {
+    if (m_nFiles == 0) m_begun = std::chrono::steady_clock::now();
     m_nBytes += length;
     ++m_nFiles;
     return Due();
 }
 
+namespace {
+// A batch grows while the one before it is still being synced: small pieces do not keep more
+// than some hundreds of descriptors open.
+constexpr std::size_t kBatchFiles = 256;
+}  // namespace
+
 bool CSyncBatch::Due() const {
-    // As the names are synced otherwise: a batch of 1.44 MB pieces holds some 23, and small
-    // pieces do not keep hundreds of descriptors open (a batch grows while the one before it
-    // is still being synced).
-    constexpr std::uint64_t kBatchBytes = std::uint64_t{32} << 20;
-    constexpr std::size_t kBatchFiles = 256;
-    return m_nFiles >= kBatchFiles || m_nBytes >= kBatchBytes;
+    // A batch's journal commit waits for the write-back of every file given blocks before it,
+    // other programs' too: on a loaded machine batches of 32 MiB of 1.44 MB pieces cost 1.27 x
+    // the cut with one syncfs at the end, of 128 MiB 0.97 x. A second bounds how long a slow
+    // medium goes without new names, and the progress shown with them.
+    constexpr std::uint64_t kBatchBytes = std::uint64_t{256} << 20;
+    constexpr auto kBatchTime = std::chrono::seconds(1);
+    return m_nFiles >= kBatchFiles || m_nBytes >= kBatchBytes ||
+           (m_nFiles > 0 && std::chrono::steady_clock::now() - m_begun >= kBatchTime);
+}
+
+bool CSyncBatch::Full() const {
+    // The writers outpace the disk, and a batch's commit waits for all that was written before
+    // it: held to one batch, they stood still until the disk had drained, and it then idled
+    // until they wrote again (1.25 x the cut with one syncfs at the end against 1.0-1.08 x
+    // with 32 MiB batches).
+    constexpr std::uint64_t kHoldBytes = std::uint64_t{512} << 20;
+    return m_nFiles >= kBatchFiles || m_nBytes >= kHoldBytes;
 }
 
 void CSyncBatch::Start(std::vector<const platform::File*> files, const std::string& folder,
@@ -26,11 +45,26 @@ void CSyncBatch::Start(std::vector<const platform::File*> files, const std::stri
     m_nFiles = 0;
     m_syncing = std::move(files);
     m_bFolder = bNamesFirst;
+    m_strFolder = folder;
     m_nFailed = m_syncing.size();
     // Mostly waiting for the disk: 8 at once share its commits and flushes (one at a time,
     // a --sync cut of 1.44 MB pieces took 1.3 x as long).
     constexpr unsigned kThreads = 8;
-    if (!m_pHelpers) m_pHelpers = std::make_unique<platform::TaskPool>(kThreads);
+    if (!m_pHelpers) {
+        m_pHelpers = std::make_unique<platform::TaskPool>(kThreads);
+        m_bWhole = platform::SyncsWhole(folder);
+    }
+    // Each file's sync waits for a commit and sends a flush of its own: 4 KiB pieces cost
+    // 0.6 x as much synced with their file system at once. That also waits for what other
+    // programs left unwritten there (on ext4 each file's commit did as well), so only where a
+    // batch holds many.
+    constexpr std::size_t kWholeFiles = 64;
+    m_bAtOnce = m_bWhole && m_syncing.size() >= kWholeFiles;
+    if (m_bAtOnce) {
+        const platform::File* first = m_syncing.front();
+        Submit([first] { return first->SyncFileSystem(); });
+        return;
+    }
     if (bNamesFirst) Submit([folder] { return platform::SyncFolder(folder); });
     for (const platform::File* file : m_syncing) Submit([file] { return file->SyncData(); });
 }
@@ -58,17 +92,28 @@ bool CSyncBatch::Done() {
 
 platform::Error CSyncBatch::Wait(std::size_t& nFailed, int& nReason) {
     while (m_nCollected < Tasks()) CollectOne();
+    if (m_bAtOnce && m_firstError != platform::Error::kNone) {
+        // The file system's error names no file, and may be another program's: each file, in
+        // turn, tells whether it is one of ours.
+        m_bAtOnce = false;
+        m_firstError = platform::Error::kNone;
+        std::size_t task = 0;
+        if (m_bFolder) Record(platform::SyncFolder(m_strFolder), task++);
+        for (const platform::File* file : m_syncing) Record(file->SyncData(), task++);
+    }
     const platform::Error error = m_firstError;
     nFailed = m_nFailed;
     nReason = m_nReason;
     m_syncing.clear();
     m_bFolder = false;
+    m_bAtOnce = false;
     m_nCollected = 0;
     m_firstError = platform::Error::kNone;
     return error;
 }
 
 std::size_t CSyncBatch::Tasks() const {
+    if (m_bAtOnce) return 1;
     return m_syncing.size() + (m_bFolder ? 1 : 0);
 }
 
@@ -81,7 +126,10 @@ void CSyncBatch::CollectOne() {
         platform::SetLastError(m_inline.front().second);
         m_inline.pop_front();
     }
-    const std::size_t task = m_nCollected++;
+    Record(error, m_nCollected++);
+}
+
+void CSyncBatch::Record(platform::Error error, std::size_t task) {
     if (error == platform::Error::kNone || m_firstError != platform::Error::kNone) return;
     m_firstError = error;
     m_nReason = platform::GetLastError();
@@ -96,6 +144,7 @@ void CSyncBatch::Stop() {
         Wait(failed, reason);
     }
     m_pHelpers.reset();
+    m_bWhole = false;
     m_nBytes = 0;
     m_nFiles = 0;
 }

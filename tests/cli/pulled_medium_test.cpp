@@ -268,6 +268,53 @@ TEST_F(PulledMedium, ACutLeavesEveryNameWholeAndTheNextCutClearsTheRest) {
               << " of those joins told what is missing\n";
 }
 
+// Small pieces from parallel writers: several batches, each synced while the next is written,
+// whose names must reach the medium in order.
+TEST_F(PulledMedium, ACutInManyBatchesLeavesTheFirstPiecesEachWhole) {
+    ASSERT_EQ(RunCli(m_dir, {"cut", "--size", "256", m_dir / "ref/m.bin"}).status, 0);
+    // The pieces by number, then the log.
+    std::map<std::string, std::string> reference;
+    for (const auto& entry : fs::directory_iterator(m_dir / "ref")) {
+        if (entry.path().filename() != "m.bin") {
+            reference[entry.path().filename()] = ReadFile(entry.path());
+        }
+    }
+    ASSERT_GT(reference.size(), 512U);
+    ASSERT_EQ(std::prev(reference.end())->first, "m.kpl");
+    const std::vector<std::string> cut = {"cut",   "--sync",           "--yes", "--jobs",
+                                          "4",     "--size",           "256",   "--out",
+                                          Mount(), m_dir / "ref/m.bin"};
+    const std::uint64_t total = CompletedRun(cut, reference);
+    int partial = 0;
+    for (const std::uint64_t point : CrashPoints(total, 20270103)) {
+        SCOPED_TRACE("pulled after operation " + std::to_string(point) + " of " +
+                     std::to_string(total));
+        {
+            Medium medium(Backing(), Mount(), point, m_dir / "count", m_dir / "server");
+            ASSERT_TRUE(medium.Mounted());
+            RunOnto(cut);
+        }
+        const std::map<std::string, std::string> left = Left();
+        std::size_t pieces = 0;
+        for (const auto& [name, bytes] : left) {
+            const auto expected = reference.find(name);
+            if (expected == reference.end()) {
+                EXPECT_TRUE(name.starts_with(".m.")) << name;
+                continue;
+            }
+            EXPECT_TRUE(bytes == expected->second) << name << " is not whole";
+            if (name != "m.kpl") ++pieces;
+        }
+        // The run's first pieces, with no gap before the last.
+        for (auto it = reference.begin(); it != std::next(reference.begin(), pieces); ++it) {
+            EXPECT_EQ(left.count(it->first), 1U) << it->first << " missing of " << pieces;
+        }
+        if (pieces > 0 && pieces + 1 < reference.size()) ++partial;
+        CompletedRun(cut, reference);
+    }
+    EXPECT_GT(partial, 0);
+}
+
 TEST_F(PulledMedium, AJoinLeavesTheStartOfTheSourceAndTheNextJoinTheWhole) {
     ASSERT_EQ(RunCli(m_dir, {"cut", "--size", "8K", m_dir / "ref/m.bin"}).status, 0);
     const std::vector<std::string> join = {"join",  "--sync", "--yes",

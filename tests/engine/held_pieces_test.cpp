@@ -18,6 +18,7 @@
 #include "engine/jobs/cut_file.h"
 #include "res/resource.h"
 #include "tests/support/file_util.h"
+#include "tests/support/flush_recorder.h"
 #include "tests/support/job_test.h"
 #include "tests/support/scripted_prompt.h"
 
@@ -59,6 +60,40 @@ void Named(Events& events, ino_t inode, const char* to) {
     ++events.names;
     events.folderSyncsAfterLastName = 0;
     if (events.synced.count(inode) == 0) events.namedUnsynced.push_back(to);
+}
+
+// Where the run's file system syncs whole (platform::SyncsWhole): every file in the folder of
+// fd, named or open without a name yet, and its names; EIO where the failing one is among them.
+int SyncWhole(Events& events, int fd) {
+    char link[32];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    const std::filesystem::path folder = std::filesystem::read_symlink(link).parent_path();
+    std::vector<std::pair<ino_t, std::string>> files;  // inode, the bytes it starts with
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        struct stat st {};
+        const int file = ::open(entry.path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (file < 0) continue;
+        if (::fstat(file, &st) == 0 && S_ISREG(st.st_mode))
+            files.emplace_back(st.st_ino, StartOf(file));
+        ::close(file);
+    }
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const std::filesystem::path target = std::filesystem::read_symlink(entry.path(), error);
+        if (error || target.parent_path() != folder) continue;
+        const int file = std::stoi(entry.path().filename().string());
+        struct stat st {};
+        if (::fstat(file, &st) == 0 && S_ISREG(st.st_mode))
+            files.emplace_back(st.st_ino, StartOf(file));
+    }
+    std::lock_guard lock(events.mutex);
+    for (const auto& [inode, start] : files) {
+        if (!events.failing.empty() && start == events.failing) return EIO;
+    }
+    for (const auto& file : files) events.synced.insert(file.first);
+    ++events.folderSyncs;
+    ++events.folderSyncsAfterLastName;
+    return 0;
 }
 
 }  // namespace
@@ -162,7 +197,10 @@ TEST_F(HeldPiecesTest, EveryPieceIsSyncedBeforeItsNameAndTheNamesAfterTheLast) {
         Events events;
         CCutFile job(m_dir / "movie.avi", m_settings);
         g_events.store(&events);
-        job.Cut();
+        {
+            test_support::FlushRecorder whole([&](int fd) { return SyncWhole(events, fd); });
+            job.Cut();
+        }
         g_events.store(nullptr);
         EXPECT_EQ(job.GetRunEnd(), CCutFile::RunEnd::kCompleted);
         EXPECT_EQ(events.namedUnsynced, std::vector<std::string>{});
@@ -181,6 +219,7 @@ TEST_F(HeldPiecesTest, APieceWhoseSyncFailsEndsTheRunAfterThePiecesBeforeIt) {
     CCutFile job(m_dir / "movie.avi", m_settings);
     g_events.store(&m_events);
     {
+        test_support::FlushRecorder whole([&](int fd) { return SyncWhole(m_events, fd); });
         test_support::ScriptedPrompt prompt({{IDP_WRITE_FAILED, MB_OK, IDOK}});
         job.Cut();
     }

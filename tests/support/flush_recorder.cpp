@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <stdexcept>
@@ -26,7 +27,13 @@ std::string NameOf(int fd) {
 }  // namespace
 
 extern "C" int syncfs(int fd) {
-    if (auto* recorder = g_recorder.load()) recorder->Record(true, NameOf(fd));
+    if (auto* recorder = g_recorder.load()) {
+        if (const int error = recorder->BeforeSyncfs(fd); error != 0) {
+            errno = error;
+            return -1;
+        }
+        recorder->Record(true, NameOf(fd));
+    }
     return static_cast<int>(::syscall(SYS_syncfs, fd));
 }
 
@@ -37,7 +44,10 @@ extern "C" int sync_file_range(int fd, std::int64_t offset, std::int64_t length,
 
 namespace test_support {
 
-FlushRecorder::FlushRecorder() {
+FlushRecorder::FlushRecorder() : FlushRecorder(nullptr) {}
+
+FlushRecorder::FlushRecorder(std::function<int(int fd)> beforeSyncfs)
+    : m_beforeSyncfs(std::move(beforeSyncfs)) {
     FlushRecorder* none = nullptr;
     if (!g_recorder.compare_exchange_strong(none, this)) {
         throw std::logic_error("one FlushRecorder at a time");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@ namespace test_support {
 class FlushRecorder {
 public:
     FlushRecorder();
+    // beforeSyncfs sees each syncfs() first: an errno it returns fails the call, 0 lets it go.
+    explicit FlushRecorder(std::function<int(int fd)> beforeSyncfs);
     ~FlushRecorder();
     FlushRecorder(const FlushRecorder&) = delete;
     FlushRecorder& operator=(const FlushRecorder&) = delete;
@@ -24,11 +27,13 @@ public:
 
     // For the replaced calls.
     void Record(bool wholeFileSystem, std::string name);
+    int BeforeSyncfs(int fd) const { return m_beforeSyncfs ? m_beforeSyncfs(fd) : 0; }
 
 private:
     mutable std::mutex m_mutex;
     std::size_t m_nFileSystemFlushes = 0;
     std::vector<std::string> m_writeBacks;
+    std::function<int(int fd)> m_beforeSyncfs;
 };
 
 }  // namespace test_support
