@@ -221,7 +221,13 @@ def main():
                 os.makedirs(folder)
                 for p in pieces + ["movie.kpl"]:
                     shutil.copyfile(os.path.join(ours, p), os.path.join(folder, p))
-            must(["par2", "create", "-q", "-q", "-r%d" % percent, "movie.par2"] + pieces, theirs)
+            # par2's default of 2000 blocks refuses more files than that: then one a file.
+            if run(["par2", "create", "-q", "-q", "-r%d" % percent, "movie.par2"] + pieces,
+                   theirs)[0] != 0:
+                for name in recovery_files(theirs):
+                    os.remove(os.path.join(theirs, name))
+                must(["par2", "create", "-q", "-q", "-b%d" % len(pieces), "-r%d" % percent,
+                      "movie.par2"] + pieces, theirs)
             must(["par2", "create", "-q", "-q", "-s%d" % ours_block, "-c%d" % ours_count,
                   "movie.par2"] + pieces, same)
             their_block = block_size(os.path.join(theirs, "movie.par2"))
