@@ -148,7 +148,8 @@ def flips(rng, sizes, count):
 
 
 def sectors(rng, sizes, count):
-    spots = [(name, s) for name in sorted(sizes) for s in range((sizes[name] + SECTOR - 1) // SECTOR)]
+    spots = [(name, s) for name in sorted(sizes)
+             for s in range((sizes[name] + SECTOR - 1) // SECTOR)]
     edits = {}
     for name, s in rng.sample(spots, min(count, len(spots))):
         edits.setdefault(name, []).append(("zero", s * SECTOR, 0))
@@ -160,7 +161,10 @@ def shifts(rng, sizes, count):
     for name in rng.sample(sorted(sizes), min(count, len(sizes))):
         size = sizes[name]
         near = min(64, size - 1)
-        at = rng.randrange(near) if rng.random() < 0.5 else size // 2 + rng.randrange(near) - near // 2
+        if rng.random() < 0.5:
+            at = rng.randrange(near)
+        else:
+            at = size // 2 + rng.randrange(near) - near // 2
         edits[name] = [(rng.choice(("insert", "delete")), at, rng.randrange(256))]
     return edits
 
