@@ -32,6 +32,24 @@ std::uint64_t Slices(const std::vector<std::uint64_t>& lengths, std::uint64_t si
     return count;
 }
 
+// par2's default: the least multiple of 4 that gives at most kPar2Slices slices, each file's
+// last one counted whole (the set's bytes over kPar2Slices would give several hundred more on
+// a set of many small pieces, and as many more entries in the index).
+std::uint64_t Par2SliceSize(const std::vector<std::uint64_t>& lengths) {
+    std::uint64_t low = 1;
+    std::uint64_t high = 1;
+    for (const std::uint64_t length : lengths) high = std::max(high, (length + 3) / 4);
+    if (Slices(lengths, high * 4) > CRecoveryCreator::kPar2Slices) return high * 4;
+    while (low < high) {
+        const std::uint64_t middle = low + (high - low) / 2;
+        if (Slices(lengths, middle * 4) <= CRecoveryCreator::kPar2Slices)
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    return low * 4;
+}
+
 // The packets of a string of whole packets, each by its length.
 std::vector<std::string> SplitPackets(const std::string& packets) {
     std::vector<std::string> split;
@@ -87,11 +105,10 @@ std::uint64_t CRecoveryCreator::ChooseSliceSize(const std::vector<std::uint64_t>
     if (wanted != 0) {
         size = std::min(most, (wanted + 3) / 4 * 4);
     } else {
-        // No larger than par2's own choice for the set (its 2000 slices), so as many slices
-        // take damage; no smaller than a sector, below which the packets' own bytes and the
-        // index outgrow the percentage asked for.
-        const std::uint64_t cap =
-            std::min(most, std::max<std::uint64_t>(kSectorSize, (total / kPar2Slices + 3) / 4 * 4));
+        // No larger than par2's own choice for the set, so as many slices take damage; no
+        // smaller than a sector, below which the packets' own bytes and the index outgrow the
+        // percentage asked for.
+        const std::uint64_t cap = std::min(most, std::max(kSectorSize, Par2SliceSize(lengths)));
         size = cap / 4 * 4;
         // Whole slices to a piece, sectors whole in a slice, where a size within a factor two
         // of the cap allows: a bad sector then takes one slice, and no slice spans two pieces.
@@ -424,9 +441,12 @@ CRecoveryCreator::Volumes CRecoveryCreator::PlanVolumes(unsigned percent, std::u
             const std::uint64_t allowed = setBytes * (percent + 1) / 100;
             const std::uint64_t fixed = total * block + index + count * creator;
             const std::uint64_t spare = allowed > fixed ? allowed - fixed : 0;
-            // Never fewer than two: the index and any one volume lost leave the set whole.
-            copies = static_cast<std::size_t>(std::clamp<std::uint64_t>(
-                spare / shared, std::min<std::size_t>(2, copies), copies));
+            // Two, so that the index and any one volume lost leave the set whole; one only
+            // where that keeps to the bound (a set of many small pieces), which still leaves
+            // the set whole after any one file lost.
+            const std::uint64_t held = spare / shared;
+            const std::size_t least = held == 1 ? 1 : std::min<std::size_t>(2, copies);
+            copies = static_cast<std::size_t>(std::clamp<std::uint64_t>(held, least, copies));
         }
         volumes.copies = std::min(copies, count);
         const std::vector<std::vector<std::size_t>> shares = Shares(packets, count, volumes.copies);

@@ -57,8 +57,8 @@ public:
     static bool Plan(const std::string& path, const std::string& name, Planned& planned);
     // A slice size for files of these lengths whose volumes should each fit in volumeLimit
     // bytes: wanted (rounded up to a multiple of 4) when not 0, else no larger than par2 picks
-    // for them by default (the size of kPar2Slices slices) nor smaller than a sector, and where
-    // it can, one that the longest file (a piece) is a whole number of and that is a whole
+    // for them by default (the least that gives kPar2Slices slices) nor smaller than a sector, and
+    // where it can, one that the longest file (a piece) is a whole number of and that is a whole
     // number of sectors or of which a sector is. At most half the longest file and of
     // volumeLimit, so that a volume holds a block and room beside it; larger when the set
     // would have more than kMostSlices slices.
@@ -105,8 +105,9 @@ public:
     };
     // Volumes of 1, 2, 4... blocks, as par2 makes them, each within volumeLimit bytes with its
     // share of the index where a block leaves room for one; each index packet in about log2 of
-    // their number of volumes, fewer (at least two) where the recovery files would then pass
-    // (percent + 1) % of setBytes; percent 0 sets no such bound.
+    // their number of volumes, fewer (at least two, or one where only one keeps to the bound)
+    // where the recovery files would then pass (percent + 1) % of setBytes; percent 0 sets no
+    // such bound.
     Volumes PlanVolumes(unsigned percent, std::uint64_t setBytes, std::uint64_t volumeLimit) const;
     // After every file: writes base.par2 and the volumes base.volNNN+MM.par2 as planned, each
     // whole or not at all; names what it wrote. Each further group reads the files again, its
