@@ -19,8 +19,9 @@ public:
         return m_values[row * m_nColumns + column];
     }
 
-    // The inverse of a square matrix by Gauss-Jordan elimination; nullopt when it is singular.
-    std::optional<CGfMatrix> Inverse() const;
+    // The inverse of a square matrix by Gauss-Jordan elimination, the rows of each step on up
+    // to threads threads; nullopt when it is singular. Throws std::bad_alloc.
+    std::optional<CGfMatrix> Inverse(unsigned threads = 1) const;
     // this * other; the columns of this must be the rows of other.
     CGfMatrix operator*(const CGfMatrix& other) const;
     bool operator==(const CGfMatrix& other) const = default;

@@ -657,7 +657,7 @@ bool CRecoveryCheck::Repair(unsigned threads, std::string& error, CRunProgress* 
             (ends.empty() ? 0 : ends.back()) +
             static_cast<std::size_t>(std::count(file.good.begin(), file.good.end(), false)));
     }
-    const CSliceSolver solver(m_index, files, m_recovery, missing);
+    const CSliceSolver solver(m_index, files, m_recovery, missing, threads);
     if (!solver.Determined())
         return Fail(CRecoveryReason(CRecoveryReason::Id::kUndetermined), error);
     const CSliceSolver::Plan plan = CSliceSolver::PlanFor(missing.size(), sliceSize, memory);

@@ -10,13 +10,14 @@
 
 #include "engine/recovery/gf16.h"
 #include "engine/recovery/region_combiner.h"
+#include "engine/recovery/region_kernel.h"
 #include "platform/error.h"
 #include "platform/file.h"
 
 namespace {
 
-// A zero's log in the rows the folding looks up: past every sum of two logs, into the zeros.
-constexpr std::uint32_t kZeroLog = 2 * CGf16::kOrder;
+// The symbols of constants and coefficients a span of the folding holds: 8 MiB of them.
+constexpr std::size_t kFoldSymbols = std::size_t{1} << 22;
 
 // Runs work(0..count-1) on up to threads threads, the caller's among them. Throws
 // std::bad_alloc when one of them ran out of memory.
@@ -43,7 +44,7 @@ void ForEach(std::size_t count, unsigned threads, Work work) {
 }
 
 CGfMatrix InverseOf(const CPar2Index& index, const std::vector<CSliceSolver::Block>& blocks,
-                    const std::vector<std::size_t>& missing) {
+                    const std::vector<std::size_t>& missing, unsigned threads) {
     const std::vector<std::uint16_t> bases = CPar2Index::BaseConstants(index.TotalSlices());
     const std::size_t m = missing.size();
     CGfMatrix system(m, m);
@@ -52,7 +53,7 @@ CGfMatrix InverseOf(const CPar2Index& index, const std::vector<CSliceSolver::Blo
             system.At(r, j) = CPar2Index::Coefficient(bases[missing[j]], blocks[r].exponent);
         }
     }
-    std::optional<CGfMatrix> inverse = system.Inverse();
+    std::optional<CGfMatrix> inverse = system.Inverse(threads);
     return inverse ? std::move(*inverse) : CGfMatrix(0, 0);
 }
 
@@ -81,20 +82,17 @@ CSliceSolver::Plan CSliceSolver::PlanFor(std::size_t missing, std::size_t sliceS
 
 CSliceSolver::CSliceSolver(const CPar2Index& index, const std::vector<Source>& files,
                            const std::vector<Block>& blocks,
-                           const std::vector<std::size_t>& missing)
+                           const std::vector<std::size_t>& missing, unsigned threads)
     : m_index(index),
       m_files(files),
       m_blocks(blocks),
       m_missing(missing),
-      m_inverse(InverseOf(index, blocks, missing)),
-      m_exp(kZeroLog + CGf16::kOrder, 0) {
-    const CGf16& field = CGf16::Field();
-    for (std::uint32_t n = 0; n < kZeroLog; ++n) m_exp[n] = field.Exp(n);
-}
+      m_inverse(InverseOf(index, blocks, missing, threads)) {}
 
 bool CSliceSolver::Solve(std::size_t first, unsigned threads, CRegionCombiner& rebuilt,
                          CRunProgress& progress, CRecoveryReason& error) const {
     const CGf16& field = CGf16::Field();
+    const CRegionKernel& kernel = CRegionKernel::Best();
     const std::vector<std::uint16_t> bases = CPar2Index::BaseConstants(m_index.TotalSlices());
     const std::size_t m = m_missing.size();
     const std::size_t outputs = rebuilt.Outputs();
@@ -104,16 +102,6 @@ bool CSliceSolver::Solve(std::size_t first, unsigned threads, CRegionCombiner& r
         error = CRecoveryReason(CRecoveryReason::Id::kStopped);
         return true;
     };
-    // Output k is the sum over r of inverse(first + k, r) times (recovery block r plus each
-    // known slice times its constant in it): the known slice's coefficient for k is that sum
-    // of products, taken here in logs.
-    std::vector<std::uint32_t> rows(outputs * m);
-    for (std::size_t k = 0; k < outputs; ++k) {
-        for (std::size_t r = 0; r < m; ++r) {
-            const std::uint16_t value = m_inverse.At(first + k, r);
-            rows[k * m + r] = value == 0 ? kZeroLog : field.Log(value);
-        }
-    }
     for (std::size_t r = 0; r < m; ++r) {
         if (stopped()) return false;
         platform::File volume;
@@ -141,31 +129,45 @@ bool CSliceSolver::Solve(std::size_t first, unsigned threads, CRegionCombiner& r
             if (m_files[i].good[s]) known.push_back({i, s, start + s});
         }
     }
-    // The folded coefficients cost outputs times m products a slice, which for many small
-    // slices outweighs their region work: a few slices' worth at a time, on every thread,
-    // each share some tens of milliseconds so that a stop is seen.
-    const std::size_t chunk = std::clamp<std::size_t>(
-        (std::size_t{1} << 26) / std::max<std::size_t>(outputs * m, 1), 1, 256);
-    std::vector<std::uint16_t> coefficients;
+    // Output k is the sum over r of inverse(first + k, r) times (recovery block r plus each
+    // known slice times its constant in it). So the known slices' coefficients for k are the
+    // row of the inverse times the constants, a row of them (one per recovery block) a region:
+    // worked for a span of known slices at a time, whose constants and coefficients stay
+    // within some megabytes and a thread's share within a millisecond, so that a stop is seen.
+    const std::size_t span = std::clamp<std::size_t>(kFoldSymbols / (m + outputs), 16,
+                                                     std::max<std::size_t>(known.size(), 16));
+    std::vector<std::uint16_t> constants(m * span);
+    std::vector<std::uint16_t> folded(outputs * span);
     platform::File input;
     std::size_t opened = m_files.size();
-    for (std::size_t from = 0; from < known.size(); from += chunk) {
+    for (std::size_t from = 0; from < known.size(); from += span) {
         if (stopped()) return false;
-        const std::size_t count = std::min(chunk, known.size() - from);
-        coefficients.assign(count * outputs, 0);
-        ForEach(count, threads, [&](std::size_t j) {
-            // The slice's constant in block r is its base to the block's exponent.
-            const std::uint64_t base = field.Log(bases[known[from + j].number]);
-            std::vector<std::uint32_t> logs(m);
+        const std::size_t count = std::min(span, known.size() - from);
+        // The slice's constant in block r is its base to the block's exponent.
+        ForEach(m, threads, [&](std::size_t r) {
+            for (std::size_t j = 0; j < count; ++j) {
+                const std::uint64_t base = field.Log(bases[known[from + j].number]);
+                constants[r * span + j] = field.Exp(
+                    static_cast<std::uint32_t>((base * m_blocks[r].exponent) % CGf16::kOrder));
+            }
+        });
+        std::fill(folded.begin(), folded.end(), 0);
+        ForEach(outputs, threads, [&](std::size_t k) {
+            if (progress.Stopped()) return;
+            std::vector<CRegionKernel::Factor> factors;
+            std::vector<CRegionKernel::Term> terms;
+            factors.reserve(m);
+            terms.reserve(m);
             for (std::size_t r = 0; r < m; ++r) {
-                logs[r] = static_cast<std::uint32_t>((base * m_blocks[r].exponent) % CGf16::kOrder);
+                const std::uint16_t value = m_inverse.At(first + k, r);
+                if (value == 0) continue;
+                factors.push_back(kernel.Prepare(value));
+                terms.push_back({reinterpret_cast<const unsigned char*>(&constants[r * span]),
+                                 &factors.back()});
             }
-            for (std::size_t k = 0; k < outputs; ++k) {
-                const std::uint32_t* row = rows.data() + k * m;
-                std::uint16_t sum = 0;
-                for (std::size_t r = 0; r < m; ++r) sum ^= m_exp[row[r] + logs[r]];
-                coefficients[j * outputs + k] = sum;
-            }
+            kernel.MultiplyAccumulate(terms.data(), terms.size(),
+                                      reinterpret_cast<unsigned char*>(&folded[k * span]),
+                                      2 * count);
         });
         for (std::size_t j = 0; j < count; ++j) {
             const auto [i, s, number] = known[from + j];
@@ -192,9 +194,9 @@ bool CSliceSolver::Solve(std::size_t first, unsigned threads, CRegionCombiner& r
             const auto valid = static_cast<std::size_t>(std::min<std::uint64_t>(
                 sliceSize, m_index.m_files[i].length - std::uint64_t{s} * sliceSize));
             std::fill(block.get() + std::min(got, valid), block.get() + sliceSize, 0);
-            rebuilt.Add(std::move(block),
-                        std::vector<std::uint16_t>(coefficients.begin() + j * outputs,
-                                                   coefficients.begin() + (j + 1) * outputs));
+            std::vector<std::uint16_t> coefficients(outputs);
+            for (std::size_t k = 0; k < outputs; ++k) coefficients[k] = folded[k * span + j];
+            rebuilt.Add(std::move(block), std::move(coefficients));
         }
     }
     rebuilt.Finish();

@@ -46,9 +46,11 @@ public:
     static Plan PlanFor(std::size_t missing, std::size_t sliceSize, std::uint64_t memory);
 
     // missing: the input slices lost, ascending; blocks: at least as many, by exponent; files:
-    // in the index's order. All are used by reference and must outlive the solver.
+    // in the index's order. All are used by reference and must outlive the solver. The inverse
+    // is worked out on up to threads threads. Throws std::bad_alloc.
     CSliceSolver(const CPar2Index& index, const std::vector<Source>& files,
-                 const std::vector<Block>& blocks, const std::vector<std::size_t>& missing);
+                 const std::vector<Block>& blocks, const std::vector<std::size_t>& missing,
+                 unsigned threads);
     // False when the recovery blocks' constants leave the missing slices undetermined.
     bool Determined() const { return m_inverse.Rows() == m_missing.size(); }
 
@@ -64,6 +66,5 @@ private:
     const std::vector<Source>& m_files;
     const std::vector<Block>& m_blocks;
     const std::vector<std::size_t>& m_missing;
-    CGfMatrix m_inverse;               // of no rows when there is none
-    std::vector<std::uint16_t> m_exp;  // 2^n below two orders, 0 from there on
+    CGfMatrix m_inverse;  // of no rows when there is none
 };
