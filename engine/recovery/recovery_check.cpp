@@ -31,6 +31,9 @@ constexpr std::size_t kChunk = std::size_t{1} << 20;
 // The largest slice a set of small files may have beyond its longest file: what par2 may be
 // told to use (-s) for them. Beyond both, a slice would only be padding.
 constexpr std::uint64_t kLargestSpareSlice = std::uint64_t{1} << 20;
+// A piece within 1/kNearLength of the length the recovery data gives it is taken for that
+// piece, damaged (bytes inserted or lost), rather than a piece of another cut.
+constexpr std::uint64_t kNearLength = 64;
 
 bool Exists(const std::string& path) {
     platform::File file;
@@ -303,14 +306,17 @@ CRecoveryReason CRecoveryCheck::Disagreeing(const CPar2Index& index, const std::
         return CRecoveryReason(CRecoveryReason::Id::kFileNotInLog, {*mine});
     }
     // Most pieces there of other lengths: recovery data of another cut of these names, which
-    // would turn them back into that cut's bytes (a damaged set keeps most of its lengths).
+    // would turn them back into that cut's bytes. A damaged set keeps most of its lengths, or
+    // nearly: bytes inserted or lost move a piece's length by little, another cut's by more.
     std::size_t present = 0;
     std::size_t sameLength = 0;
     for (const CPar2Index::File& file : index.m_files) {
         std::uint64_t length = 0;
         if (platform::GetFileSize(folder + file.name, length) != platform::Error::kNone) continue;
         ++present;
-        sameLength += length == file.length;
+        const std::uint64_t moved =
+            length > file.length ? length - file.length : file.length - length;
+        sameLength += moved * kNearLength <= file.length;
     }
     if (present >= 2 && sameLength * 2 < present) {
         return CRecoveryReason(CRecoveryReason::Id::kLengthsDiffer);

@@ -308,6 +308,26 @@ TEST(CliRecovery, RecoveryDataOfPiecesOfOtherLengthsIsNotUsed) {
     for (int n = 0; n < 20; ++n) EXPECT_EQ(ReadFile(dir / Piece(n)), pieces[n]) << n;
 }
 
+// A byte lost near the start of every piece moves each length by one: the same set, damaged,
+// which the shifted slices found in each piece repair (not another cut's pieces).
+TEST(CliRecovery, AByteLostFromEveryPieceIsRepaired) {
+    TempDir dir;
+    const std::string bytes = RandomBytes(77000, 9);
+    WriteFile(dir / "m.bin", bytes);
+    ASSERT_EQ(RunCli(dir, {"cut", "--size", "4000", "--recovery", "60%", dir / "m.bin"}).status, 0);
+    unlink((dir / "m.bin").c_str());
+    for (int n = 0; n < 20; ++n) {
+        std::string piece = ReadFile(dir / Piece(n));
+        piece.erase(5, 1);
+        WriteFile(dir / Piece(n), piece);
+    }
+    const Result r = RunCli(dir, {"repair", dir / "m.kpl"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    for (int n = 0; n < 20; ++n) {
+        EXPECT_EQ(ReadFile(dir / Piece(n)), bytes.substr(n * 4000, 4000)) << n;
+    }
+}
+
 TEST(CliRecovery, JoinYesRepairsWithoutAskingOnATerminalToo) {
     TempDir dir;
     const std::string bytes = CutWithRecovery(dir);
