@@ -448,7 +448,9 @@ CCutFile::RunEnd CCutFile::Dispatch(Piece piece, platform::TaskPool& writers) {
             if (!fits) m_nFreeSeen = 0;
         }
         // A name already taken is asked about in piece order, on this thread.
-        if (fits && !platform::NameTaken(piece.path) && CreatePiece(piece, false) == Error::kNone) {
+        // An unnamed file is made by its writer: this thread only names the pieces, in order.
+        if (fits && !platform::NameTaken(piece.path) &&
+            (m_bUnnamed || CreatePiece(piece, false) == Error::kNone)) {
             try {
                 m_earlierSet.RemoveEarlierLog();
                 piece.state = Piece::State::kWriting;
@@ -463,6 +465,12 @@ CCutFile::RunEnd CCutFile::Dispatch(Piece piece, platform::TaskPool& writers) {
             // The deque keeps its elements in place while others come and go at its ends.
             Piece& queued = m_flight.back();
             writers.Submit([this, &queued] {
+                if (!queued.file.IsOpen()) {
+                    if (const Error made = queued.file.CreateUnnamedBeside(queued.path);
+                        made != Error::kNone) {
+                        return made;
+                    }
+                }
                 return FillPiece(queued.file, queued.offset, queued.length, false);
             });
             return RunEnd::kNone;
@@ -650,12 +658,17 @@ CCutFile::RunEnd CCutFile::HandleFailure(platform::TaskPool& writers, Piece fail
     failed.temporary.clear();
     // No questions once the process is to end.
     if (platform::TerminationRequested()) error = Error::kTerminated;
+    // A file its writer could not make is made again below, and asked about as when this
+    // thread cannot make it.
+    const bool uncreated = !failed.file.IsOpen() && error != Error::kTerminated;
     if (crowded && error == Error::kDiskFull) {
         failed.file.Close();
         m_nFreeSeen = 0;
-    } else if (const RunEnd end = PieceFailed(failed.path, failed.file, error, reason);
-               end != RunEnd::kNone) {
-        return end;
+    } else if (!uncreated) {
+        if (const RunEnd end = PieceFailed(failed.path, failed.file, error, reason);
+            end != RunEnd::kNone) {
+            return end;
+        }
     }
     const RunEnd end = WritePiece(failed);
     return end == RunEnd::kNone ? Finished(failed) : end;
@@ -805,18 +818,18 @@ Error CCutFile::FillPiece(platform::File& file, std::uint64_t nOffset, std::uint
     // Shared with the source where its file system can, else written by the kernel from the
     // mapping: past the end of a shortened source the copy fails with EFAULT, where reading it
     // here would raise SIGBUS (and a clone is refused).
-    Error error = m_pieceClone.Fill(m_source, nOffset, nLength, file)
-                      ? Error::kNone
-                      : m_hFileMap.WriteRange(file, nOffset, nLength);
+    const bool cloned = m_pieceClone.Fill(m_source, nOffset, nLength, file);
+    Error error = cloned ? Error::kNone : m_hFileMap.WriteRange(file, nOffset, nLength);
     // A piece under way when termination is asked for is removed, not finished.
     if (error == Error::kNone && platform::TerminationRequested()) error = Error::kTerminated;
     // On its way to the disk while the next pieces are written, so that the flush at the end
     // (or NameWhole's) has little left to wait for.
     if (error == Error::kNone) m_flush.Written(file, 0, nLength);
     if (error == Error::kNone && bSync) error = m_flush.BeforeName(file);
-    // The last page of a shortened source still reads, as zeros: its size tells.
+    // The last page of a shortened source still reads, as zeros: its size tells. A clone is
+    // refused past the source's end, under the lock that holds off a truncation.
     std::uint64_t sourceSize = 0;
-    if (error == Error::kNone &&
+    if (error == Error::kNone && !cloned &&
         (m_source.GetSize(sourceSize) != Error::kNone || sourceSize < nOffset + nLength)) {
         // The source shrank under the cut: no call failed to give a reason.
         platform::SetLastError(0);
