@@ -447,10 +447,12 @@ CCutFile::RunEnd CCutFile::Dispatch(Piece piece, platform::TaskPool& writers) {
                    m_nFreeSeen >= m_nFlightAtFree + piece.length;
             if (!fits) m_nFreeSeen = 0;
         }
-        // A name already taken is asked about in piece order, on this thread.
-        // An unnamed file is made by its writer: this thread only names the pieces, in order.
-        if (fits && !platform::NameTaken(piece.path) &&
-            (m_bUnnamed || CreatePiece(piece, false) == Error::kNone)) {
+        // A name already taken is asked about in piece order, on this thread. The first is
+        // looked at here, before the earlier set goes; the writers look at the others' and
+        // make their unnamed files, so that this thread only names the pieces.
+        const bool writerMakes = m_bUnnamed && piece.offset != 0;
+        if (fits && (writerMakes || (!platform::NameTaken(piece.path) &&
+                                     CreatePiece(piece, false) == Error::kNone))) {
             try {
                 m_earlierSet.RemoveEarlierLog();
                 piece.state = Piece::State::kWriting;
@@ -466,6 +468,8 @@ CCutFile::RunEnd CCutFile::Dispatch(Piece piece, platform::TaskPool& writers) {
             Piece& queued = m_flight.back();
             writers.Submit([this, &queued] {
                 if (!queued.file.IsOpen()) {
+                    // A name taken is asked about in piece order, as a file not made is.
+                    if (platform::NameTaken(queued.path)) return Error::kAlreadyExists;
                     if (const Error made = queued.file.CreateUnnamedBeside(queued.path);
                         made != Error::kNone) {
                         return made;
@@ -658,8 +662,8 @@ CCutFile::RunEnd CCutFile::HandleFailure(platform::TaskPool& writers, Piece fail
     failed.temporary.clear();
     // No questions once the process is to end.
     if (platform::TerminationRequested()) error = Error::kTerminated;
-    // A file its writer could not make is made again below, and asked about as when this
-    // thread cannot make it.
+    // A file its writer did not make (its name taken, or it could not) is made again below,
+    // and asked about as when this thread looks at the name and makes it.
     const bool uncreated = !failed.file.IsOpen() && error != Error::kTerminated;
     if (crowded && error == Error::kDiskFull) {
         failed.file.Close();
