@@ -448,11 +448,12 @@ CCutFile::RunEnd CCutFile::Dispatch(Piece piece, platform::TaskPool& writers) {
             if (!fits) m_nFreeSeen = 0;
         }
         // A name already taken is asked about in piece order, on this thread. The first is
-        // looked at here, before the earlier set goes; the writers look at the others' and
-        // make their unnamed files, so that this thread only names the pieces.
-        const bool writerMakes = m_bUnnamed && piece.offset != 0;
-        if (fits && (writerMakes || (!platform::NameTaken(piece.path) &&
-                                     CreatePiece(piece, false) == Error::kNone))) {
+        // looked at here, before the earlier set goes; the writers look at the others'. Every
+        // file is made and named here: on XFS both take the lock of the inode's allocation
+        // group, which writers making their own files wait for (7 % slower with two).
+        const bool writerLooks = m_bUnnamed && piece.offset != 0;
+        if (fits && (writerLooks || !platform::NameTaken(piece.path)) &&
+            CreatePiece(piece, false) == Error::kNone) {
             try {
                 m_earlierSet.RemoveEarlierLog();
                 piece.state = Piece::State::kWriting;
@@ -466,14 +467,10 @@ CCutFile::RunEnd CCutFile::Dispatch(Piece piece, platform::TaskPool& writers) {
             }
             // The deque keeps its elements in place while others come and go at its ends.
             Piece& queued = m_flight.back();
-            writers.Submit([this, &queued] {
-                if (!queued.file.IsOpen()) {
-                    // A name taken is asked about in piece order, as a file not made is.
-                    if (platform::NameTaken(queued.path)) return Error::kAlreadyExists;
-                    if (const Error made = queued.file.CreateUnnamedBeside(queued.path);
-                        made != Error::kNone) {
-                        return made;
-                    }
+            writers.Submit([this, &queued, writerLooks] {
+                if (writerLooks && platform::NameTaken(queued.path)) {
+                    queued.file.Close();
+                    return Error::kAlreadyExists;
                 }
                 return FillPiece(queued.file, queued.offset, queued.length, false);
             });
@@ -662,13 +659,13 @@ CCutFile::RunEnd CCutFile::HandleFailure(platform::TaskPool& writers, Piece fail
     failed.temporary.clear();
     // No questions once the process is to end.
     if (platform::TerminationRequested()) error = Error::kTerminated;
-    // A file its writer did not make (its name taken, or it could not) is made again below,
-    // and asked about as when this thread looks at the name and makes it.
-    const bool uncreated = !failed.file.IsOpen() && error != Error::kTerminated;
+    // A piece whose writer found its name taken (and closed it) is made again below, and asked
+    // about as when this thread looks at the name.
+    const bool nameTaken = error == Error::kAlreadyExists;
     if (crowded && error == Error::kDiskFull) {
         failed.file.Close();
         m_nFreeSeen = 0;
-    } else if (!uncreated) {
+    } else if (!nameTaken) {
         if (const RunEnd end = PieceFailed(failed.path, failed.file, error, reason);
             end != RunEnd::kNone) {
             return end;
