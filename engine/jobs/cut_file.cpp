@@ -447,13 +447,8 @@ CCutFile::RunEnd CCutFile::Dispatch(Piece piece, platform::TaskPool& writers) {
                    m_nFreeSeen >= m_nFlightAtFree + piece.length;
             if (!fits) m_nFreeSeen = 0;
         }
-        // A name already taken is asked about in piece order, on this thread. The first is
-        // looked at here, before the earlier set goes; the writers look at the others'. Every
-        // file is made and named here: on XFS both take the lock of the inode's allocation
-        // group, which writers making their own files wait for (7 % slower with two).
-        const bool writerLooks = m_bUnnamed && piece.offset != 0;
-        if (fits && (writerLooks || !platform::NameTaken(piece.path)) &&
-            CreatePiece(piece, false) == Error::kNone) {
+        // A name already taken is asked about in piece order, on this thread.
+        if (fits && !platform::NameTaken(piece.path) && CreatePiece(piece, false) == Error::kNone) {
             try {
                 m_earlierSet.RemoveEarlierLog();
                 piece.state = Piece::State::kWriting;
@@ -467,11 +462,7 @@ CCutFile::RunEnd CCutFile::Dispatch(Piece piece, platform::TaskPool& writers) {
             }
             // The deque keeps its elements in place while others come and go at its ends.
             Piece& queued = m_flight.back();
-            writers.Submit([this, &queued, writerLooks] {
-                if (writerLooks && platform::NameTaken(queued.path)) {
-                    queued.file.Close();
-                    return Error::kAlreadyExists;
-                }
+            writers.Submit([this, &queued] {
                 return FillPiece(queued.file, queued.offset, queued.length, false);
             });
             return RunEnd::kNone;
@@ -659,17 +650,12 @@ CCutFile::RunEnd CCutFile::HandleFailure(platform::TaskPool& writers, Piece fail
     failed.temporary.clear();
     // No questions once the process is to end.
     if (platform::TerminationRequested()) error = Error::kTerminated;
-    // A piece whose writer found its name taken (and closed it) is made again below, and asked
-    // about as when this thread looks at the name.
-    const bool nameTaken = error == Error::kAlreadyExists;
     if (crowded && error == Error::kDiskFull) {
         failed.file.Close();
         m_nFreeSeen = 0;
-    } else if (!nameTaken) {
-        if (const RunEnd end = PieceFailed(failed.path, failed.file, error, reason);
-            end != RunEnd::kNone) {
-            return end;
-        }
+    } else if (const RunEnd end = PieceFailed(failed.path, failed.file, error, reason);
+               end != RunEnd::kNone) {
+        return end;
     }
     const RunEnd end = WritePiece(failed);
     return end == RunEnd::kNone ? Finished(failed) : end;
