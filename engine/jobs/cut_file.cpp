@@ -814,18 +814,18 @@ Error CCutFile::FillPiece(platform::File& file, std::uint64_t nOffset, std::uint
     // Shared with the source where its file system can, else written by the kernel from the
     // mapping: past the end of a shortened source the copy fails with EFAULT, where reading it
     // here would raise SIGBUS (and a clone is refused).
-    Error error = m_pieceClone.Fill(m_source, nOffset, nLength, file)
-                      ? Error::kNone
-                      : m_hFileMap.WriteRange(file, nOffset, nLength);
+    const bool cloned = m_pieceClone.Fill(m_source, nOffset, nLength, file);
+    Error error = cloned ? Error::kNone : m_hFileMap.WriteRange(file, nOffset, nLength);
     // A piece under way when termination is asked for is removed, not finished.
     if (error == Error::kNone && platform::TerminationRequested()) error = Error::kTerminated;
     // On its way to the disk while the next pieces are written, so that the flush at the end
     // (or NameWhole's) has little left to wait for.
     if (error == Error::kNone) m_flush.Written(file, 0, nLength);
     if (error == Error::kNone && bSync) error = m_flush.BeforeName(file);
-    // The last page of a shortened source still reads, as zeros: its size tells.
+    // The last page of a shortened source still reads, as zeros: its size tells. A clone is
+    // refused past the source's end, under the lock that holds off a truncation.
     std::uint64_t sourceSize = 0;
-    if (error == Error::kNone &&
+    if (error == Error::kNone && !cloned &&
         (m_source.GetSize(sourceSize) != Error::kNone || sourceSize < nOffset + nLength)) {
         // The source shrank under the cut: no call failed to give a reason.
         platform::SetLastError(0);
