@@ -4,18 +4,16 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <map>
 #include <new>
 #include <optional>
-#include <system_error>
-#include <thread>
 #include <unordered_map>
 #include <utility>
 
 #include "engine/archive/path_rules.h"
+#include "engine/recovery/for_each_index.h"
 #include "engine/recovery/par2_names.h"
 #include "engine/recovery/region_combiner.h"
 #include "engine/recovery/rolling_crc.h"
@@ -43,29 +41,6 @@ bool Exists(const std::string& path) {
 std::string FolderOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? "" : path.substr(0, slash + 1);
-}
-
-// Runs work(0..count-1) on up to threads threads; false when one of them ran out of memory.
-template <typename Work>
-bool ForEach(std::size_t count, unsigned threads, Work work) {
-    std::atomic<std::size_t> next{0};
-    std::atomic<bool> failed{false};
-    auto loop = [&] {
-        try {
-            for (std::size_t i = next++; i < count && !failed; i = next++) work(i);
-        } catch (const std::bad_alloc&) {
-            failed = true;
-        }
-    };
-    std::vector<std::thread> pool;
-    try {
-        for (unsigned t = 1; t < threads && t < count; ++t) pool.emplace_back(loop);
-    } catch (const std::system_error&) {
-        // The caller's thread does what is left.
-    }
-    loop();
-    for (std::thread& thread : pool) thread.join();
-    return !failed;
 }
 
 // The largest slice looked for shifted: the search holds one and a chunk in memory.
@@ -372,8 +347,8 @@ const CRecoveryCheck::Report& CRecoveryCheck::Verify(unsigned threads, CRunProgr
         }
     }
     shown.BeginPhase(CRunProgress::Phase::kChecking, total);
-    const bool done = ForEach(m_index.m_files.size(), threads,
-                              [&](std::size_t i) { CheckFile(i, m_report.files[i], shown); });
+    const bool done = ForEachIndex(m_index.m_files.size(), threads,
+                                   [&](std::size_t i) { CheckFile(i, m_report.files[i], shown); });
     for (std::size_t i = 0; i < m_index.m_files.size(); ++i) {
         FileReport& file = m_report.files[i];
         if (!done && file.good.size() != m_index.m_files[i].slices.size()) {

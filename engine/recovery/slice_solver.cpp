@@ -1,13 +1,12 @@
 #include "engine/recovery/slice_solver.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <new>
 #include <optional>
-#include <system_error>
-#include <thread>
+#include <utility>
 
+#include "engine/recovery/for_each_index.h"
 #include "engine/recovery/gf16.h"
 #include "engine/recovery/region_combiner.h"
 #include "engine/recovery/region_kernel.h"
@@ -19,28 +18,10 @@ namespace {
 // The symbols of constants and coefficients a span of the folding holds: 8 MiB of them.
 constexpr std::size_t kFoldSymbols = std::size_t{1} << 22;
 
-// Runs work(0..count-1) on up to threads threads, the caller's among them. Throws
-// std::bad_alloc when one of them ran out of memory.
+// ForEachIndex, out of memory thrown as the solver's callers expect.
 template <typename Work>
-void ForEach(std::size_t count, unsigned threads, Work work) {
-    std::atomic<std::size_t> next{0};
-    std::atomic<bool> failed{false};
-    const auto loop = [&] {
-        try {
-            for (std::size_t j = next++; j < count && !failed; j = next++) work(j);
-        } catch (const std::bad_alloc&) {
-            failed = true;
-        }
-    };
-    std::vector<std::thread> pool;
-    try {
-        for (unsigned t = 1; t < threads && t < count; ++t) pool.emplace_back(loop);
-    } catch (const std::system_error&) {
-        // The caller's thread does what is left.
-    }
-    loop();
-    for (std::thread& thread : pool) thread.join();
-    if (failed) throw std::bad_alloc();
+void Each(std::size_t count, unsigned threads, Work work) {
+    if (!ForEachIndex(count, threads, std::move(work))) throw std::bad_alloc();
 }
 
 CGfMatrix InverseOf(const CPar2Index& index, const std::vector<CSliceSolver::Block>& blocks,
@@ -144,7 +125,7 @@ bool CSliceSolver::Solve(std::size_t first, unsigned threads, CRegionCombiner& r
         if (stopped()) return false;
         const std::size_t count = std::min(span, known.size() - from);
         // The slice's constant in block r is its base to the block's exponent.
-        ForEach(m, threads, [&](std::size_t r) {
+        Each(m, threads, [&](std::size_t r) {
             for (std::size_t j = 0; j < count; ++j) {
                 const std::uint64_t base = field.Log(bases[known[from + j].number]);
                 constants[r * span + j] = field.Exp(
@@ -152,7 +133,7 @@ bool CSliceSolver::Solve(std::size_t first, unsigned threads, CRegionCombiner& r
             }
         });
         std::fill(folded.begin(), folded.end(), 0);
-        ForEach(outputs, threads, [&](std::size_t k) {
+        Each(outputs, threads, [&](std::size_t k) {
             if (progress.Stopped()) return;
             std::vector<CRegionKernel::Factor> factors;
             std::vector<CRegionKernel::Term> terms;
