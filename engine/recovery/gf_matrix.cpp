@@ -71,7 +71,10 @@ std::optional<CGfMatrix> CGfMatrix::Inverse(unsigned threads) const {
         std::clamp<std::size_t>(n / kRowsPerThread, 1, std::max(threads, 1U));
     std::barrier step(static_cast<std::ptrdiff_t>(workers), pivot);
     const auto eliminate = [&] {
-        for (step.arrive_and_wait(); !over; step.arrive_and_wait()) {
+        // The barrier's completion (pivot) sets over between steps, where every thread waits.
+        for (;;) {
+            step.arrive_and_wait();
+            if (over) return;
             const std::uint16_t* const source = rows.data() + column * width + column;
             for (std::size_t from = next.fetch_add(kRowsTaken); from < n;
                  from = next.fetch_add(kRowsTaken)) {
