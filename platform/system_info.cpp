@@ -2,10 +2,12 @@
 
 #include <sched.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <thread>
 #include <vector>
@@ -44,6 +46,14 @@ unsigned GetUsableCpuCount() {
     }
     const unsigned online = std::thread::hardware_concurrency();
     return online > 0 ? online : 1U;
+}
+
+std::size_t GetOpenFileLimit() {
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY) {
+        return SIZE_MAX;
+    }
+    return static_cast<std::size_t>(files.rlim_cur);
 }
 
 bool IsProcessRunning(long pid) {

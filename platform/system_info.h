@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // Facts about the running program and its system.
@@ -14,6 +15,10 @@ int GetOsMajorVersion();
 // The CPUs this process may run on (its affinity mask, as taskset or a container sets it), at
 // least 1; the online CPUs when the mask cannot be read.
 unsigned GetUsableCpuCount();
+
+// How many files this process may hold open at once (its soft limit); SIZE_MAX when there is
+// no limit or it cannot be read.
+std::size_t GetOpenFileLimit();
 
 // Whether a process of this id is running (or may be: one of another user's counts).
 bool IsProcessRunning(long pid);

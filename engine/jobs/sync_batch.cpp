@@ -1,10 +1,12 @@
 #include "engine/jobs/sync_batch.h"
 
+#include <algorithm>
 #include <chrono>
 #include <utility>
 
 #include "platform/file.h"
 #include "platform/file_system.h"
+#include "platform/system_info.h"
 
 bool CSyncBatch::Add(std::uint64_t length) {
     if (m_nFiles == 0) m_begun = std::chrono::steady_clock::now();
@@ -15,9 +17,19 @@ bool CSyncBatch::Add(std::uint64_t length) {
 
 namespace {
 // A batch grows while the one before it is still being synced: small pieces do not keep more
-// than some hundreds of descriptors open.
-constexpr std::size_t kBatchFiles = 256;
+// than some hundreds of descriptors open, nor, under a low limit of open files, more than half
+// of what the run leaves of it beside its source, log, lock and the pieces being written.
+std::size_t MostFiles() {
+    constexpr std::size_t kBatchFiles = 256;
+    constexpr std::size_t kBeside = 64;
+    const std::size_t limit = platform::GetOpenFileLimit();
+    return limit > kBeside + 2 * kBatchFiles
+               ? kBatchFiles
+               : std::max<std::size_t>((limit - std::min(limit, kBeside)) / 2, 1);
+}
 }  // namespace
+
+CSyncBatch::CSyncBatch() : m_nMostFiles(MostFiles()) {}
 
 bool CSyncBatch::Due() const {
     // A batch's journal commit waits for the write-back of every file given blocks before it,
@@ -26,7 +38,7 @@ bool CSyncBatch::Due() const {
     // medium goes without new names, and the progress shown with them.
     constexpr std::uint64_t kBatchBytes = std::uint64_t{256} << 20;
     constexpr auto kBatchTime = std::chrono::seconds(1);
-    return m_nFiles >= kBatchFiles || m_nBytes >= kBatchBytes ||
+    return m_nFiles >= m_nMostFiles || m_nBytes >= kBatchBytes ||
            (m_nFiles > 0 && std::chrono::steady_clock::now() - m_begun >= kBatchTime);
 }
 
@@ -36,7 +48,7 @@ bool CSyncBatch::Full() const {
     // until they wrote again (1.25 x the cut with one syncfs at the end against 1.0-1.08 x
     // with 32 MiB batches).
     constexpr std::uint64_t kHoldBytes = std::uint64_t{512} << 20;
-    return m_nFiles >= kBatchFiles || m_nBytes >= kHoldBytes;
+    return m_nFiles >= m_nMostFiles || m_nBytes >= kHoldBytes;
 }
 
 void CSyncBatch::Start(std::vector<const platform::File*> files, const std::string& folder,

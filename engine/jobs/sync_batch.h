@@ -24,7 +24,7 @@ class File;
 // batch and its flush serves the rest, while the worker goes on with the next batch.
 class CSyncBatch {
 public:
-    CSyncBatch() = default;
+    CSyncBatch();
     CSyncBatch(const CSyncBatch&) = delete;
     CSyncBatch& operator=(const CSyncBatch&) = delete;
 
@@ -58,6 +58,8 @@ private:
     // The result of the batch's task-th task (the folder's first, where it has one).
     void Record(platform::Error error, std::size_t task);
 
+    // The most files a batch holds, by the limit of open files.
+    std::size_t m_nMostFiles;
     // The batch gathered, and when its first file came.
     std::uint64_t m_nBytes = 0;
     std::size_t m_nFiles = 0;

@@ -87,6 +87,18 @@ TEST(CliLimits, FewDescriptorsEndACutWithRecoveryDataWithAMessage) {
     EXPECT_EQ(RunCli(dir, {"verify", dir / "m.kpl"}).status, 0);
 }
 
+// Pieces held open until their batch is synced stay within a low limit of open files: a
+// --sync cut of small pieces completes under it as one without --sync does.
+TEST(CliLimits, SyncedSmallPiecesKeepWithinTheLimitOfOpenFiles) {
+    TempDir dir;
+    const std::string bytes = Pattern(2000 * 4096);
+    WriteFile(dir / "m.avi", bytes);
+    const Result r = RunCli(dir, {"cut", "--size", "4K", "--sync", "--jobs", "4", dir / "m.avi"},
+                            Launch::Limited(RLIMIT_NOFILE, 64));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadFile(dir / ("m" + PieceExtension(1999))), bytes.substr(1999 * 4096));
+}
+
 // With no descriptor left for the source, the message says so, not that it cannot be opened.
 TEST(CliLimits, NoDescriptorLeftIsSaidAsSuch) {
     TempDir dir;
