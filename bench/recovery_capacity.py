@@ -200,11 +200,11 @@ def main():
         "set", "P", "damage", "n", "par2 block x R", "ours block x R", "ours/(P+1)%",
         "cut", "repair", "par2", "o p <k"))
     faults = 0
-    for spec in args.sets.split(","):
-        count, size = (int(x) for x in spec.split("x"))
+    for shape in args.sets.split(","):
+        count, size = (int(x) for x in shape.split("x"))
         for percent in (int(p) for p in args.percents.split(",")):
-            rng = random.Random("%d/%s/%d" % (args.seed, spec, percent))
-            base = os.path.join(args.dir, "%s-%d" % (spec, percent))
+            rng = random.Random("%d/%s/%d" % (args.seed, shape, percent))
+            base = os.path.join(args.dir, "%s-%d" % (shape, percent))
             shutil.rmtree(base, ignore_errors=True)
             ours, theirs, same = (os.path.join(base, n) for n in ("ours", "par2", "same"))
             os.makedirs(ours)
@@ -266,7 +266,7 @@ def main():
                     faults += short or wrong
                     print("%-13s %3d %-8s %5d %7d x %-5d %7d x %-5d %7.2f%%/%d%% %5dM %5dM %5dM "
                           "%s %s %s %s%s" % (
-                              spec, percent, name, max(n, 1), their_block, their_count,
+                              shape, percent, name, max(n, 1), their_block, their_count,
                               ours_block, ours_count, 100.0 * ours_bytes / set_bytes,
                               percent + 1, cut_peak // 1024, max(peaks[0], peaks[3]) // 1024,
                               max(peaks[1], peaks[2]) // 1024, *outcomes,
