@@ -223,6 +223,12 @@ void CliProcess::Type(std::string_view keys) {
     }
 }
 
+std::uintmax_t CliProcess::OutSize() const {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(m_out, error);
+    return error ? 0 : size;
+}
+
 std::string CliProcess::Out() const {
     return test_support::Exists(m_out) ? test_support::ReadFile(m_out) : "";
 }

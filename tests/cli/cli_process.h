@@ -90,6 +90,9 @@ public:
     // Keys pressed on the terminal (onTerminal only).
     void Type(std::string_view keys);
     std::string Out() const;
+    // The bytes written to standard output so far, without reading them: a fast writer can
+    // outrun a reader that takes them all each time.
+    std::uintmax_t OutSize() const;
     std::string Err() const;
     // Waits (up to a minute, so a fault fails instead of hanging) until stderr holds text.
     bool WaitForErr(const std::string& text) const;

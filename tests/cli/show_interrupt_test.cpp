@@ -46,10 +46,10 @@ TEST(CliShow, ALongListingStopsAtCtrlCOrSigterm) {
         TempDir run;
         CliProcess process(run, {"show", log});
         // Under way: lines are out.
-        for (int i = 0; i < 6000 && process.Out().size() < 100000; ++i) {
+        for (int i = 0; i < 6000 && process.OutSize() < 100000; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        ASSERT_GE(process.Out().size(), 100000U) << process.Err();
+        ASSERT_GE(process.OutSize(), 100000U) << process.Err();
         process.Signal(signal);
         const std::optional<int> status = process.WaitFor(std::chrono::seconds(5));
         ASSERT_TRUE(status.has_value()) << "still listing 5 s after the signal";
